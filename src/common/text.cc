@@ -1,0 +1,83 @@
+#include "common/text.h"
+
+namespace talvex {
+
+std::string AsciiUpper(std::string_view s) {
+  std::string r(s);
+  for (auto& c : r) c = AsciiUpper(c);
+  return r;
+}
+std::string AsciiLower(std::string_view s) {
+  std::string r(s);
+  for (auto& c : r) c = AsciiLower(c);
+  return r;
+}
+std::string_view TrimBlanks(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  return TrimRightBlanks(s);
+}
+std::string_view TrimRightBlanks(std::string_view s) {
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
+  return true;
+}
+int CompareTextNoCase(std::string_view a, std::string_view b) {
+  size_t n = a.size() < b.size() ? a.size() : b.size();
+  for (size_t i = 0; i < n; ++i) {
+    unsigned char x = static_cast<unsigned char>(AsciiLower(a[i]));
+    unsigned char y = static_cast<unsigned char>(AsciiLower(b[i]));
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+size_t FindNoCase(std::string_view hay, std::string_view needle, size_t from) {
+  if (needle.empty()) return from <= hay.size() ? from : std::string_view::npos;
+  for (size_t i = from; i + needle.size() <= hay.size(); ++i) {
+    size_t k = 0;
+    while (k < needle.size() && AsciiLower(hay[i + k]) == AsciiLower(needle[k])) ++k;
+    if (k == needle.size()) return i;
+  }
+  return std::string_view::npos;
+}
+std::string ReplaceAll(std::string_view s, std::string_view from, std::string_view to) {
+  if (from.empty()) return std::string(s);
+  std::string r;
+  size_t i = 0;
+  for (;;) {
+    size_t p = s.find(from, i);
+    if (p == std::string_view::npos) break;
+    r.append(s.substr(i, p - i));
+    r.append(to);
+    i = p + from.size();
+  }
+  r.append(s.substr(i));
+  return r;
+}
+
+}  // namespace talvex
+
+namespace talvex {
+size_t Utf8CharLength(std::string_view s) {
+  if (s.empty()) return 0;
+  unsigned char c = static_cast<unsigned char>(s[0]);
+  size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+  if (n > s.size()) return 1;
+  for (size_t i = 1; i < n; ++i)
+    if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) return 1;
+  return n;
+}
+int64_t GbkByteWidth(std::string_view s) {
+  int64_t w = 0;
+  while (!s.empty()) {
+    size_t n = Utf8CharLength(s);
+    w += static_cast<unsigned char>(s[0]) < 0x80 ? 1 : 2;
+    s.remove_prefix(n);
+  }
+  return w;
+}
+}  // namespace talvex

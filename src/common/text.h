@@ -1,0 +1,33 @@
+#pragma once
+// Small text helpers shared by every layer. Letter case folding is ASCII only: codes, numbers
+// and keywords are ASCII; Chinese text has no case.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace talvex {
+
+inline char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+inline char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+std::string AsciiUpper(std::string_view s);
+std::string AsciiLower(std::string_view s);
+// Removes blanks (spaces and tabs) at both ends, as the host language's Trim does for spaces.
+std::string_view TrimBlanks(std::string_view s);
+std::string_view TrimRightBlanks(std::string_view s);
+bool EqualsNoCase(std::string_view a, std::string_view b);
+// Negative, zero or positive, comparing byte-wise after ASCII lower-casing.
+int CompareTextNoCase(std::string_view a, std::string_view b);
+// Position of `needle` in `hay` ignoring ASCII letter case, from `from`; npos when absent.
+size_t FindNoCase(std::string_view hay, std::string_view needle, size_t from = 0);
+// Replaces every occurrence of `from` by `to`.
+std::string ReplaceAll(std::string_view s, std::string_view from, std::string_view to);
+
+}  // namespace talvex
+
+namespace talvex {
+// Width of a UTF-8 text in bytes of the GBK code page: a character below U+0080 counts 1, every
+// other character 2.
+int64_t GbkByteWidth(std::string_view utf8);
+// Number of bytes that the first character of a UTF-8 text takes (1 for a broken sequence).
+size_t Utf8CharLength(std::string_view s);
+}  // namespace talvex

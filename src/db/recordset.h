@@ -1,0 +1,105 @@
+#pragma once
+// A disconnected, client-side recordset: fields with ADO types, rows fully in memory.
+//
+// Clones share the rows (an edit or a new row made through one clone is seen by all) and keep
+// their own cursor, Filter and Sort. Field lookup by name ignores letter case. Navigation past
+// the ends sets BOF/EOF as ADO does. Reading a field at BOF/EOF, an unknown field name or a bad
+// criteria text raises talvex::Error.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "db/value.h"
+
+namespace talvex::db {
+
+class Recordset {
+ public:
+  // An empty, updatable recordset without fields.
+  Recordset();
+  // An empty, updatable recordset with the given fields (a recordset made without a connection).
+  explicit Recordset(std::vector<FieldDef> fields);
+
+  // --- fields
+  int FieldCount() const;
+  const FieldDef& Field(int index) const;
+  const std::vector<FieldDef>& Fields() const;
+  int FieldIndex(std::string_view name) const;  // -1 when there is none
+  bool HasField(std::string_view name) const { return FieldIndex(name) >= 0; }
+
+  // --- the current row
+  const Value& Get(int index) const;
+  const Value& Get(std::string_view name) const;
+  const Value& operator[](std::string_view name) const { return Get(name); }
+  // Assigns a field of the current row (or of the row being added); Update stores it.
+  void Set(std::string_view name, Value v);
+  void Set(int index, Value v);
+
+  // --- navigation
+  bool Bof() const;
+  bool Eof() const;
+  void MoveFirst();
+  void MoveLast();
+  void MoveNext();
+  void MovePrevious();
+  long RecordCount() const;
+  long AbsolutePosition() const;  // 1-based; -1 at BOF/EOF or when empty
+  void SetAbsolutePosition(long position);
+
+  // --- views
+  Recordset Clone() const;
+  // ADO-style criteria ("A='x' AND (B>1 OR C LIKE 'ab*')"); empty text clears the filter.
+  // The cursor moves to the first row of the new view.
+  void SetFilter(std::string criteria);
+  const std::string& Filter() const { return filter_text_; }
+  // "A, B DESC"; empty text gives the natural order. The cursor moves to the first row.
+  void SetSort(std::string sort);
+  const std::string& Sort() const { return sort_text_; }
+  // Searches from the current row (skipping `skip` rows) for the first row that meets one
+  // criterion ("Name='x'"); on no match the cursor ends at EOF (or BOF searching backward).
+  bool Find(std::string_view criterion, long skip = 0, bool forward = true);
+
+  // --- editing
+  void AddNew();
+  void Update();
+  void CancelUpdate();
+  void Delete();  // deletes the current row; the cursor stays on the deleted position
+  bool EditPending() const { return editing_; }
+
+  // --- origin and persistence
+  const std::string& Source() const;
+  void SetSource(std::string source);
+  // Writes fields, rows (of the whole recordset, natural order, nulls kept) and source as a JSON
+  // document, replacing `path` atomically. Raises talvex::Error on failure; the old file stays.
+  void Save(const std::string& path) const;
+  // Reads a file written by Save. Raises talvex::Error when it is missing or not readable.
+  static Recordset OpenFile(const std::string& path);
+
+  // --- for backends: appends a row without events (values already of the field kinds)
+  void AppendRow(std::vector<Value> row);
+  void ReserveRows(size_t n);
+
+  struct Store;     // shared rows
+  struct Criteria;  // a parsed criteria text
+
+ private:
+  void Sync() const;
+  void Rebuild() const;
+  void CommitEdit();
+  size_t CurrentRow() const;  // store index of the current row; raises at BOF/EOF
+
+  std::shared_ptr<Store> store_;
+  mutable std::vector<size_t> view_;  // store indices in view order
+  mutable uint64_t view_version_ = 0;
+  mutable long pos_ = 0;  // index into view_; -1 = BOF, view_.size() = EOF
+  std::string filter_text_;
+  std::string sort_text_;
+  std::shared_ptr<const Criteria> filter_;
+  std::vector<std::pair<int, bool>> sort_keys_;  // field index, descending
+  bool editing_ = false;
+  bool adding_ = false;
+  std::vector<Value> edit_row_;
+};
+
+}  // namespace talvex::db

@@ -1,0 +1,311 @@
+// The embedded database backend: SQLite running the library's T-SQL through the translator,
+// with functions and a collation that behave as the server's defaults do.
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cmath>
+#include <ctime>
+#include <memory>
+
+#include "common/error.h"
+#include "common/text.h"
+#include "db/connection.h"
+#include "db/sqlite/tsql_translator.h"
+#include "db/sqlite/sqlite_support.h"
+
+namespace talvex::db {
+
+namespace {
+
+std::atomic<long> g_next_spid{51};
+
+[[noreturn]] void Raise(sqlite3* db, const std::string& sql) {
+  (void)sql;
+  throw Error(kErrDatabase, "sqlite", sqlite3_errmsg(db));
+}
+
+struct StmtDeleter {
+  void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+};
+using StmtPtr = std::unique_ptr<sqlite3_stmt, StmtDeleter>;
+
+Value ReadColumn(sqlite3_stmt* st, int i) {
+  switch (sqlite3_column_type(st, i)) {
+    case SQLITE_NULL: return Value();
+    case SQLITE_INTEGER: return Value(static_cast<long long>(sqlite3_column_int64(st, i)));
+    case SQLITE_FLOAT: return Value(sqlite3_column_double(st, i));
+    default: {
+      const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+      return Value(std::string(t ? t : "", static_cast<size_t>(sqlite3_column_bytes(st, i))));
+    }
+  }
+}
+
+void BindValue(sqlite3_stmt* st, int i, const Value& v) {
+  switch (v.kind()) {
+    case Value::Kind::Null: sqlite3_bind_null(st, i); break;
+    case Value::Kind::Boolean: sqlite3_bind_int(st, i, v.AsBool() ? 1 : 0); break;
+    case Value::Kind::Integer: sqlite3_bind_int64(st, i, v.AsInt()); break;
+    case Value::Kind::Floating: sqlite3_bind_double(st, i, v.AsDouble()); break;
+    case Value::Kind::Text:
+      sqlite3_bind_text(st, i, v.text()->data(), static_cast<int>(v.text()->size()),
+                        SQLITE_TRANSIENT);
+      break;
+    case Value::Kind::Date: {
+      std::string d = v.AsDate()->Format();
+      sqlite3_bind_text(st, i, d.data(), static_cast<int>(d.size()), SQLITE_TRANSIENT);
+      break;
+    }
+  }
+}
+
+class SqliteConnection : public Connection {
+ public:
+  explicit SqliteConnection(const std::string& path) : path_(path) {
+    int rc = sqlite3_open_v2(path.c_str(), &db_,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
+    if (rc != SQLITE_OK) {
+      std::string msg = db_ ? sqlite3_errmsg(db_) : "cannot open database";
+      sqlite3_close(db_);
+      db_ = nullptr;
+      throw Error(kErrDatabase, "sqlite", path + ": " + msg);
+    }
+    spid_ = g_next_spid++;
+    sqlite3_busy_timeout(db_, 5000);
+    sqlite_support::Register(db_);
+    RunRaw("CREATE TEMP VIEW sysobjects AS SELECT name COLLATE TSQL_CI AS Name, "
+           "CASE type WHEN 'table' THEN 'U' ELSE 'V' END AS xtype FROM main.sqlite_master "
+           "WHERE type IN ('table','view')");
+    RunRaw("CREATE TEMP VIEW tempdb_sysobjects AS SELECT name COLLATE TSQL_CI AS Name, "
+           "'U' AS xtype FROM sqlite_temp_master WHERE type = 'table'");
+  }
+  ~SqliteConnection() override { Close(); }
+
+  long Execute(std::string_view sql) override {
+    Check();
+    long changed = 0;
+    for (const auto& st : Translate(sql)) {
+      if (!st.into_table.empty()) changed += SelectInto(st, sql);
+      else changed += RunAll(st.sql, sql, nullptr, nullptr);
+    }
+    return changed;
+  }
+
+  Recordset Open(std::string_view sql) override {
+    Check();
+    auto stmts = Translate(sql);
+    Recordset rs;
+    bool have = false;
+    for (const auto& st : stmts) {
+      if (!st.into_table.empty()) {
+        SelectInto(st, sql);
+        continue;
+      }
+      Recordset one;
+      bool got = false;
+      RunAll(st.sql, sql, &st, &one, &got);
+      if (got) {
+        rs = one;
+        have = true;
+      }
+    }
+    if (!have) rs = Recordset(std::vector<FieldDef>{});
+    rs.SetSource(std::string(sql));
+    return rs;
+  }
+
+  void BeginTrans() override { RunRaw("BEGIN"); }
+  void CommitTrans() override { RunRaw("COMMIT"); }
+  void RollbackTrans() override { RunRaw("ROLLBACK"); }
+
+  void Close() override {
+    if (db_) {
+      sqlite3_close_v2(db_);
+      db_ = nullptr;
+    }
+  }
+  bool IsOpen() const override { return db_ != nullptr; }
+  std::string Describe() const override { return path_; }
+
+ private:
+  void Check() const {
+    if (!db_) throw Error(3704, "sqlite", "Operation is not allowed when the object is closed.");
+  }
+
+  std::vector<tsql::Statement> Translate(std::string_view sql) const {
+    tsql::Options o;
+    o.spid = spid_;
+    return tsql::Translate(sql, o);
+  }
+
+  void RunRaw(const char* sql) {
+    Check();
+    char* err = nullptr;
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+      std::string m = err ? err : "error";
+      sqlite3_free(err);
+      throw Error(kErrDatabase, "sqlite", m);
+    }
+  }
+
+  // Runs every statement of `text`; the rows of the last one with columns go to `out`.
+  long RunAll(const std::string& text, std::string_view original, const tsql::Statement* st,
+              Recordset* out, bool* got = nullptr) {
+    long changed = 0;
+    const char* tail = text.c_str();
+    while (tail && *tail) {
+      sqlite3_stmt* raw = nullptr;
+      if (sqlite3_prepare_v2(db_, tail, -1, &raw, &tail) != SQLITE_OK) Raise(db_, text);
+      if (!raw) break;  // only blanks left
+      StmtPtr stmt(raw);
+      if (sqlite3_column_count(raw) > 0 && out) {
+        *out = Fetch(raw, st);
+        if (got) *got = true;
+      } else {
+        int rc;
+        while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+        }
+        if (rc != SQLITE_DONE) Raise(db_, text);
+        if (!sqlite3_stmt_readonly(raw)) changed += sqlite3_changes(db_);
+      }
+    }
+    (void)original;
+    return changed;
+  }
+
+  struct ColumnType {
+    int ado = 0;
+    int64_t size = 0;
+    std::string decl;  // the T-SQL type for a table made from these columns
+  };
+
+  // Steps through a prepared select and builds the recordset with ADO types: declared types
+  // first, then the translator's hints, then the values themselves.
+  Recordset Fetch(sqlite3_stmt* raw, const tsql::Statement* st,
+                  std::vector<ColumnType>* types_out = nullptr) {
+    int n = sqlite3_column_count(raw);
+    std::vector<ColumnType> types(n);
+    std::vector<std::string> names(n);
+    for (int i = 0; i < n; ++i) {
+      const char* nm = sqlite3_column_name(raw, i);
+      names[i] = nm ? nm : "";
+      const char* decl = sqlite3_column_decltype(raw, i);
+      const tsql::TypeHint* hint =
+          st && st->hints_positional && i < static_cast<int>(st->hints.size()) ? &st->hints[i]
+                                                                              : nullptr;
+      if (hint && hint->unnamed) names[i] = "";
+      if (hint && hint->ado_type) {
+        types[i] = {hint->ado_type, hint->size, hint->decl};
+      } else if (decl && *decl) {
+        auto h = tsql::HintFromDecl(decl);
+        if (h.ado_type) types[i] = {h.ado_type, h.size, decl};
+      }
+    }
+    std::vector<std::vector<Value>> rows;
+    int rc;
+    while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+      std::vector<Value> row(n);
+      for (int i = 0; i < n; ++i) row[i] = ReadColumn(raw, i);
+      rows.push_back(std::move(row));
+    }
+    if (rc != SQLITE_DONE) Raise(db_, sqlite3_sql(raw));
+    for (int i = 0; i < n; ++i) {
+      if (types[i].ado) continue;
+      // No declared type: type the column by what it holds.
+      bool any_text = false, any_real = false, any_int = false;
+      int64_t width = 0;
+      bool big = false;
+      for (const auto& r : rows) {
+        const Value& v = r[i];
+        if (v.kind() == Value::Kind::Text) {
+          any_text = true;
+          width = std::max<int64_t>(width, GbkByteWidth(*v.text()));
+        } else if (v.kind() == Value::Kind::Floating) {
+          any_real = true;
+        } else if (v.kind() == Value::Kind::Integer) {
+          any_int = true;
+          int64_t x = v.AsInt();
+          if (x > 2147483647LL || x < -2147483648LL) big = true;
+        }
+      }
+      if (any_text || (!any_real && !any_int)) {
+        int64_t w = std::max<int64_t>(width, 1);
+        types[i] = {adVarChar, w, "varchar(" + std::to_string(w) + ")"};
+      } else if (any_real) {
+        types[i] = {adDouble, 8, "float"};
+      } else {
+        types[i] = big ? ColumnType{adBigInt, 8, "bigint"} : ColumnType{adInteger, 4, "int"};
+      }
+    }
+    std::vector<FieldDef> fields;
+    for (int i = 0; i < n; ++i) fields.push_back({names[i], types[i].ado, types[i].size});
+    Recordset rs(std::move(fields));
+    rs.ReserveRows(rows.size());
+    for (auto& r : rows) {
+      for (int i = 0; i < n; ++i) r[i] = CoerceToType(r[i], types[i].ado);
+      rs.AppendRow(std::move(r));
+    }
+    if (types_out) *types_out = types;
+    return rs;
+  }
+
+  // Select ... Into: run the select, create the table with the types the server would give,
+  // then insert the rows with one prepared statement, all or nothing.
+  long SelectInto(const tsql::Statement& st, std::string_view original) {
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db_, st.sql.c_str(), -1, &raw, nullptr) != SQLITE_OK)
+      Raise(db_, st.sql);
+    StmtPtr stmt(raw);
+    std::vector<ColumnType> types;
+    Recordset rows = Fetch(raw, &st, &types);
+    std::string table = "\"" + ReplaceAll(st.into_table, "\"", "\"\"") + "\"";
+    std::string create = st.into_temp ? "CREATE TEMP TABLE " : "CREATE TABLE ";
+    create += table + " (";
+    std::string insert = "INSERT INTO " + table + " VALUES (";
+    for (int i = 0; i < rows.FieldCount(); ++i) {
+      if (i) create += ", ", insert += ", ";
+      std::string name = rows.Field(i).name.empty() ? "Column" + std::to_string(i + 1)
+                                                    : rows.Field(i).name;
+      create += "\"" + ReplaceAll(name, "\"", "\"\"") + "\" " + types[i].decl;
+      if (IsTextType(types[i].ado)) create += " COLLATE TSQL_CI";
+      insert += "?";
+    }
+    create += ")";
+    insert += ")";
+    RunRaw("SAVEPOINT talvex_into");
+    try {
+      RunAll(create, original, nullptr, nullptr);
+      sqlite3_stmt* ins = nullptr;
+      if (sqlite3_prepare_v2(db_, insert.c_str(), -1, &ins, nullptr) != SQLITE_OK)
+        Raise(db_, insert);
+      StmtPtr insp(ins);
+      long count = 0;
+      if (!rows.Eof()) rows.MoveFirst();
+      for (; !rows.Eof(); rows.MoveNext()) {
+        for (int i = 0; i < rows.FieldCount(); ++i) BindValue(ins, i + 1, rows.Get(i));
+        if (sqlite3_step(ins) != SQLITE_DONE) Raise(db_, insert);
+        sqlite3_reset(ins);
+        ++count;
+      }
+      RunRaw("RELEASE talvex_into");
+      return count;
+    } catch (...) {
+      sqlite3_exec(db_, "ROLLBACK TO talvex_into; RELEASE talvex_into", nullptr, nullptr, nullptr);
+      throw;
+    }
+  }
+
+  std::string path_;
+  sqlite3* db_ = nullptr;
+  long spid_ = 0;
+};
+
+}  // namespace
+
+ConnectionPtr OpenSqlite(const std::string& path) {
+  return std::make_shared<SqliteConnection>(path);
+}
+
+}  // namespace talvex::db

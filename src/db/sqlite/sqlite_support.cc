@@ -1,0 +1,189 @@
+#include "db/sqlite/sqlite_support.h"
+
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "common/text.h"
+#include "db/value.h"
+
+namespace talvex::db::sqlite_support {
+
+namespace {
+
+int CompareTsql(void*, int la, const void* a, int lb, const void* b) {
+  std::string_view x(static_cast<const char*>(a), static_cast<size_t>(la));
+  std::string_view y(static_cast<const char*>(b), static_cast<size_t>(lb));
+  while (!x.empty() && x.back() == ' ') x.remove_suffix(1);
+  while (!y.empty() && y.back() == ' ') y.remove_suffix(1);
+  return CompareTextNoCase(x, y);
+}
+
+std::string TextOf(sqlite3_value* v) {
+  const unsigned char* t = sqlite3_value_text(v);
+  return std::string(reinterpret_cast<const char*>(t ? t : (const unsigned char*)""),
+                     static_cast<size_t>(sqlite3_value_bytes(v)));
+}
+
+// A text that is a whole number (blanks around allowed), as the server converts it for "+".
+bool TextAsNumber(const std::string& s, double* out) {
+  std::string_view t = TrimBlanks(s);
+  if (t.empty()) return false;
+  std::string z(t);
+  char* end = nullptr;
+  double d = std::strtod(z.c_str(), &end);
+  if (*end) return false;
+  *out = d;
+  return true;
+}
+
+void ResultNumber(sqlite3_context* ctx, double d, bool integral) {
+  if (integral && std::fabs(d) < 9.2e18) sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(d));
+  else sqlite3_result_double(ctx, d);
+}
+
+void Add(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  int ta = sqlite3_value_type(argv[0]), tb = sqlite3_value_type(argv[1]);
+  if (ta == SQLITE_NULL || tb == SQLITE_NULL) {
+    sqlite3_result_null(ctx);
+    return;
+  }
+  bool na = ta == SQLITE_INTEGER || ta == SQLITE_FLOAT;
+  bool nb = tb == SQLITE_INTEGER || tb == SQLITE_FLOAT;
+  if (na && nb) {
+    if (ta == SQLITE_INTEGER && tb == SQLITE_INTEGER)
+      sqlite3_result_int64(ctx, sqlite3_value_int64(argv[0]) + sqlite3_value_int64(argv[1]));
+    else
+      sqlite3_result_double(ctx, sqlite3_value_double(argv[0]) + sqlite3_value_double(argv[1]));
+    return;
+  }
+  if (na != nb) {
+    // A number and a text: the text is converted to a number, as the server does.
+    double x, y;
+    std::string other = TextOf(na ? argv[1] : argv[0]);
+    if (TextAsNumber(other, na ? &y : &x)) {
+      if (na) x = sqlite3_value_double(argv[0]);
+      else y = sqlite3_value_double(argv[1]);
+      bool integral = (na ? ta : tb) == SQLITE_INTEGER && std::floor(na ? y : x) == (na ? y : x);
+      ResultNumber(ctx, x + y, integral);
+      return;
+    }
+  }
+  std::string r = TextOf(argv[0]) + TextOf(argv[1]);
+  sqlite3_result_text(ctx, r.data(), static_cast<int>(r.size()), SQLITE_TRANSIENT);
+}
+
+std::string CutToBytes(const std::string& s, int64_t width) {
+  std::string_view v(s);
+  std::string r;
+  int64_t w = 0;
+  while (!v.empty()) {
+    size_t n = Utf8CharLength(v);
+    int cw = static_cast<unsigned char>(v[0]) < 0x80 ? 1 : 2;
+    if (w + cw > width) break;
+    r.append(v.substr(0, n));
+    w += cw;
+    v.remove_prefix(n);
+  }
+  return r;
+}
+
+std::string FormatDateStyle(const DateTime& d, int style) {
+  char b[32];
+  switch (style) {
+    case 112: std::snprintf(b, sizeof b, "%04d%02d%02d", d.year, d.month, d.day); return b;
+    case 23: return d.FormatDate();
+    case 108: std::snprintf(b, sizeof b, "%02d:%02d:%02d", d.hour, d.minute, d.second); return b;
+    case 111: std::snprintf(b, sizeof b, "%04d/%02d/%02d", d.year, d.month, d.day); return b;
+    default: return d.Format();  // 120, 20, 121 and the rest: "YYYY-MM-DD HH:MM:SS"
+  }
+}
+
+void Convert(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  std::string type = TextOf(argv[0]);
+  int64_t size = sqlite3_value_int64(argv[1]);
+  sqlite3_value* v = argv[2];
+  int style = sqlite3_value_int(argv[3]);
+  int vt = sqlite3_value_type(v);
+  if (vt == SQLITE_NULL) {
+    sqlite3_result_null(ctx);
+    return;
+  }
+  if (type == "VARCHAR" || type == "CHAR" || type == "NVARCHAR" || type == "NCHAR") {
+    std::string s;
+    if (vt == SQLITE_FLOAT) {
+      s = FormatPlainNumber(sqlite3_value_double(v));
+    } else {
+      s = TextOf(v);
+      if (vt == SQLITE_TEXT) {
+        if (auto d = DateTime::Parse(s); d && s.size() >= 10) s = FormatDateStyle(*d, style);
+      }
+    }
+    s = CutToBytes(s, size);
+    if (type == "CHAR" || type == "NCHAR") {
+      int64_t w = GbkByteWidth(s);
+      if (w < size) s.append(static_cast<size_t>(size - w), ' ');
+    }
+    sqlite3_result_text(ctx, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+    return;
+  }
+  if (type == "DATETIME" || type == "SMALLDATETIME" || type == "DATE") {
+    auto d = DateTime::Parse(TextOf(v));
+    if (!d) {
+      sqlite3_result_error(ctx, "Conversion failed when converting date and/or time from "
+                                "character string.", -1);
+      return;
+    }
+    if (type == "DATE") d->hour = d->minute = d->second = 0;
+    std::string s = d->Format();
+    sqlite3_result_text(ctx, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+    return;
+  }
+  double d;
+  if (vt == SQLITE_INTEGER || vt == SQLITE_FLOAT) {
+    d = sqlite3_value_double(v);
+  } else if (!TextAsNumber(TextOf(v), &d)) {
+    std::string m = "Conversion failed when converting the varchar value '" + TextOf(v) +
+                    "' to a number.";
+    sqlite3_result_error(ctx, m.c_str(), -1);
+    return;
+  }
+  if (type == "BIT") sqlite3_result_int(ctx, d != 0);
+  else if (type == "INT" || type == "INTEGER" || type == "SMALLINT" || type == "BIGINT" ||
+           type == "TINYINT")
+    sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(std::trunc(d)));
+  else
+    sqlite3_result_double(ctx, d);
+}
+
+void GetDate(sqlite3_context* ctx, int, sqlite3_value**) {
+  std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  char b[32];
+  std::strftime(b, sizeof b, "%Y-%m-%d %H:%M:%S", &tm);
+  sqlite3_result_text(ctx, b, -1, SQLITE_TRANSIENT);
+}
+
+void HostName(sqlite3_context* ctx, int, sqlite3_value**) {
+  char b[256] = {0};
+  if (gethostname(b, sizeof b - 1) != 0) std::strcpy(b, "localhost");
+  sqlite3_result_text(ctx, b, -1, SQLITE_TRANSIENT);
+}
+
+}  // namespace
+
+void Register(sqlite3* db) {
+  sqlite3_create_collation(db, "TSQL_CI", SQLITE_UTF8, nullptr, CompareTsql);
+  int det = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+  sqlite3_create_function(db, "t_add", 2, det, nullptr, Add, nullptr, nullptr);
+  sqlite3_create_function(db, "t_convert", 4, det, nullptr, Convert, nullptr, nullptr);
+  sqlite3_create_function(db, "t_getdate", 0, SQLITE_UTF8, nullptr, GetDate, nullptr, nullptr);
+  sqlite3_create_function(db, "t_host_name", 0, SQLITE_UTF8, nullptr, HostName, nullptr, nullptr);
+}
+
+}  // namespace talvex::db::sqlite_support

@@ -1,0 +1,215 @@
+#include "db/value.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace talvex::db {
+
+bool IsTextType(int t) {
+  return t == adChar || t == adWChar || t == adVarChar || t == adLongVarChar || t == adVarWChar ||
+         t == adLongVarWChar;
+}
+bool IsDateType(int t) { return t == adDate || t == adDBDate || t == adDBTime || t == adDBTimeStamp; }
+bool IsIntegerType(int t) { return t == adSmallInt || t == adInteger || t == adBigInt; }
+bool IsNumericType(int t) {
+  return IsIntegerType(t) || t == adSingle || t == adDouble || t == adCurrency || t == adDecimal ||
+         t == adNumeric || t == adVarNumeric;
+}
+
+int DefaultSizeOf(int t) {
+  switch (t) {
+    case adSmallInt: return 2;
+    case adInteger: return 4;
+    case adSingle: return 4;
+    case adDouble: return 8;
+    case adCurrency: return 8;
+    case adDate: return 8;
+    case adBoolean: return 2;
+    case adDecimal: return 16;
+    case adBigInt: return 8;
+    case adNumeric: return 19;
+    case adVarNumeric: return 19;
+    case adDBDate: return 6;
+    case adDBTime: return 6;
+    case adDBTimeStamp: return 16;
+    default: return 0;
+  }
+}
+
+namespace {
+bool ReadInt(std::string_view s, size_t& i, int digits, int& out) {
+  int v = 0, n = 0;
+  while (i < s.size() && n < digits && s[i] >= '0' && s[i] <= '9') {
+    v = v * 10 + (s[i] - '0');
+    ++i;
+    ++n;
+  }
+  if (n == 0) return false;
+  out = v;
+  return true;
+}
+}  // namespace
+
+std::optional<DateTime> DateTime::Parse(std::string_view s) {
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  DateTime d;
+  size_t i = 0;
+  if (!ReadInt(s, i, 4, d.year) || i != 4) return std::nullopt;
+  if (i >= s.size() || (s[i] != '-' && s[i] != '/')) return std::nullopt;
+  ++i;
+  if (!ReadInt(s, i, 2, d.month)) return std::nullopt;
+  if (i >= s.size() || (s[i] != '-' && s[i] != '/')) return std::nullopt;
+  ++i;
+  if (!ReadInt(s, i, 2, d.day)) return std::nullopt;
+  if (d.month < 1 || d.month > 12 || d.day < 1 || d.day > 31) return std::nullopt;
+  d.hour = d.minute = d.second = 0;
+  if (i < s.size()) {
+    if (s[i] != ' ' && s[i] != 'T') return std::nullopt;
+    ++i;
+    if (!ReadInt(s, i, 2, d.hour)) return std::nullopt;
+    if (i >= s.size() || s[i] != ':') return std::nullopt;
+    ++i;
+    if (!ReadInt(s, i, 2, d.minute)) return std::nullopt;
+    if (i < s.size() && s[i] == ':') {
+      ++i;
+      if (!ReadInt(s, i, 2, d.second)) return std::nullopt;
+      if (i < s.size() && s[i] == '.') {
+        ++i;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+      }
+    }
+    if (i != s.size()) return std::nullopt;
+    if (d.hour > 23 || d.minute > 59 || d.second > 59) return std::nullopt;
+  }
+  return d;
+}
+
+std::string DateTime::Format() const {
+  char b[32];
+  std::snprintf(b, sizeof b, "%04d-%02d-%02d %02d:%02d:%02d", year, month, day, hour, minute,
+                second);
+  return b;
+}
+std::string DateTime::FormatDate() const {
+  char b[16];
+  std::snprintf(b, sizeof b, "%04d-%02d-%02d", year, month, day);
+  return b;
+}
+
+std::string FormatPlainNumber(double d) {
+  if (std::isnan(d) || std::isinf(d)) return "0";
+  if (d == 0) return "0";
+  char b[64];
+  // 15 significant digits, as the host language prints a double, without exponent.
+  int exp10 = static_cast<int>(std::floor(std::log10(std::fabs(d))));
+  int decimals = 14 - exp10;
+  if (decimals < 0) decimals = 0;
+  if (decimals > 30) decimals = 30;
+  std::snprintf(b, sizeof b, "%.*f", decimals, d);
+  std::string s = b;
+  if (s.find('.') != std::string::npos) {
+    while (!s.empty() && s.back() == '0') s.pop_back();
+    if (!s.empty() && s.back() == '.') s.pop_back();
+  }
+  if (s == "-0") s = "0";
+  return s;
+}
+
+double LeadingNumber(std::string_view s) {
+  size_t i = 0;
+  while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+  std::string buf;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) buf += s[i++];
+  bool digits = false;
+  while (i < s.size() && s[i] >= '0' && s[i] <= '9') buf += s[i++], digits = true;
+  if (i < s.size() && s[i] == '.') {
+    buf += s[i++];
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') buf += s[i++], digits = true;
+  }
+  if (!digits) return 0;
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    size_t j = i + 1;
+    std::string e = "e";
+    if (j < s.size() && (s[j] == '+' || s[j] == '-')) e += s[j++];
+    bool ed = false;
+    while (j < s.size() && s[j] >= '0' && s[j] <= '9') e += s[j++], ed = true;
+    if (ed) buf += e;
+  }
+  return std::strtod(buf.c_str(), nullptr);
+}
+
+std::string Value::AsText() const {
+  switch (kind()) {
+    case Kind::Null: return "";
+    case Kind::Boolean: return std::get<bool>(v_) ? "True" : "False";
+    case Kind::Integer: return std::to_string(std::get<int64_t>(v_));
+    case Kind::Floating: return FormatPlainNumber(std::get<double>(v_));
+    case Kind::Text: return std::get<std::string>(v_);
+    case Kind::Date: {
+      const auto& d = std::get<DateTime>(v_);
+      return d.HasTime() ? d.Format() : d.FormatDate();
+    }
+  }
+  return "";
+}
+
+double Value::AsDouble() const {
+  switch (kind()) {
+    case Kind::Boolean: return std::get<bool>(v_) ? -1 : 0;
+    case Kind::Integer: return static_cast<double>(std::get<int64_t>(v_));
+    case Kind::Floating: return std::get<double>(v_);
+    case Kind::Text: return LeadingNumber(std::get<std::string>(v_));
+    default: return 0;
+  }
+}
+
+int64_t Value::AsInt() const {
+  if (kind() == Kind::Integer) return std::get<int64_t>(v_);
+  return static_cast<int64_t>(std::nearbyint(AsDouble()));
+}
+
+bool Value::AsBool() const {
+  switch (kind()) {
+    case Kind::Boolean: return std::get<bool>(v_);
+    case Kind::Integer: return std::get<int64_t>(v_) != 0;
+    case Kind::Floating: return std::get<double>(v_) != 0;
+    case Kind::Text: {
+      const auto& s = std::get<std::string>(v_);
+      if (s.size() == 4 && (s[0] | 32) == 't' && (s[1] | 32) == 'r' && (s[2] | 32) == 'u' &&
+          (s[3] | 32) == 'e')
+        return true;
+      return LeadingNumber(s) != 0;
+    }
+    default: return false;
+  }
+}
+
+std::optional<DateTime> Value::AsDate() const {
+  if (kind() == Kind::Date) return std::get<DateTime>(v_);
+  if (kind() == Kind::Text) return DateTime::Parse(std::get<std::string>(v_));
+  return std::nullopt;
+}
+
+Value CoerceToType(const Value& v, int t) {
+  if (v.IsNull()) return v;
+  if (IsTextType(t)) return v.kind() == Value::Kind::Text ? v : Value(v.AsText());
+  if (IsDateType(t)) {
+    if (auto d = v.AsDate()) return Value(*d);
+    return v;
+  }
+  if (t == adBoolean) return Value(v.AsBool());
+  if (IsIntegerType(t)) {
+    if (v.kind() == Value::Kind::Integer) return v;
+    return Value(static_cast<long long>(v.AsInt()));
+  }
+  if (IsNumericType(t)) {
+    if (v.kind() == Value::Kind::Floating) return v;
+    if (v.kind() == Value::Kind::Integer) return Value(v.AsDouble());
+    return Value(v.AsDouble());
+  }
+  return v;
+}
+
+}  // namespace talvex::db
