@@ -1,0 +1,6 @@
+file(READ ${SCHEMA} schema)
+file(READ ${RULES} rules)
+file(WRITE ${OUT} "#include <string_view>\nnamespace talvex::sample {\n")
+file(APPEND ${OUT} "std::string_view SchemaScript() { static const char s[] = R\"talvex_sql(${schema})talvex_sql\"; return s; }\n")
+file(APPEND ${OUT} "std::string_view ColumnRulesScript() { static const char s[] = R\"talvex_sql(${rules})talvex_sql\"; return s; }\n")
+file(APPEND ${OUT} "}\n")

@@ -1,0 +1,58 @@
+#include "support/sample_fixture.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+
+#include "sample_db.h"
+
+namespace fs = std::filesystem;
+
+namespace talvex::testing {
+
+namespace {
+std::string BaseFolder() {
+  static const std::string base = [] {
+    auto d = fs::temp_directory_path() / ("talvex_tests_" + std::to_string(::getpid()));
+    fs::create_directories(d);
+    return d.string();
+  }();
+  return base;
+}
+const std::string& MasterCopy() {
+  static const std::string path = [] {
+    std::string p = BaseFolder() + "/sample_master.db";
+    sample::Options o;
+    o.scale = 1;
+    o.seed = 1;
+    o.today = "2026-12-01";
+    sample::CreateSampleDatabase(p, o);
+    return p;
+  }();
+  return path;
+}
+struct Cleanup {
+  ~Cleanup() {
+    std::error_code ec;
+    fs::remove_all(BaseFolder(), ec);
+  }
+} cleanup;
+}  // namespace
+
+std::string NewTempFolder(const std::string& hint) {
+  static std::atomic<int> n{0};
+  auto d = fs::path(BaseFolder()) / (hint + std::to_string(++n));
+  fs::create_directories(d);
+  return d.string();
+}
+
+std::string FreshSampleDbPath() {
+  std::string p = NewTempFolder("db") + "/sample.db";
+  fs::copy_file(MasterCopy(), p);
+  return p;
+}
+
+db::ConnectionPtr OpenFreshSampleDb() { return db::OpenSqlite(FreshSampleDbPath()); }
+
+}  // namespace talvex::testing

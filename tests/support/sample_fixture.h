@@ -1,0 +1,14 @@
+#pragma once
+// A sample database for tests: built once per test program from the sample schema at scale 1,
+// copied to a fresh file for every test that asks, so tests never see each other's changes.
+#include <string>
+
+#include "db/connection.h"
+
+namespace talvex::testing {
+// Path of a fresh copy of the scale-1 sample database (seed 1, fixed day 2026-12-01).
+std::string FreshSampleDbPath();
+db::ConnectionPtr OpenFreshSampleDb();
+// A new empty folder under the system's temporary folder.
+std::string NewTempFolder(const std::string& hint);
+}  // namespace talvex::testing
