@@ -5,6 +5,7 @@
 #include "common/error.h"
 #include "common/text.h"
 #include "db/connection.h"
+#include "db/odbc/odbc_connection.h"
 #include "db/sqlite/tsql_translator.h"
 
 namespace talvex::demo {
@@ -38,19 +39,24 @@ void PrintTsv(db::Recordset rs, bool with_types, std::ostream& out) {
   }
 }
 
+db::ConnectionPtr OpenDatabase(const std::string& target, bool odbc) {
+  return odbc ? db::OpenOdbc(target) : db::OpenSqlite(target);
+}
+
 int RunSqlCommand(const std::vector<std::string>& args) {
-  bool types = false;
+  bool types = false, odbc = false;
   std::vector<std::string> rest;
   for (const auto& a : args) {
     if (a == "--types") types = true;
+    else if (a == "--odbc") odbc = true;
     else rest.push_back(a);
   }
   if (rest.size() < 2) {
-    std::cerr << "usage: talvex-demo sql [--types] FILE STATEMENT [STATEMENT...]\n";
+    std::cerr << "usage: talvex-demo sql [--types] (FILE | --odbc CONNECTION) STATEMENT...\n";
     return 2;
   }
   try {
-    auto conn = db::OpenSqlite(rest[0]);
+    auto conn = OpenDatabase(rest[0], odbc);
     for (size_t i = 1; i < rest.size(); ++i) {
       db::Recordset rs = conn->Open(rest[i]);
       if (rs.FieldCount() > 0) PrintTsv(rs, types, std::cout);

@@ -10,7 +10,7 @@
 namespace {
 void Usage() {
   std::cerr << "usage:\n"
-               "  talvex-demo sql [--types] FILE STATEMENT [STATEMENT...]\n"
+               "  talvex-demo sql [--types] (FILE | --odbc CONNECTION) STATEMENT [STATEMENT...]\n"
                "  talvex-demo translate STATEMENT\n"
                "  talvex-demo sampledb [--scale N] [--seed S] [--today YYYY-MM-DD] FILE\n";
 }

@@ -11,6 +11,7 @@
 #include "common/error.h"
 #include "common/text.h"
 #include "db/connection.h"
+#include "db/sqlite/select_into.h"
 #include "db/sqlite/tsql_translator.h"
 #include "db/sqlite/sqlite_support.h"
 
@@ -42,24 +43,6 @@ Value ReadColumn(sqlite3_stmt* st, int i) {
   }
 }
 
-void BindValue(sqlite3_stmt* st, int i, const Value& v) {
-  switch (v.kind()) {
-    case Value::Kind::Null: sqlite3_bind_null(st, i); break;
-    case Value::Kind::Boolean: sqlite3_bind_int(st, i, v.AsBool() ? 1 : 0); break;
-    case Value::Kind::Integer: sqlite3_bind_int64(st, i, v.AsInt()); break;
-    case Value::Kind::Floating: sqlite3_bind_double(st, i, v.AsDouble()); break;
-    case Value::Kind::Text:
-      sqlite3_bind_text(st, i, v.text()->data(), static_cast<int>(v.text()->size()),
-                        SQLITE_TRANSIENT);
-      break;
-    case Value::Kind::Date: {
-      std::string d = v.AsDate()->Format();
-      sqlite3_bind_text(st, i, d.data(), static_cast<int>(d.size()), SQLITE_TRANSIENT);
-      break;
-    }
-  }
-}
-
 class SqliteConnection : public Connection {
  public:
   explicit SqliteConnection(const std::string& path) : path_(path) {
@@ -75,11 +58,7 @@ class SqliteConnection : public Connection {
     spid_ = g_next_spid++;
     sqlite3_busy_timeout(db_, 5000);
     sqlite_support::Register(db_);
-    RunRaw("CREATE TEMP VIEW sysobjects AS SELECT name COLLATE TSQL_CI AS Name, "
-           "CASE type WHEN 'table' THEN 'U' ELSE 'V' END AS xtype FROM main.sqlite_master "
-           "WHERE type IN ('table','view')");
-    RunRaw("CREATE TEMP VIEW tempdb_sysobjects AS SELECT name COLLATE TSQL_CI AS Name, "
-           "'U' AS xtype FROM sqlite_temp_master WHERE type = 'table'");
+    for (const char* s : sqlite_support::kConnectionSetup) RunRaw(s);
   }
   ~SqliteConnection() override { Close(); }
 
@@ -178,13 +157,11 @@ class SqliteConnection : public Connection {
   struct ColumnType {
     int ado = 0;
     int64_t size = 0;
-    std::string decl;  // the T-SQL type for a table made from these columns
   };
 
   // Steps through a prepared select and builds the recordset with ADO types: declared types
   // first, then the translator's hints, then the values themselves.
-  Recordset Fetch(sqlite3_stmt* raw, const tsql::Statement* st,
-                  std::vector<ColumnType>* types_out = nullptr) {
+  Recordset Fetch(sqlite3_stmt* raw, const tsql::Statement* st) {
     int n = sqlite3_column_count(raw);
     std::vector<ColumnType> types(n);
     std::vector<std::string> names(n);
@@ -197,10 +174,10 @@ class SqliteConnection : public Connection {
                                                                               : nullptr;
       if (hint && hint->unnamed) names[i] = "";
       if (hint && hint->ado_type) {
-        types[i] = {hint->ado_type, hint->size, hint->decl};
+        types[i] = {hint->ado_type, hint->size};
       } else if (decl && *decl) {
         auto h = tsql::HintFromDecl(decl);
-        if (h.ado_type) types[i] = {h.ado_type, h.size, decl};
+        if (h.ado_type) types[i] = {h.ado_type, h.size};
       }
     }
     std::vector<std::vector<Value>> rows;
@@ -232,11 +209,11 @@ class SqliteConnection : public Connection {
       }
       if (any_text || (!any_real && !any_int)) {
         int64_t w = std::max<int64_t>(width, 1);
-        types[i] = {adVarChar, w, "varchar(" + std::to_string(w) + ")"};
+        types[i] = {adVarChar, w};
       } else if (any_real) {
-        types[i] = {adDouble, 8, "float"};
+        types[i] = {adDouble, 8};
       } else {
-        types[i] = big ? ColumnType{adBigInt, 8, "bigint"} : ColumnType{adInteger, 4, "int"};
+        types[i] = big ? ColumnType{adBigInt, 8} : ColumnType{adInteger, 4};
       }
     }
     std::vector<FieldDef> fields;
@@ -247,50 +224,23 @@ class SqliteConnection : public Connection {
       for (int i = 0; i < n; ++i) r[i] = CoerceToType(r[i], types[i].ado);
       rs.AppendRow(std::move(r));
     }
-    if (types_out) *types_out = types;
     return rs;
   }
 
-  // Select ... Into: run the select, create the table with the types the server would give,
-  // then insert the rows with one prepared statement, all or nothing.
+  // Select ... Into: run the select, then create the table with the types the server would
+  // give and insert the rows, all or nothing.
   long SelectInto(const tsql::Statement& st, std::string_view original) {
     sqlite3_stmt* raw = nullptr;
     if (sqlite3_prepare_v2(db_, st.sql.c_str(), -1, &raw, nullptr) != SQLITE_OK)
       Raise(db_, st.sql);
     StmtPtr stmt(raw);
-    std::vector<ColumnType> types;
-    Recordset rows = Fetch(raw, &st, &types);
-    std::string table = "\"" + ReplaceAll(st.into_table, "\"", "\"\"") + "\"";
-    std::string create = st.into_temp ? "CREATE TEMP TABLE " : "CREATE TABLE ";
-    create += table + " (";
-    std::string insert = "INSERT INTO " + table + " VALUES (";
-    for (int i = 0; i < rows.FieldCount(); ++i) {
-      if (i) create += ", ", insert += ", ";
-      std::string name = rows.Field(i).name.empty() ? "Column" + std::to_string(i + 1)
-                                                    : rows.Field(i).name;
-      create += "\"" + ReplaceAll(name, "\"", "\"\"") + "\" " + types[i].decl;
-      if (IsTextType(types[i].ado)) create += " COLLATE TSQL_CI";
-      insert += "?";
-    }
-    create += ")";
-    insert += ")";
+    Recordset rows = Fetch(raw, &st);
     RunRaw("SAVEPOINT talvex_into");
     try {
-      RunAll(create, original, nullptr, nullptr);
-      sqlite3_stmt* ins = nullptr;
-      if (sqlite3_prepare_v2(db_, insert.c_str(), -1, &ins, nullptr) != SQLITE_OK)
-        Raise(db_, insert);
-      StmtPtr insp(ins);
-      long count = 0;
-      if (!rows.Eof()) rows.MoveFirst();
-      for (; !rows.Eof(); rows.MoveNext()) {
-        for (int i = 0; i < rows.FieldCount(); ++i) BindValue(ins, i + 1, rows.Get(i));
-        if (sqlite3_step(ins) != SQLITE_DONE) Raise(db_, insert);
-        sqlite3_reset(ins);
-        ++count;
-      }
+      for (const auto& s : SelectIntoStatements(st.into_table, st.into_temp, rows))
+        RunAll(s, original, nullptr, nullptr);
       RunRaw("RELEASE talvex_into");
-      return count;
+      return rows.RecordCount();
     } catch (...) {
       sqlite3_exec(db_, "ROLLBACK TO talvex_into; RELEASE talvex_into", nullptr, nullptr, nullptr);
       throw;

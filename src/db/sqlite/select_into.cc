@@ -1,0 +1,80 @@
+#include "db/sqlite/select_into.h"
+
+#include <cstdio>
+
+#include "common/text.h"
+
+namespace talvex::db {
+
+std::string DeclForField(const FieldDef& f) {
+  auto sized = [&](const char* base) {
+    return std::string(base) + "(" + std::to_string(f.size > 0 ? f.size : 1) + ")";
+  };
+  switch (f.type) {
+    case adChar: return sized("char");
+    case adWChar: return sized("nchar");
+    case adVarWChar: return sized("nvarchar");
+    case adLongVarChar: return "text";
+    case adLongVarWChar: return "ntext";
+    case adSmallInt: return "smallint";
+    case adInteger: return "int";
+    case adBigInt: return "bigint";
+    case adBoolean: return "bit";
+    case adSingle: return "real";
+    case adDouble: return "float";
+    case adCurrency: return "money";
+    case adDecimal:
+    case adNumeric:
+    case adVarNumeric: return "numeric(38,8)";
+    case adDate:
+    case adDBTimeStamp: return "datetime";
+    case adDBDate: return "date";
+    case adDBTime: return "time";
+    default: return sized("varchar");
+  }
+}
+
+std::string SqlLiteral(const Value& v) {
+  switch (v.kind()) {
+    case Value::Kind::Null: return "NULL";
+    case Value::Kind::Boolean: return v.AsBool() ? "1" : "0";
+    case Value::Kind::Integer: return std::to_string(v.AsInt());
+    case Value::Kind::Floating: {
+      char b[40];
+      std::snprintf(b, sizeof b, "%.17g", v.AsDouble());
+      return b;
+    }
+    case Value::Kind::Text: return "'" + ReplaceAll(*v.text(), "'", "''") + "'";
+    case Value::Kind::Date: return "'" + v.AsDate()->Format() + "'";
+  }
+  return "NULL";
+}
+
+std::vector<std::string> SelectIntoStatements(const std::string& table, bool temp, Recordset rows) {
+  std::string name = "\"" + ReplaceAll(table, "\"", "\"\"") + "\"";
+  std::string create = std::string(temp ? "CREATE TEMP TABLE " : "CREATE TABLE ") + name + " (";
+  for (int i = 0; i < rows.FieldCount(); ++i) {
+    const FieldDef& f = rows.Field(i);
+    std::string col = f.name.empty() ? "Column" + std::to_string(i + 1) : f.name;
+    create += (i ? ", " : "") + ("\"" + ReplaceAll(col, "\"", "\"\"") + "\" ") + DeclForField(f);
+    if (IsTextType(f.type)) create += " COLLATE TSQL_CI";
+  }
+  std::vector<std::string> out{create + ")"};
+  if (rows.RecordCount() == 0) return out;
+  std::string batch;
+  int n = 0;
+  for (rows.MoveFirst(); !rows.Eof(); rows.MoveNext()) {
+    batch += n ? ",(" : "(";
+    for (int i = 0; i < rows.FieldCount(); ++i) batch += (i ? "," : "") + SqlLiteral(rows.Get(i));
+    batch += ")";
+    if (++n == 200) {
+      out.push_back("INSERT INTO " + name + " VALUES " + batch);
+      batch.clear();
+      n = 0;
+    }
+  }
+  if (n) out.push_back("INSERT INTO " + name + " VALUES " + batch);
+  return out;
+}
+
+}  // namespace talvex::db
