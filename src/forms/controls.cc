@@ -1,0 +1,407 @@
+#include "forms/controls.h"
+
+#include <algorithm>
+#include <ctime>
+
+#include "common/error.h"
+#include "common/text.h"
+#include "forms/form.h"
+
+namespace talvex::forms {
+
+namespace {
+[[noreturn]] void BadIndex(const std::string& what) {
+  throw Error(381, "forms", "Invalid property array index: " + what);
+}
+}  // namespace
+
+Control::Control(Form* form, ControlType type, std::string name, int index)
+    : form_(form), type_(type), name_(std::move(name)), index_(index) {}
+
+const char* Control::TypeName() const {
+  switch (type_) {
+    case ControlType::Label: return "label";
+    case ControlType::TextBox: return "textbox";
+    case ControlType::ComboBox: return "combobox";
+    case ControlType::ListBox: return "listbox";
+    case ControlType::CheckBox: return "checkbox";
+    case ControlType::DatePicker: return "dtpicker";
+    case ControlType::Button: return "commandbutton";
+    case ControlType::Frame: return "frame";
+    case ControlType::TabStrip: return "sstab";
+    case ControlType::ListView: return "listview";
+    case ControlType::Grid: return "mshflexgrid";
+    case ControlType::ToolBar: return "toolbar";
+    case ControlType::Line: return "line";
+    case ControlType::ProgressBar: return "progressbar";
+  }
+  return "control";
+}
+
+std::string Control::FullName() const {
+  return index_ < 0 ? name_ : name_ + "(" + std::to_string(index_) + ")";
+}
+
+void Control::Touch() {
+  ++revision_;
+  form_->Touch();
+}
+
+void Control::Move(long left, long top, long width, long height) {
+  left_ = left, top_ = top, width_ = std::max(0L, width), height_ = std::max(0L, height);
+  Touch();
+}
+
+void Control::BringToFront() {
+  int top = 0;
+  for (const auto& c : form_->Controls()) top = std::max(top, c->z_);
+  z_ = top + 1;
+  Touch();
+}
+
+bool Control::Shown() const {
+  if (!visible_) return false;
+  const Control* c = this;
+  while (c->container_) {
+    const Control* parent = c->container_;
+    if (!parent->visible_) return false;
+    if (parent->type_ == ControlType::TabStrip && c->page_ >= 0 &&
+        static_cast<const TabStrip*>(parent)->Tab() != c->page_)
+      return false;
+    c = parent;
+  }
+  return true;
+}
+
+bool Control::HasFocus() const { return form_->FocusedControl() == this; }
+void Control::SetFocus() { form_->SetFocusTo(this); }
+
+void Control::UserClick() {
+  if (!enabled_) return;
+  Raise(on_click);
+}
+void Control::UserDblClick() {
+  if (!enabled_) return;
+  Raise(on_dblclick);
+}
+void Control::UserKeyDown(int key, int shift) { form_->DispatchKeyDown(*this, key, shift); }
+
+// ---------------------------------------------------------------- text and lists
+void TextBox::SetText(std::string t) {
+  if (t == text_) return;
+  text_ = std::move(t);
+  Touch();
+  Raise(on_change);
+}
+
+const std::string& ItemList::List(int i) const {
+  if (i < 0 || i >= ListCount()) BadIndex("List(" + std::to_string(i) + ")");
+  return items_[i];
+}
+void ItemList::RemoveItem(int i) {
+  if (i < 0 || i >= ListCount()) BadIndex("RemoveItem " + std::to_string(i));
+  items_.erase(items_.begin() + i);
+}
+
+void ComboBox::SetText(std::string t) {
+  if (t == text_) return;
+  text_ = std::move(t);
+  Touch();
+  Raise(on_change);
+}
+void ComboBox::SetListIndex(int i) {
+  if (i < -1 || i >= ListCount()) BadIndex("ListIndex " + std::to_string(i));
+  list_index_ = i;
+  if (i >= 0) text_ = items_[i];
+  Touch();
+}
+void ComboBox::RemoveItem(int i) {
+  ItemList::RemoveItem(i);
+  if (list_index_ == i) list_index_ = -1;
+  else if (list_index_ > i) --list_index_;
+  Touch();
+}
+void ComboBox::Clear() {
+  ClearItems();
+  list_index_ = -1;
+  text_.clear();
+  Touch();
+}
+void ComboBox::UserPick(int i) {
+  if (!Enabled() || i < 0 || i >= ListCount()) return;
+  list_index_ = i;
+  text_ = items_[i];
+  Touch();
+  Raise(on_click);
+}
+
+void ListBox::AddItem(std::string s) {
+  ItemList::AddItem(std::move(s));
+  selected_.push_back(0);
+  Touch();
+}
+void ListBox::RemoveItem(int i) {
+  ItemList::RemoveItem(i);
+  selected_.erase(selected_.begin() + i);
+  if (list_index_ >= ListCount()) list_index_ = ListCount() - 1;
+  Touch();
+}
+void ListBox::Clear() {
+  ClearItems();
+  selected_.clear();
+  list_index_ = -1;
+  Touch();
+}
+bool ListBox::Selected(int i) const {
+  if (i < 0 || i >= ListCount()) BadIndex("Selected(" + std::to_string(i) + ")");
+  return selected_[i];
+}
+void ListBox::SetSelected(int i, bool v) {
+  if (i < 0 || i >= ListCount()) BadIndex("Selected(" + std::to_string(i) + ")");
+  if (!multi_ && v) std::fill(selected_.begin(), selected_.end(), 0);
+  selected_[i] = v;
+  if (v) list_index_ = i;
+  Touch();
+}
+std::vector<int> ListBox::SelectedIndexes() const {
+  std::vector<int> r;
+  for (int i = 0; i < ListCount(); ++i)
+    if (selected_[i]) r.push_back(i);
+  return r;
+}
+void ListBox::SetListIndex(int i) {
+  if (i < -1 || i >= ListCount()) BadIndex("ListIndex " + std::to_string(i));
+  std::fill(selected_.begin(), selected_.end(), 0);
+  list_index_ = i;
+  if (i >= 0) selected_[i] = 1;
+  Touch();
+}
+void ListBox::UserSelect(const std::vector<int>& lines) {
+  if (!Enabled()) return;
+  std::fill(selected_.begin(), selected_.end(), 0);
+  for (int i : lines)
+    if (i >= 0 && i < ListCount()) selected_[i] = 1, list_index_ = i;
+  Touch();
+  Raise(on_click);
+}
+
+void CheckBox::UserToggle() {
+  if (!Enabled()) return;
+  value_ = value_ ? 0 : 1;
+  Touch();
+  Raise(on_click);
+}
+
+DatePicker::DatePicker(Form* f, std::string n, int i)
+    : Control(f, ControlType::DatePicker, std::move(n), i) {
+  std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  value_.year = tm.tm_year + 1900;
+  value_.month = tm.tm_mon + 1;
+  value_.day = tm.tm_mday;
+  value_.hour = value_.minute = value_.second = 0;
+}
+void DatePicker::UserSetDate(const db::DateTime& d) {
+  if (!Enabled()) return;
+  db::DateTime v = d;
+  v.hour = v.minute = v.second = 0;
+  if (v == value_) return;
+  value_ = v;
+  Touch();
+  Raise(on_change);
+}
+
+// ---------------------------------------------------------------- tab strip
+void TabStrip::SetTabs(int n) {
+  captions_.resize(n);
+  visible_.resize(n, 1);
+  if (tab_ >= n) tab_ = n > 0 ? n - 1 : 0;
+  Touch();
+}
+const std::string& TabStrip::TabCaption(int i) const {
+  if (i < 0 || i >= Tabs()) BadIndex("TabCaption(" + std::to_string(i) + ")");
+  return captions_[i];
+}
+void TabStrip::SetTabCaption(int i, std::string c) {
+  if (i < 0 || i >= Tabs()) BadIndex("TabCaption(" + std::to_string(i) + ")");
+  captions_[i] = std::move(c);
+  Touch();
+}
+bool TabStrip::TabVisible(int i) const {
+  if (i < 0 || i >= Tabs()) BadIndex("TabVisible(" + std::to_string(i) + ")");
+  return visible_[i];
+}
+void TabStrip::SetTabVisible(int i, bool v) {
+  if (i < 0 || i >= Tabs()) BadIndex("TabVisible(" + std::to_string(i) + ")");
+  visible_[i] = v;
+  if (!v && tab_ == i) {
+    for (int k = 1; k < Tabs(); ++k) {
+      int j = (i + k) % Tabs();
+      if (visible_[j]) {
+        tab_ = j;
+        break;
+      }
+    }
+  }
+  Touch();
+}
+void TabStrip::SetTab(int i) {
+  if (i < 0 || i >= Tabs()) BadIndex("Tab " + std::to_string(i));
+  tab_ = i;
+  Touch();
+}
+void TabStrip::UserSelectTab(int i) {
+  if (!Enabled() || i < 0 || i >= Tabs() || !visible_[i]) return;
+  tab_ = i;
+  Touch();
+  Raise(on_click);
+}
+
+// ---------------------------------------------------------------- list view
+void ListView::AddColumn(std::string key, std::string caption, long width) {
+  columns_.push_back({std::move(key), std::move(caption), width});
+  Touch();
+}
+void ListView::ClearColumns() {
+  columns_.clear();
+  Touch();
+}
+void ListView::SetColumnWidth(int i, long w) {
+  columns_.at(i).width = w;
+  Touch();
+}
+int ListView::ColumnIndexOfKey(std::string_view key) const {
+  for (int i = 0; i < ColumnCount(); ++i)
+    if (EqualsNoCase(columns_[i].key, key)) return i;
+  return -1;
+}
+int ListView::AddItem(std::string text, std::vector<std::string> sub_items) {
+  items_.push_back({std::move(text), std::move(sub_items), false, false});
+  Touch();
+  return ItemCount() - 1;
+}
+void ListView::ClearItems() {
+  items_.clear();
+  Touch();
+}
+void ListView::SetChecked(int i, bool v) {
+  items_.at(i).checked = v;
+  Touch();
+}
+void ListView::SetSelected(int i, bool v) {
+  if (v)
+    for (auto& it : items_) it.selected = false;
+  items_.at(i).selected = v;
+  Touch();
+}
+int ListView::SelectedItem() const {
+  for (int i = 0; i < ItemCount(); ++i)
+    if (items_[i].selected) return i;
+  return -1;
+}
+std::string ListView::Cell(int item, int column) const {
+  const Item& it = items_.at(item);
+  if (column == 0) return it.text;
+  size_t k = static_cast<size_t>(column - 1);
+  return k < it.sub_items.size() ? it.sub_items[k] : std::string();
+}
+std::string ListView::CellByKey(int item, std::string_view key) const {
+  int c = ColumnIndexOfKey(key);
+  return c < 0 ? std::string() : Cell(item, c);
+}
+void ListView::SortBy(int column, bool descending) {
+  sort_key_ = column;
+  sort_desc_ = descending;
+  std::stable_sort(items_.begin(), items_.end(), [&](const Item& a, const Item& b) {
+    auto cell = [&](const Item& it) {
+      if (column == 0) return it.text;
+      size_t k = static_cast<size_t>(column - 1);
+      return k < it.sub_items.size() ? it.sub_items[k] : std::string();
+    };
+    int c = CompareTextNoCase(cell(a), cell(b));
+    return descending ? c > 0 : c < 0;
+  });
+  Touch();
+}
+void ListView::UserClickItem(int i) {
+  if (!Enabled() || i < 0 || i >= ItemCount()) return;
+  SetSelected(i, true);
+  if (on_item_click) on_item_click(i);
+}
+void ListView::UserCheckItem(int i, bool checked) {
+  if (!Enabled() || i < 0 || i >= ItemCount()) return;
+  items_[i].checked = checked;
+  Touch();
+  if (on_item_check) on_item_check(i);
+}
+void ListView::UserClickColumn(int column) {
+  if (!Enabled() || column < 0 || column >= ColumnCount()) return;
+  if (on_column_click) on_column_click(column);
+}
+
+// ---------------------------------------------------------------- grid
+void Grid::SetRows(int r) {
+  if (r < 0) r = 0;
+  cells_.resize(static_cast<size_t>(r) * cols_);
+  rows_ = r;
+  if (row_ >= rows_) row_ = rows_ > 0 ? rows_ - 1 : 0;
+  Touch();
+}
+void Grid::SetCols(int c) {
+  if (c < 0) c = 0;
+  if (c != cols_) {
+    std::vector<std::string> next(static_cast<size_t>(rows_) * c);
+    int keep = std::min(c, cols_);
+    for (int r = 0; r < rows_; ++r)
+      for (int k = 0; k < keep; ++k)
+        next[static_cast<size_t>(r) * c + k] = std::move(cells_[static_cast<size_t>(r) * cols_ + k]);
+    cells_ = std::move(next);
+    cols_ = c;
+    widths_.resize(c, -1);
+    if (col_ >= cols_) col_ = cols_ > 0 ? cols_ - 1 : 0;
+  }
+  Touch();
+}
+const std::string& Grid::TextMatrix(int row, int col) const {
+  if (row < 0 || row >= rows_ || col < 0 || col >= cols_)
+    BadIndex("TextMatrix(" + std::to_string(row) + "," + std::to_string(col) + ")");
+  return cells_[static_cast<size_t>(row) * cols_ + col];
+}
+void Grid::SetTextMatrix(int row, int col, std::string text) {
+  if (row < 0 || row >= rows_ || col < 0 || col >= cols_)
+    BadIndex("TextMatrix(" + std::to_string(row) + "," + std::to_string(col) + ")");
+  cells_[static_cast<size_t>(row) * cols_ + col] = std::move(text);
+  if (redraw_) Touch();
+}
+void Grid::ClearCells() {
+  for (auto& c : cells_) c.clear();
+  Touch();
+}
+long Grid::ColWidth(int col) const {
+  if (col < 0 || col >= cols_) BadIndex("ColWidth(" + std::to_string(col) + ")");
+  return widths_[col];
+}
+void Grid::SetColWidth(int col, long twips) {
+  if (col < 0 || col >= cols_) BadIndex("ColWidth(" + std::to_string(col) + ")");
+  widths_[col] = twips;
+  Touch();
+}
+void Grid::SetRowCol(int row, int col) {
+  row_ = row, col_ = col;
+  Touch();
+}
+void Grid::UserSelectCell(int row, int col) {
+  if (!Enabled() || row < 0 || row >= rows_ || col < 0 || col >= cols_) return;
+  if (row == row_ && col == col_) return;
+  row_ = row, col_ = col;
+  Touch();
+  Raise(on_row_col_change);
+}
+
+void ToolBar::UserClickButton(int i) {
+  if (!Enabled() || i < 0 || i >= static_cast<int>(buttons_.size())) return;
+  if (on_button_click) on_button_click(buttons_[i]);
+}
+
+}  // namespace talvex::forms

@@ -1,0 +1,416 @@
+#pragma once
+// Headless controls: plain state plus events. A control knows its form, name, control-array
+// index, Tag, rectangle in twips, visibility, enabled state and container; each kind adds its own
+// state. User actions enter through the User* methods (the Qt view, the script driver and the
+// tests all take that road) and raise the events; changes made by code raise nothing, except a
+// text assigned to a text box or combo box, which raises Change as the host language does.
+// Every mutation bumps revision() so a view knows what to redraw.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "db/value.h"
+
+namespace talvex::forms {
+
+class Form;
+
+enum class ControlType {
+  Label, TextBox, ComboBox, ListBox, CheckBox, DatePicker, Button, Frame, TabStrip, ListView,
+  Grid, ToolBar, Line, ProgressBar
+};
+
+struct Font {
+  std::string name = "宋体";
+  double size = 9;
+  bool bold = false;
+};
+
+// Key codes of the host platform.
+inline constexpr int kKeyTab = 9, kKeyReturn = 13, kKeyEscape = 27, kKeyDelete = 46;
+
+class Control {
+ public:
+  Control(Form* form, ControlType type, std::string name, int index);
+  virtual ~Control() = default;
+  Control(const Control&) = delete;
+  Control& operator=(const Control&) = delete;
+
+  ControlType type() const { return type_; }
+  const char* TypeName() const;  // "label", "textbox", ..., "line", "progressbar"
+  Form& form() const { return *form_; }
+  const std::string& name() const { return name_; }
+  int index() const { return index_; }  // -1 outside a control array
+  std::string FullName() const;          // "chkSelect(3)" or "cmdOK"
+
+  const std::string& Tag() const { return tag_; }
+  void SetTag(std::string t) { tag_ = std::move(t), Touch(); }
+  long Left() const { return left_; }
+  long Top() const { return top_; }
+  long Width() const { return width_; }
+  long Height() const { return height_; }
+  void Move(long left, long top, long width, long height);
+  void SetLeft(long v) { left_ = v, Touch(); }
+  void SetTop(long v) { top_ = v, Touch(); }
+  void SetWidth(long v) { width_ = v < 0 ? 0 : v, Touch(); }
+  void SetHeight(long v) { height_ = v < 0 ? 0 : v, Touch(); }
+  bool Visible() const { return visible_; }
+  void SetVisible(bool v) { visible_ = v, Touch(); }
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool v) { enabled_ = v, Touch(); }
+  const Font& font() const { return font_; }
+  void SetFont(Font f) { font_ = std::move(f), Touch(); }
+  int ZOrder() const { return z_; }
+  void BringToFront();
+
+  // The container: a frame, or a tab strip with the page the control lives on.
+  Control* Container() const { return container_; }
+  int Page() const { return page_; }
+  void SetContainer(Control* c, int page = -1) { container_ = c, page_ = page, Touch(); }
+  // Shown: visible itself and in every container (a tab page must be the current one).
+  bool Shown() const;
+
+  virtual bool CanFocus() const { return false; }
+  bool HasFocus() const;
+  void SetFocus();
+
+  uint64_t revision() const { return revision_; }
+
+  // --- events
+  std::function<void()> on_click, on_dblclick, on_change, on_lost_focus, on_got_focus;
+  std::function<void(int& key, int shift)> on_keydown;
+
+  // --- user actions common to all
+  void UserClick();
+  void UserDblClick();
+  // A key pressed in the control: form key preview, then the control's handler, then Enter on
+  // the default button and Esc on the cancel button.
+  void UserKeyDown(int key, int shift = 0);
+
+ protected:
+  void Touch();
+  void Raise(const std::function<void()>& f) {
+    if (f) f();
+  }
+
+ private:
+  Form* form_;
+  ControlType type_;
+  std::string name_;
+  int index_;
+  std::string tag_;
+  long left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+  bool visible_ = true, enabled_ = true;
+  Font font_;
+  Control* container_ = nullptr;
+  int page_ = -1;
+  int z_ = 0;
+  uint64_t revision_ = 1;
+};
+
+class Label : public Control {
+ public:
+  Label(Form* f, std::string n, int i) : Control(f, ControlType::Label, std::move(n), i) {}
+  const std::string& Caption() const { return caption_; }
+  void SetCaption(std::string c) { caption_ = std::move(c), Touch(); }
+
+ private:
+  std::string caption_;
+};
+
+class TextBox : public Control {
+ public:
+  TextBox(Form* f, std::string n, int i) : Control(f, ControlType::TextBox, std::move(n), i) {}
+  const std::string& Text() const { return text_; }
+  // Raises Change when the text differs (also when code assigns it).
+  void SetText(std::string t);
+  bool Locked() const { return locked_; }
+  void SetLocked(bool v) { locked_ = v, Touch(); }
+  bool CanFocus() const override { return true; }
+  void UserType(std::string t) {
+    if (!locked_ && Enabled()) SetText(std::move(t));
+  }
+
+ private:
+  std::string text_;
+  bool locked_ = false;
+};
+
+// Items of list boxes and combo boxes.
+class ItemList {
+ public:
+  int ListCount() const { return static_cast<int>(items_.size()); }
+  const std::string& List(int i) const;
+  void AddItem(std::string s) { items_.push_back(std::move(s)); }
+  void RemoveItem(int i);
+  void ClearItems() { items_.clear(); }
+  const std::vector<std::string>& Items() const { return items_; }
+
+ protected:
+  std::vector<std::string> items_;
+};
+
+class ComboBox : public Control, public ItemList {
+ public:
+  ComboBox(Form* f, std::string n, int i) : Control(f, ControlType::ComboBox, std::move(n), i) {}
+  const std::string& Text() const { return text_; }
+  void SetText(std::string t);  // raises Change when it differs
+  int ListIndex() const { return list_index_; }
+  void SetListIndex(int i);     // shows the item's text; raises nothing
+  void AddItem(std::string s) { ItemList::AddItem(std::move(s)), Touch(); }
+  void RemoveItem(int i);
+  void Clear();                 // items and text
+  int DropDownWidth() const { return dropdown_px_; }  // pixels; 0: as wide as the box
+  void SetDropDownWidth(int px) { dropdown_px_ = px, Touch(); }
+  bool CanFocus() const override { return true; }
+  // The user picks an item from the drop-down list: text, index, then Click.
+  void UserPick(int i);
+  void UserType(std::string t) {
+    if (Enabled()) SetText(std::move(t));
+  }
+
+ private:
+  std::string text_;
+  int list_index_ = -1;
+  int dropdown_px_ = 0;
+};
+
+class ListBox : public Control, public ItemList {
+ public:
+  ListBox(Form* f, std::string n, int i) : Control(f, ControlType::ListBox, std::move(n), i) {}
+  void AddItem(std::string s);
+  void RemoveItem(int i);
+  void Clear();
+  bool Selected(int i) const;
+  void SetSelected(int i, bool v);
+  std::vector<int> SelectedIndexes() const;
+  int ListIndex() const { return list_index_; }
+  void SetListIndex(int i);  // selects that line only (the others are cleared)
+  bool MultiSelect() const { return multi_; }
+  void SetMultiSelect(bool v) { multi_ = v, Touch(); }
+  int HorizontalExtent() const { return extent_px_; }
+  void SetHorizontalExtent(int px) { extent_px_ = px, Touch(); }
+  bool CanFocus() const override { return true; }
+  // The user selects these lines (replacing the selection), then Click.
+  void UserSelect(const std::vector<int>& lines);
+
+ private:
+  std::vector<char> selected_;
+  int list_index_ = -1;
+  bool multi_ = true;
+  int extent_px_ = 0;
+};
+
+class CheckBox : public Control {
+ public:
+  CheckBox(Form* f, std::string n, int i) : Control(f, ControlType::CheckBox, std::move(n), i) {}
+  int Value() const { return value_; }  // 0 unchecked, 1 checked
+  void SetValue(int v) { value_ = v ? 1 : 0, Touch(); }
+  const std::string& Caption() const { return caption_; }
+  void SetCaption(std::string c) { caption_ = std::move(c), Touch(); }
+  bool CanFocus() const override { return true; }
+  // The user clicks the box: the tick flips, then Click.
+  void UserToggle();
+  void UserSet(bool checked) {
+    if (checked != (value_ == 1)) UserToggle();
+  }
+
+ private:
+  int value_ = 0;
+  std::string caption_;
+};
+
+class DatePicker : public Control {
+ public:
+  DatePicker(Form* f, std::string n, int i);
+  const db::DateTime& Value() const { return value_; }
+  void SetValue(const db::DateTime& d) { value_ = d, value_.hour = value_.minute = value_.second = 0, Touch(); }
+  bool CanFocus() const override { return true; }
+  // The user sets a date: Change when it differs.
+  void UserSetDate(const db::DateTime& d);
+
+ private:
+  db::DateTime value_;
+};
+
+class Button : public Control {
+ public:
+  Button(Form* f, std::string n, int i) : Control(f, ControlType::Button, std::move(n), i) {}
+  const std::string& Caption() const { return caption_; }
+  void SetCaption(std::string c) { caption_ = std::move(c), Touch(); }
+  bool Default() const { return default_; }
+  void SetDefault(bool v) { default_ = v, Touch(); }
+  bool Cancel() const { return cancel_; }
+  void SetCancel(bool v) { cancel_ = v, Touch(); }
+  bool CanFocus() const override { return true; }
+  void UserPress() {
+    if (Enabled() && Shown()) UserClick();
+  }
+
+ private:
+  std::string caption_;
+  bool default_ = false, cancel_ = false;
+};
+
+class Frame : public Control {
+ public:
+  Frame(Form* f, std::string n, int i) : Control(f, ControlType::Frame, std::move(n), i) {}
+  const std::string& Caption() const { return caption_; }
+  void SetCaption(std::string c) { caption_ = std::move(c), Touch(); }
+  bool Border() const { return border_; }
+  void SetBorder(bool b) { border_ = b, Touch(); }
+
+ private:
+  std::string caption_;
+  bool border_ = true;
+};
+
+class TabStrip : public Control {
+ public:
+  TabStrip(Form* f, std::string n, int i) : Control(f, ControlType::TabStrip, std::move(n), i) {}
+  int Tabs() const { return static_cast<int>(captions_.size()); }
+  void SetTabs(int n);
+  const std::string& TabCaption(int i) const;
+  void SetTabCaption(int i, std::string c);
+  bool TabVisible(int i) const;
+  void SetTabVisible(int i, bool v);  // hiding the current tab moves to the next visible one
+  int Tab() const { return tab_; }
+  void SetTab(int i);  // by code: raises nothing
+  // The user clicks a tab: it becomes current, then Click.
+  void UserSelectTab(int i);
+  // Height of the row of tab captions, in twips.
+  static constexpr long kTabHeight = 420;
+
+ private:
+  std::vector<std::string> captions_;
+  std::vector<char> visible_;
+  int tab_ = 0;
+};
+
+class ListView : public Control {
+ public:
+  struct Column {
+    std::string key, caption;
+    long width = 1200;  // twips
+  };
+  struct Item {
+    std::string text;
+    std::vector<std::string> sub_items;  // columns 1...
+    bool checked = false;
+    bool selected = false;
+  };
+  ListView(Form* f, std::string n, int i) : Control(f, ControlType::ListView, std::move(n), i) {}
+  // Columns
+  int ColumnCount() const { return static_cast<int>(columns_.size()); }
+  const Column& ColumnAt(int i) const { return columns_.at(i); }
+  void AddColumn(std::string key, std::string caption, long width);
+  void ClearColumns();
+  void SetColumnWidth(int i, long width);
+  int ColumnIndexOfKey(std::string_view key) const;  // letter case ignored; -1 when absent
+  // Items
+  int ItemCount() const { return static_cast<int>(items_.size()); }
+  const Item& ItemAt(int i) const { return items_.at(i); }
+  int AddItem(std::string text, std::vector<std::string> sub_items = {});
+  void ClearItems();
+  void SetChecked(int i, bool v);
+  void SetSelected(int i, bool v);
+  int SelectedItem() const;  // first selected, -1 when none
+  std::string Cell(int item, int column) const;
+  // The text of a row in the column with that key (letter case ignored); empty when absent.
+  std::string CellByKey(int item, std::string_view key) const;
+  bool CheckBoxes() const { return checkboxes_; }
+  void SetCheckBoxes(bool v) { checkboxes_ = v, Touch(); }
+  // Sorting: by a column, ascending or descending; texts compared as texts.
+  void SortBy(int column, bool descending);
+  int SortKey() const { return sort_key_; }
+  bool SortDescending() const { return sort_desc_; }
+  bool CanFocus() const override { return true; }
+  // --- events and user actions
+  std::function<void(int item)> on_item_click, on_item_check;
+  std::function<void(int column)> on_column_click;
+  void UserClickItem(int i);
+  void UserCheckItem(int i, bool checked);
+  void UserClickColumn(int column);
+
+ private:
+  std::vector<Column> columns_;
+  std::vector<Item> items_;
+  bool checkboxes_ = false;
+  int sort_key_ = -1;
+  bool sort_desc_ = false;
+};
+
+class Grid : public Control {
+ public:
+  Grid(Form* f, std::string n, int i) : Control(f, ControlType::Grid, std::move(n), i) {}
+  int Rows() const { return rows_; }
+  int Cols() const { return cols_; }
+  void SetRows(int r);  // keeps the cells that remain
+  void SetCols(int c);
+  int FixedRows() const { return fixed_rows_; }
+  void SetFixedRows(int r) { fixed_rows_ = r, Touch(); }
+  int FixedCols() const { return fixed_cols_; }
+  void SetFixedCols(int c) { fixed_cols_ = c, Touch(); }
+  const std::string& TextMatrix(int row, int col) const;
+  void SetTextMatrix(int row, int col, std::string text);
+  void ClearCells();
+  long ColWidth(int col) const;  // twips; -1: the default width
+  void SetColWidth(int col, long twips);
+  int Row() const { return row_; }
+  int Col() const { return col_; }
+  void SetRowCol(int row, int col);  // by code: raises nothing
+  // Hidden while filling: the view skips redraws until it is shown again.
+  bool Redraw() const { return redraw_; }
+  void SetRedraw(bool v) { redraw_ = v, Touch(); }
+  bool CanFocus() const override { return true; }
+  std::function<void()> on_row_col_change;
+  // The user moves to a cell: RowColChange when it differs.
+  void UserSelectCell(int row, int col);
+
+ private:
+  int rows_ = 2, cols_ = 2, fixed_rows_ = 1, fixed_cols_ = 1;
+  std::vector<std::string> cells_ = std::vector<std::string>(4);
+  std::vector<long> widths_ = std::vector<long>(2, -1);
+  int row_ = 1, col_ = 1;
+  bool redraw_ = true;
+};
+
+class ToolBar : public Control {
+ public:
+  struct ToolButton {
+    std::string key, caption, tooltip;
+    int image = -1;
+  };
+  ToolBar(Form* f, std::string n, int i) : Control(f, ControlType::ToolBar, std::move(n), i) {}
+  void AddButton(ToolButton b) { buttons_.push_back(std::move(b)), Touch(); }
+  const std::vector<ToolButton>& Buttons() const { return buttons_; }
+  // Names of the images of the image list (icons of the desktop theme).
+  void SetImages(std::vector<std::string> names) { images_ = std::move(names), Touch(); }
+  const std::vector<std::string>& Images() const { return images_; }
+  std::function<void(const ToolButton&)> on_button_click;
+  void UserClickButton(int i);
+
+ private:
+  std::vector<ToolButton> buttons_;
+  std::vector<std::string> images_;
+};
+
+class Line : public Control {
+ public:
+  Line(Form* f, std::string n, int i) : Control(f, ControlType::Line, std::move(n), i) {}
+  long X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
+  void SetPoints(long x1, long y1, long x2, long y2) { X1 = x1, Y1 = y1, X2 = x2, Y2 = y2, Touch(); }
+  void SetX2(long v) { X2 = v, Touch(); }
+};
+
+class ProgressBar : public Control {
+ public:
+  ProgressBar(Form* f, std::string n, int i)
+      : Control(f, ControlType::ProgressBar, std::move(n), i) {}
+  int Min = 0, Max = 100, Value = 0;
+  void SetValue(int v) { Value = v, Touch(); }
+};
+
+}  // namespace talvex::forms

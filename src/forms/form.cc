@@ -1,0 +1,121 @@
+#include "forms/form.h"
+
+#include "common/error.h"
+#include "common/text.h"
+
+namespace talvex::forms {
+
+namespace {
+Ui* g_default_ui = nullptr;
+}
+void SetDefaultUi(Ui* ui) { g_default_ui = ui; }
+Ui* DefaultUi() { return g_default_ui; }
+
+void Ui::SendTab(Form& form) { form.MoveFocusNext(); }
+
+Form::Form(std::string name) : name_(std::move(name)) {}
+Form::~Form() = default;
+
+void Form::SetSize(long w, long h) {
+  SetInnerSize(w - kBorderWidth, h - kBorderHeight);
+}
+void Form::SetInnerSize(long w, long h) {
+  inner_width_ = w < 0 ? 0 : w;
+  inner_height_ = h < 0 ? 0 : h;
+  ++revision_;
+}
+
+Control* Form::Find(std::string_view name, int index) const {
+  for (const auto& c : controls_)
+    if (c->index() == index && EqualsNoCase(c->name(), name)) return c.get();
+  return nullptr;
+}
+
+Control* Form::FindByFullName(std::string_view full) const {
+  size_t p = full.find('(');
+  if (p == std::string_view::npos) return Find(TrimBlanks(full), -1);
+  size_t e = full.find(')', p);
+  if (e == std::string_view::npos) return nullptr;
+  std::string idx(TrimBlanks(full.substr(p + 1, e - p - 1)));
+  if (idx.empty() || idx.find_first_not_of("0123456789") != std::string::npos) return nullptr;
+  return Find(TrimBlanks(full.substr(0, p)), std::stoi(idx));
+}
+
+void Form::Load() {
+  if (loaded_) return;
+  loaded_ = true;
+  Form_Load();
+}
+
+void Form::Unload() {
+  if (unloaded_) return;
+  unloaded_ = true;
+  closed_ = true;
+  Form_Unload();
+}
+
+bool Form::Close() {
+  if (closed_) return true;
+  if (!Form_QueryUnload()) return false;
+  closed_ = true;
+  ++revision_;
+  return true;
+}
+
+void Form::NotifyResize() { Form_Resize(); }
+
+void Form::SetFocusTo(Control* c) {
+  if (c == focus_) return;
+  Control* old = focus_;
+  focus_ = c;
+  ++revision_;
+  if (old && old->on_lost_focus) old->on_lost_focus();
+  if (focus_ == c && c && c->on_got_focus) c->on_got_focus();
+}
+
+void Form::MoveFocusNext() {
+  if (controls_.empty()) return;
+  size_t start = 0;
+  for (size_t i = 0; i < controls_.size(); ++i)
+    if (controls_[i].get() == focus_) start = i + 1;
+  for (size_t k = 0; k < controls_.size(); ++k) {
+    Control* c = controls_[(start + k) % controls_.size()].get();
+    if (c->CanFocus() && c->Enabled() && c->Shown()) {
+      SetFocusTo(c);
+      return;
+    }
+  }
+}
+
+Button* Form::DefaultButton() const {
+  for (const auto& c : controls_)
+    if (auto* b = dynamic_cast<Button*>(c.get()); b && b->Default()) return b;
+  return nullptr;
+}
+Button* Form::CancelButton() const {
+  for (const auto& c : controls_)
+    if (auto* b = dynamic_cast<Button*>(c.get()); b && b->Cancel()) return b;
+  return nullptr;
+}
+
+void Form::DispatchKeyDown(Control& source, int key, int shift) {
+  if (key_preview_) Form_KeyDown(key, shift);
+  if (key != 0 && source.on_keydown) source.on_keydown(key, shift);
+  if (key == kKeyReturn && source.type() != ControlType::Button) {
+    if (Button* b = DefaultButton()) b->UserPress();
+  } else if (key == kKeyReturn) {
+    static_cast<Button&>(source).UserPress();
+  } else if (key == kKeyEscape) {
+    if (Button* b = CancelButton()) b->UserPress();
+  } else if (key == kKeyTab) {
+    MoveFocusNext();
+  }
+}
+
+Ui& Form::ui() const {
+  Ui* u = ui_ ? ui_ : g_default_ui;
+  if (!u) throw Error(kErrGeneric, name_, "no window services for this form");
+  return *u;
+}
+
+}  // namespace talvex::forms

@@ -1,0 +1,45 @@
+#pragma once
+// Window services without a display: every message box and pointer change is recorded, questions
+// take scripted answers, and a modal form is run by the driver (or by on_show) and then closed.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "forms/ui.h"
+
+namespace talvex::forms {
+
+class HeadlessUi : public Ui {
+ public:
+  MsgResult MsgBox(const std::string& text, MsgButtons buttons = MsgButtons::Ok,
+                   MsgIcon icon = MsgIcon::None, const std::string& title = "") override {
+    return RecordAndAnswer(text, buttons, icon, title);
+  }
+  int MousePointer() const override { return pointer_; }
+  void SetMousePointer(int p) override {
+    pointer_ = p;
+    pointer_history_.push_back(p);
+  }
+  const std::vector<int>& PointerHistory() const { return pointer_history_; }
+  void ShowModal(Form& form, Form* owner) override;
+  // Called for a shown form when no driver is set (tests put their steps here).
+  std::function<void(Form&)> on_show;
+  // Forms shown so far, outermost first; the last one is on top while shown.
+  const std::vector<Form*>& ShownForms() const { return stack_; }
+  bool OpenDocument(const std::string& path) override {
+    opened_.push_back(path);
+    return can_open_documents;
+  }
+  const std::vector<std::string>& OpenedDocuments() const { return opened_; }
+  bool can_open_documents = true;
+  ScreenSize Screen() const override { return screen; }
+  ScreenSize screen;
+
+ private:
+  int pointer_ = kPointerDefault;
+  std::vector<int> pointer_history_;
+  std::vector<Form*> stack_;
+  std::vector<std::string> opened_;
+};
+
+}  // namespace talvex::forms

@@ -1,0 +1,100 @@
+#pragma once
+// The window services a form uses: message boxes, the mouse pointer, modal show, moving the
+// focus as Tab does, letting pending events run, the screen size, opening a document.
+// QtUi (real windows) and HeadlessUi (tests, scripts) implement it.
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace talvex::forms {
+
+class Form;
+
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel };
+enum class MsgIcon { None, Critical, Question, Exclamation, Information };
+enum class MsgResult { Ok, Cancel, Yes, No, Retry };
+
+// Mouse pointers of the host platform.
+inline constexpr int kPointerDefault = 0;
+inline constexpr int kPointerHourglass = 11;
+
+// The title of a message box that names none.
+inline constexpr const char* kDefaultTitle = "Talvex63";
+
+struct ScreenSize {
+  long width = 1920 * 15, height = 1080 * 15;  // twips
+};
+
+struct MessageRecord {
+  std::string text;
+  MsgButtons buttons;
+  MsgIcon icon;
+  std::string title;  // as shown (kDefaultTitle when none was given)
+};
+
+// Runs a shown modal form until it closes, instead of a person (a script, a test).
+class ModalDriver {
+ public:
+  virtual ~ModalDriver() = default;
+  virtual void Drive(Form& form) = 0;
+};
+
+class Ui {
+ public:
+  virtual ~Ui() = default;
+  // Shows a message and waits for the answer. An empty title shows kDefaultTitle.
+  virtual MsgResult MsgBox(const std::string& text, MsgButtons buttons = MsgButtons::Ok,
+                           MsgIcon icon = MsgIcon::None, const std::string& title = "") = 0;
+  virtual int MousePointer() const = 0;
+  virtual void SetMousePointer(int pointer) = 0;
+  // Loads the form if needed, shows it modally (owned by `owner` when given) and returns when it
+  // is closed; the form is unloaded then.
+  virtual void ShowModal(Form& form, Form* owner) = 0;
+  // Moves the focus on, as a Tab key press would.
+  virtual void SendTab(Form& form);
+  virtual void DoEvents() {}
+  virtual ScreenSize Screen() const { return {}; }
+  // Opens a file with the desktop's program; false when there is none.
+  virtual bool OpenDocument(const std::string& path) = 0;
+  // Renders a shown form to a PNG file; false where nothing is drawn (headless).
+  virtual bool Screenshot(Form& form, const std::string& png_path) {
+    (void)form, (void)png_path;
+    return false;
+  }
+
+  // --- driving without a person: while a driver is set, modal forms are run by it and
+  // questions take the queued answers (the default button when none is queued).
+  void SetDriver(ModalDriver* d) { driver_ = d; }
+  ModalDriver* Driver() const { return driver_; }
+  void QueueAnswer(MsgResult r) { answers_.push_back(r); }
+  // Every message shown, in order.
+  const std::vector<MessageRecord>& Messages() const { return messages_; }
+  void ClearMessages() { messages_.clear(); }
+
+ protected:
+  // Records a message and takes the next queued answer (or the default button).
+  MsgResult RecordAndAnswer(const std::string& text, MsgButtons buttons, MsgIcon icon,
+                            const std::string& title);
+  MessageRecord& Record(const std::string& text, MsgButtons buttons, MsgIcon icon,
+                        const std::string& title);
+
+ private:
+  ModalDriver* driver_ = nullptr;
+  std::deque<MsgResult> answers_;
+  std::vector<MessageRecord> messages_;
+};
+
+// Restores the mouse pointer it found when it goes out of scope (also after an error).
+class PointerGuard {
+ public:
+  PointerGuard(Ui& ui, int pointer) : ui_(ui), saved_(ui.MousePointer()) {
+    ui.SetMousePointer(pointer);
+  }
+  ~PointerGuard() { ui_.SetMousePointer(saved_); }
+
+ private:
+  Ui& ui_;
+  int saved_;
+};
+
+}  // namespace talvex::forms

@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "common/error.h"
+#include "forms/headless_ui.h"
+#include "forms/script.h"
+#include "forms/test_forms.h"
+
+using namespace talvex;
+using namespace talvex::forms;
+using talvex::testing::SampleDialog;
+
+TEST(Forms, UserActionsRaiseEventsCodeChangesDoNot) {
+  HeadlessUi ui;
+  SampleDialog f;
+  f.SetUi(&ui);
+  f.Get<CheckBox>("chkSelect", 1).UserToggle();
+  f.Get<CheckBox>("chkSelect", 2).SetValue(1);  // by code: no Click
+  EXPECT_EQ(f.clicks, (std::vector<std::string>{"chkSelect(1)"}));
+  EXPECT_EQ(f.Get<CheckBox>("CHKSELECT", 2).Value(), 1);
+  f.clicks.clear();
+  f.txtName->SetText("布");  // an assigned text raises Change
+  f.txtName->SetText("布");  // the same text: nothing
+  f.cmbType->AddItem("面料");
+  f.cmbType->AddItem("辅料");
+  f.cmbType->SetListIndex(0);  // by code: nothing
+  f.cmbType->UserPick(1);
+  EXPECT_EQ(f.clicks, (std::vector<std::string>{"txtName.Change", "cmbType.Click:辅料"}));
+  EXPECT_EQ(f.cmbType->ListIndex(), 1);
+  // Disabled controls ignore the user.
+  f.cmdOK->SetEnabled(false);
+  f.cmdOK->UserPress();
+  EXPECT_TRUE(ui.Messages().empty());
+  // Control arrays and full names.
+  EXPECT_EQ(f.FindByFullName("chkSelect(2)"), &f.Get<CheckBox>("chkSelect", 2));
+  EXPECT_EQ(f.FindByFullName("chkSelect"), nullptr);
+  EXPECT_EQ(f.FindByFullName("chkSelect(x)"), nullptr);
+}
+
+TEST(Forms, EnterEscapeAndFocusFollowTheControlOrder) {
+  HeadlessUi ui;
+  SampleDialog f;
+  f.SetUi(&ui);
+  f.txtName->SetFocus();
+  f.txtName->UserKeyDown(kKeyReturn);  // the handler moves on
+  EXPECT_EQ(f.FocusedControl(), f.cmbType);
+  EXPECT_EQ(f.clicks.back(), "txtName.LostFocus");
+  EXPECT_TRUE(ui.Messages().empty());  // the handler took the key: OK was not pressed
+  f.cmbType->UserKeyDown(kKeyTab);
+  EXPECT_EQ(f.FocusedControl()->FullName(), "chkSelect(0)");
+  // Controls of a hidden tab page are skipped.
+  f.Get<CheckBox>("chkSelect", 2).SetFocus();
+  f.MoveFocusNext();
+  EXPECT_EQ(f.FocusedControl(), f.cmdOK);
+  // Enter in a control without a handler presses the default button; Esc the cancel button.
+  ui.QueueAnswer(MsgResult::No);
+  f.Get<CheckBox>("chkSelect", 0).UserKeyDown(kKeyReturn);
+  ASSERT_EQ(ui.Messages().size(), 1u);
+  EXPECT_EQ(ui.Messages()[0].title, kDefaultTitle);
+  EXPECT_EQ(ui.Messages()[0].icon, MsgIcon::Question);
+  EXPECT_FALSE(f.answered_yes);
+  f.cmbType->UserKeyDown(kKeyEscape);
+  EXPECT_TRUE(f.Closed());
+}
+
+TEST(Forms, TabStripPagesShowTheirControls) {
+  SampleDialog f;
+  EXPECT_TRUE(f.txtName->Shown());
+  EXPECT_FALSE(f.lstAll->Shown());
+  f.strip->UserSelectTab(1);
+  EXPECT_FALSE(f.txtName->Shown());
+  EXPECT_TRUE(f.lstAll->Shown());
+  f.strip->SetTabVisible(1, false);  // hiding the current tab moves on
+  EXPECT_EQ(f.strip->Tab(), 0);
+  f.strip->UserSelectTab(1);  // a hidden tab cannot be picked
+  EXPECT_EQ(f.strip->Tab(), 0);
+}
+
+TEST(Forms, ListsGridsAndListViews) {
+  SampleDialog f;
+  for (const char* s : {"header", "PO-001", "PO-002", "PO-003"}) f.lstAll->AddItem(s);
+  f.lstAll->UserSelect({1, 3});
+  EXPECT_EQ(f.lstAll->SelectedIndexes(), (std::vector<int>{1, 3}));
+  f.lstAll->RemoveItem(1);
+  EXPECT_EQ(f.lstAll->SelectedIndexes(), (std::vector<int>{2}));
+  EXPECT_EQ(DumpControl(*f.lstAll), "header\nPO-002\n*PO-003\n");
+  EXPECT_THROW(f.lstAll->List(9), talvex::Error);
+
+  auto& grid = f.Add<Grid>("DBGrid");
+  grid.SetCols(3);
+  grid.SetRows(3);
+  grid.SetTextMatrix(0, 1, "采购单号");
+  grid.SetTextMatrix(2, 2, "12.5");
+  grid.SetCols(2);  // cells that remain are kept
+  EXPECT_EQ(grid.TextMatrix(0, 1), "采购单号");
+  EXPECT_THROW(grid.TextMatrix(2, 2), talvex::Error);
+  int changes = 0;
+  grid.on_row_col_change = [&] { ++changes; };
+  grid.UserSelectCell(2, 1);
+  grid.UserSelectCell(2, 1);
+  EXPECT_EQ(changes, 1);
+
+  auto& lv = f.Add<ListView>("lvw");
+  lv.SetCheckBoxes(true);
+  lv.AddColumn("MatNoShow", "物料编号", 1200);
+  lv.AddColumn("Material_ID", "", 0);
+  lv.AddItem("F01-1002", {"12"});
+  lv.AddItem("F01-1001", {"11"});
+  int checked = -1;
+  lv.on_item_check = [&](int i) { checked = i; };
+  lv.UserCheckItem(1, true);
+  EXPECT_EQ(checked, 1);
+  EXPECT_EQ(lv.CellByKey(1, "material_id"), "11");
+  lv.SortBy(0, false);
+  EXPECT_EQ(lv.ItemAt(0).text, "F01-1001");
+  EXPECT_TRUE(lv.ItemAt(0).checked);
+  EXPECT_EQ(lv.CellByKey(0, "nope"), "");
+}
+
+TEST(Forms, ModalShowNestsAndTakesScriptedAnswers) {
+  HeadlessUi ui;
+  SampleDialog outer;
+  std::vector<std::string> seen;
+  ui.on_show = [&](Form& f) {
+    seen.push_back(std::to_string(ui.ShownForms().size()));
+    if (&f == &outer) {
+      SampleDialog inner;
+      ui.ShowModal(inner, &outer);  // a nested modal window over the outer one
+      EXPECT_TRUE(inner.Closed());
+      ui.QueueAnswer(MsgResult::Yes);
+      outer.cmdOK->UserPress();
+    }
+    seen.push_back("/" + std::to_string(ui.ShownForms().size()));
+  };
+  ui.ShowModal(outer, nullptr);
+  EXPECT_TRUE(outer.answered_yes);
+  EXPECT_TRUE(outer.Closed());
+  EXPECT_TRUE(ui.ShownForms().empty());
+  EXPECT_EQ(seen, (std::vector<std::string>{"1", "2", "/2", "/1"}));
+  {
+    PointerGuard g(ui, kPointerHourglass);
+    EXPECT_EQ(ui.MousePointer(), kPointerHourglass);
+  }
+  EXPECT_EQ(ui.MousePointer(), kPointerDefault);
+}
+
+TEST(Forms, ScriptDriverRunsFormsThroughUserActions) {
+  HeadlessUi ui;
+  std::ostringstream out;
+  ScriptDriver script(R"(# a small session
+text txtName 梭织 面料
+pick cmbType 辅
+check chkSelect(2) 1
+tab 1
+select lstAll 1 2
+dump lstAll
+sql
+answer no
+click cmdOK
+expect 是否继续
+expect-none
+close
+)",
+                      ui, out);
+  ui.SetDriver(&script);
+  SampleDialog f;
+  f.cmbType->AddItem("面料");
+  f.cmbType->AddItem("辅料");
+  f.lstAll->AddItem("header");
+  f.lstAll->AddItem("A");
+  f.lstAll->AddItem("B");
+  ui.ShowModal(f, nullptr);
+  EXPECT_TRUE(script.AtEnd());
+  EXPECT_EQ(f.txtName->Text(), "梭织 面料");
+  EXPECT_EQ(f.cmbType->Text(), "辅料");
+  EXPECT_EQ(f.Get<CheckBox>("chkSelect", 2).Value(), 1);
+  EXPECT_FALSE(f.answered_yes);
+  EXPECT_EQ(out.str(),
+            "header\n*A\n*B\nSelect * From v_Material Where Name Like '%梭织 面料%'\n");
+
+  // A failing command names its line.
+  HeadlessUi ui2;
+  std::ostringstream out2;
+  ScriptDriver bad("text txtName x\nclick cmdNope\n", ui2, out2);
+  ui2.SetDriver(&bad);
+  SampleDialog g;
+  try {
+    ui2.ShowModal(g, nullptr);
+    FAIL() << "no error";
+  } catch (const talvex::Error& e) {
+    EXPECT_NE(e.Description().find("line 2"), std::string::npos) << e.Description();
+    EXPECT_NE(e.Description().find("cmdNope"), std::string::npos);
+  }
+  EXPECT_TRUE(g.Closed());
+  ScriptDriver expect_fail("expect 没有", ui2, out2);
+  EXPECT_THROW(expect_fail.Run(), talvex::Error);
+}
