@@ -1,0 +1,707 @@
+#include "qt/form_view.h"
+
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTableView>
+#include <QToolBar>
+#include <QTreeView>
+#include <QWindowStateChangeEvent>
+
+#include "qt/qt_ui.h"
+
+namespace talvex::qt {
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
+std::string S(const QString& s) { return s.toUtf8().toStdString(); }
+
+// "确定(&O)": the host's accelerator mark is Qt's too.
+QString Caption(const std::string& s) { return Q(s); }
+
+QFont FontOf(const forms::Font& f) {
+  QFont q = QApplication::font();
+  q.setPointSizeF(f.size > 0 ? f.size : 9);
+  q.setBold(f.bold);
+  return q;
+}
+
+// ------------------------------------------------------------------ models
+class ItemsModel : public QAbstractListModel {
+ public:
+  explicit ItemsModel(const forms::ItemList& items) : items_(items) {}
+  int rowCount(const QModelIndex& parent) const override {
+    return parent.isValid() ? 0 : items_.ListCount();
+  }
+  QVariant data(const QModelIndex& i, int role) const override {
+    if (role != Qt::DisplayRole || i.row() >= items_.ListCount()) return {};
+    return Q(items_.List(i.row()));
+  }
+  void Reset() {
+    beginResetModel();
+    endResetModel();
+  }
+
+ private:
+  const forms::ItemList& items_;
+};
+
+class GridModel : public QAbstractTableModel {
+ public:
+  explicit GridModel(const forms::Grid& g) : g_(g) {}
+  int rowCount(const QModelIndex& p) const override {
+    return p.isValid() ? 0 : std::max(0, g_.Rows() - g_.FixedRows());
+  }
+  int columnCount(const QModelIndex& p) const override { return p.isValid() ? 0 : g_.Cols(); }
+  QVariant data(const QModelIndex& i, int role) const override {
+    if (role != Qt::DisplayRole) return {};
+    int r = i.row() + g_.FixedRows();
+    if (r >= g_.Rows() || i.column() >= g_.Cols()) return {};
+    return Q(g_.TextMatrix(r, i.column()));
+  }
+  QVariant headerData(int section, Qt::Orientation o, int role) const override {
+    if (role != Qt::DisplayRole) return {};
+    if (o == Qt::Vertical) return section + 1;
+    if (g_.FixedRows() == 0 || section >= g_.Cols()) return {};
+    return Q(g_.TextMatrix(0, section));
+  }
+  void Reset() {
+    beginResetModel();
+    endResetModel();
+  }
+
+ private:
+  const forms::Grid& g_;
+};
+
+class ListViewModel : public QAbstractTableModel {
+ public:
+  explicit ListViewModel(forms::ListView& lv) : lv_(lv) {}
+  int rowCount(const QModelIndex& p) const override { return p.isValid() ? 0 : lv_.ItemCount(); }
+  int columnCount(const QModelIndex& p) const override {
+    return p.isValid() ? 0 : std::max(1, lv_.ColumnCount());
+  }
+  QVariant data(const QModelIndex& i, int role) const override {
+    if (i.row() >= lv_.ItemCount()) return {};
+    if (role == Qt::DisplayRole) return Q(lv_.Cell(i.row(), i.column()));
+    if (role == Qt::CheckStateRole && i.column() == 0 && lv_.CheckBoxes())
+      return lv_.ItemAt(i.row()).checked ? Qt::Checked : Qt::Unchecked;
+    return {};
+  }
+  bool setData(const QModelIndex& i, const QVariant& v, int role) override {
+    if (role != Qt::CheckStateRole || i.column() != 0) return false;
+    lv_.UserCheckItem(i.row(), v.toInt() == Qt::Checked);
+    emit dataChanged(i, i);
+    return true;
+  }
+  Qt::ItemFlags flags(const QModelIndex& i) const override {
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (i.column() == 0 && lv_.CheckBoxes()) f |= Qt::ItemIsUserCheckable;
+    return f;
+  }
+  QVariant headerData(int section, Qt::Orientation o, int role) const override {
+    if (role != Qt::DisplayRole || o != Qt::Horizontal || section >= lv_.ColumnCount()) return {};
+    return Q(lv_.ColumnAt(section).caption);
+  }
+  void Reset() {
+    beginResetModel();
+    endResetModel();
+  }
+
+ private:
+  forms::ListView& lv_;
+};
+
+class LineWidget : public QWidget {
+ public:
+  LineWidget(forms::Line& l, QWidget* parent) : QWidget(parent), l_(l) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+  }
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setPen(QPen(palette().color(QPalette::Mid), 1));
+    long x0 = std::min(l_.X1, l_.X2), y0 = std::min(l_.Y1, l_.Y2);
+    p.drawLine(Px(l_.X1 - x0), Px(l_.Y1 - y0), Px(l_.X2 - x0), Px(l_.Y2 - y0));
+  }
+
+ private:
+  forms::Line& l_;
+};
+
+}  // namespace
+
+// ------------------------------------------------------------------ bindings
+class Binding {
+ public:
+  Binding(FormView& view, forms::Control& c) : view_(view), c_(c) {}
+  virtual ~Binding() = default;
+  QWidget* widget() const { return w_; }
+  forms::Control& control() const { return c_; }
+  // Brings the widget up to date; `force` after creation.
+  void Sync(bool force) {
+    // Whether a control shows depends on its containers too (the current tab page).
+    bool shown = c_.Shown();
+    if (w_->isVisibleTo(w_->parentWidget()) != shown) w_->setVisible(shown);
+    if (!force && c_.revision() == seen_) return;
+    seen_ = c_.revision();
+    Place();
+    w_->setEnabled(c_.Enabled());
+    Update();
+  }
+
+ protected:
+  virtual void Place() { PlaceRect(c_.Left(), c_.Top(), c_.Width(), c_.Height()); }
+  void PlaceRect(long l, long t, long w, long h) {
+    w_->setGeometry(Px(l), Px(t), std::max(1, Px(w)), std::max(1, Px(h)));
+  }
+  virtual void Update() = 0;
+  // Runs a user action on the control, then lets the whole view catch up.
+  template <class F>
+  void Act(F&& f) {
+    if (view_.property("talvex_syncing").toBool()) return;
+    f();
+    view_.Sync();
+  }
+
+  FormView& view_;
+  forms::Control& c_;
+  QWidget* w_ = nullptr;
+  uint64_t seen_ = 0;
+};
+
+namespace {
+
+class LabelBinding : public Binding {
+ public:
+  LabelBinding(FormView& v, forms::Label& c, QWidget* parent) : Binding(v, c), l_(c) {
+    w_ = label_ = new QLabel(parent);
+    label_->setWordWrap(true);
+    label_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  }
+  void Update() override {
+    label_->setText(Q(l_.Caption()));
+    label_->setFont(FontOf(l_.font()));
+  }
+
+ private:
+  forms::Label& l_;
+  QLabel* label_;
+};
+
+class TextBinding : public Binding {
+ public:
+  TextBinding(FormView& v, forms::TextBox& c, QWidget* parent) : Binding(v, c), t_(c) {
+    w_ = edit_ = new QLineEdit(parent);
+    QObject::connect(edit_, &QLineEdit::textEdited,
+                     [this](const QString& s) { Act([&] { t_.UserType(S(s)); }); });
+  }
+  void Update() override {
+    if (S(edit_->text()) != t_.Text()) edit_->setText(Q(t_.Text()));
+    edit_->setReadOnly(t_.Locked());
+    edit_->setFont(FontOf(t_.font()));
+  }
+
+ private:
+  forms::TextBox& t_;
+  QLineEdit* edit_;
+};
+
+class ComboBinding : public Binding {
+ public:
+  ComboBinding(FormView& v, forms::ComboBox& c, QWidget* parent) : Binding(v, c), cb_(c) {
+    w_ = box_ = new QComboBox(parent);
+    box_->setEditable(true);
+    box_->setInsertPolicy(QComboBox::NoInsert);
+    model_ = new ItemsModel(c);
+    box_->setModel(model_);
+    QObject::connect(box_, QOverload<int>::of(&QComboBox::activated),
+                     [this](int i) { Act([&] { cb_.UserPick(i); }); });
+    QObject::connect(box_, &QComboBox::editTextChanged, [this](const QString& s) {
+      if (!updating_ && S(s) != cb_.Text()) Act([&] { cb_.UserType(S(s)); });
+    });
+  }
+  void Update() override {
+    updating_ = true;
+    if (model_->rowCount({}) != cb_.ListCount() || items_seen_ != cb_.Items()) {
+      items_seen_ = cb_.Items();
+      model_->Reset();
+    }
+    box_->setCurrentIndex(cb_.ListIndex());
+    box_->setEditText(Q(cb_.Text()));
+    if (cb_.DropDownWidth() > 0) box_->view()->setMinimumWidth(cb_.DropDownWidth());
+    box_->setFont(FontOf(cb_.font()));
+    updating_ = false;
+  }
+
+ private:
+  forms::ComboBox& cb_;
+  QComboBox* box_;
+  ItemsModel* model_;
+  std::vector<std::string> items_seen_;
+  bool updating_ = false;
+};
+
+class ListBinding : public Binding {
+ public:
+  ListBinding(FormView& v, forms::ListBox& c, QWidget* parent) : Binding(v, c), l_(c) {
+    w_ = list_ = new QListView(parent);
+    model_ = new ItemsModel(c);
+    list_->setModel(model_);
+    list_->setUniformItemSizes(true);
+    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list_->setSelectionMode(c.MultiSelect() ? QAbstractItemView::ExtendedSelection
+                                            : QAbstractItemView::SingleSelection);
+    QObject::connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, [this] {
+      if (updating_) return;
+      std::vector<int> rows;
+      for (const auto& i : list_->selectionModel()->selectedRows()) rows.push_back(i.row());
+      std::sort(rows.begin(), rows.end());
+      Act([&] { l_.UserSelect(rows); });
+    });
+    QObject::connect(list_, &QListView::doubleClicked, [this] { Act([&] { l_.UserDblClick(); }); });
+  }
+  void Update() override {
+    updating_ = true;
+    model_->Reset();
+    QItemSelection sel;
+    for (int i : l_.SelectedIndexes()) sel.select(model_->index(i), model_->index(i));
+    list_->selectionModel()->select(sel, QItemSelectionModel::ClearAndSelect);
+    if (l_.HorizontalExtent() > 0)
+      list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    list_->setFont(FontOf(l_.font()));
+    updating_ = false;
+  }
+
+ private:
+  forms::ListBox& l_;
+  QListView* list_;
+  ItemsModel* model_;
+  bool updating_ = false;
+};
+
+class CheckBinding : public Binding {
+ public:
+  CheckBinding(FormView& v, forms::CheckBox& c, QWidget* parent) : Binding(v, c), k_(c) {
+    w_ = box_ = new QCheckBox(parent);
+    QObject::connect(box_, &QCheckBox::clicked, [this] { Act([&] { k_.UserToggle(); }); });
+  }
+  void Update() override {
+    box_->setText(Caption(k_.Caption()));
+    box_->setChecked(k_.Value() != 0);
+    box_->setFont(FontOf(k_.font()));
+  }
+
+ private:
+  forms::CheckBox& k_;
+  QCheckBox* box_;
+};
+
+class DateBinding : public Binding {
+ public:
+  DateBinding(FormView& v, forms::DatePicker& c, QWidget* parent) : Binding(v, c), d_(c) {
+    w_ = edit_ = new QDateEdit(parent);
+    edit_->setCalendarPopup(true);
+    edit_->setDisplayFormat("yyyy-MM-dd");
+    QObject::connect(edit_, &QDateEdit::userDateChanged, [this](const QDate& q) {
+      if (updating_) return;
+      db::DateTime d;
+      d.year = q.year(), d.month = q.month(), d.day = q.day();
+      Act([&] { d_.UserSetDate(d); });
+    });
+  }
+  void Update() override {
+    updating_ = true;
+    const auto& v = d_.Value();
+    edit_->setDate(QDate(v.year, v.month, v.day));
+    edit_->setFont(FontOf(d_.font()));
+    updating_ = false;
+  }
+
+ private:
+  forms::DatePicker& d_;
+  QDateEdit* edit_;
+  bool updating_ = false;
+};
+
+class ButtonBinding : public Binding {
+ public:
+  ButtonBinding(FormView& v, forms::Button& c, QWidget* parent) : Binding(v, c), b_(c) {
+    w_ = button_ = new QPushButton(parent);
+    button_->setAutoDefault(false);
+    QObject::connect(button_, &QPushButton::clicked, [this] { Act([&] { b_.UserPress(); }); });
+  }
+  void Update() override {
+    button_->setText(Caption(b_.Caption()));
+    button_->setDefault(b_.Default());
+    button_->setFont(FontOf(b_.font()));
+  }
+
+ private:
+  forms::Button& b_;
+  QPushButton* button_;
+};
+
+class FrameBinding : public Binding {
+ public:
+  FrameBinding(FormView& v, forms::Frame& c, QWidget* parent) : Binding(v, c), f_(c) {
+    w_ = box_ = new QGroupBox(parent);
+  }
+  void Update() override {
+    box_->setTitle(Q(f_.Caption()));
+    box_->setFlat(!f_.Border());
+    box_->setStyleSheet(f_.Border() ? "" : "QGroupBox{border:0;margin:0;}");
+    box_->setFont(FontOf(f_.font()));
+  }
+
+ private:
+  forms::Frame& f_;
+  QGroupBox* box_;
+};
+
+class TabBinding : public Binding {
+ public:
+  TabBinding(FormView& v, forms::TabStrip& c, QWidget* parent) : Binding(v, c), t_(c) {
+    w_ = new QWidget(parent);
+    page_ = new QFrame(w_);
+    page_->setFrameShape(QFrame::StyledPanel);
+    bar_ = new QTabBar(w_);
+    bar_->setExpanding(false);
+    bar_->setDrawBase(false);
+    QObject::connect(bar_, &QTabBar::tabBarClicked, [this](int i) {
+      if (updating_ || i < 0) return;
+      Act([&] { t_.UserSelectTab(i); });
+    });
+  }
+  void Update() override {
+    updating_ = true;
+    while (bar_->count() < t_.Tabs()) bar_->addTab(QString());
+    for (int i = 0; i < t_.Tabs(); ++i) {
+      bar_->setTabText(i, Caption(t_.TabCaption(i)));
+      bar_->setTabVisible(i, t_.TabVisible(i));
+    }
+    bar_->setCurrentIndex(t_.Tab());
+    bar_->setFont(FontOf(t_.font()));
+    int h = Px(forms::TabStrip::kTabHeight);
+    bar_->setGeometry(0, 0, w_->width(), h);
+    page_->setGeometry(0, h - 1, w_->width(), std::max(1, w_->height() - h + 1));
+    page_->lower();
+    updating_ = false;
+  }
+
+ private:
+  forms::TabStrip& t_;
+  QTabBar* bar_;
+  QFrame* page_;
+  bool updating_ = false;
+};
+
+class ListViewBinding : public Binding {
+ public:
+  ListViewBinding(FormView& v, forms::ListView& c, QWidget* parent) : Binding(v, c), lv_(c) {
+    w_ = tree_ = new QTreeView(parent);
+    model_ = new ListViewModel(c);
+    tree_->setModel(model_);
+    tree_->setRootIsDecorated(false);
+    tree_->setUniformRowHeights(true);
+    tree_->setAllColumnsShowFocus(true);
+    tree_->header()->setSectionsClickable(true);
+    QObject::connect(tree_->header(), &QHeaderView::sectionClicked,
+                     [this](int col) { Act([&] { lv_.UserClickColumn(col); }); });
+    QObject::connect(tree_, &QTreeView::clicked, [this](const QModelIndex& i) {
+      Act([&] { lv_.UserClickItem(i.row()); });
+    });
+  }
+  void Update() override {
+    model_->Reset();
+    for (int i = 0; i < lv_.ColumnCount(); ++i) {
+      long w = lv_.ColumnAt(i).width;
+      tree_->setColumnHidden(i, w <= 0);
+      if (w > 0) tree_->setColumnWidth(i, Px(w));
+    }
+    int sel = lv_.SelectedItem();
+    if (sel >= 0) tree_->setCurrentIndex(model_->index(sel, 0));
+    tree_->setFont(FontOf(lv_.font()));
+  }
+
+ private:
+  forms::ListView& lv_;
+  QTreeView* tree_;
+  ListViewModel* model_;
+};
+
+class GridBinding : public Binding {
+ public:
+  GridBinding(FormView& v, forms::Grid& c, QWidget* parent) : Binding(v, c), g_(c) {
+    w_ = table_ = new QTableView(parent);
+    model_ = new GridModel(c);
+    table_->setModel(model_);
+    table_->verticalHeader()->setVisible(false);
+    table_->verticalHeader()->setDefaultSectionSize(20);
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->setSelectionBehavior(QAbstractItemView::SelectItems);
+    table_->setSelectionMode(QAbstractItemView::SingleSelection);
+    table_->setWordWrap(false);
+    QObject::connect(table_->selectionModel(), &QItemSelectionModel::currentChanged,
+                     [this](const QModelIndex& cur) {
+                       if (updating_ || !cur.isValid()) return;
+                       Act([&] { g_.UserSelectCell(cur.row() + g_.FixedRows(), cur.column()); });
+                     });
+  }
+  void Update() override {
+    if (!g_.Redraw()) return;  // hidden while filling
+    updating_ = true;
+    model_->Reset();
+    for (int c = 0; c < g_.Cols(); ++c) {
+      long w = g_.ColWidth(c);
+      table_->setColumnHidden(c, w == 0);
+      if (w > 0) table_->setColumnWidth(c, Px(w));
+    }
+    int r = g_.Row() - g_.FixedRows();
+    if (r >= 0 && r < model_->rowCount({})) table_->setCurrentIndex(model_->index(r, g_.Col()));
+    table_->setFont(FontOf(g_.font()));
+    updating_ = false;
+  }
+
+ private:
+  forms::Grid& g_;
+  QTableView* table_;
+  GridModel* model_;
+  bool updating_ = false;
+};
+
+class ToolBinding : public Binding {
+ public:
+  ToolBinding(FormView& v, forms::ToolBar& c, QWidget* parent) : Binding(v, c), t_(c) {
+    w_ = bar_ = new QToolBar(parent);
+  }
+  void Update() override {
+    bar_->clear();
+    const auto& buttons = t_.Buttons();
+    for (size_t i = 0; i < buttons.size(); ++i) {
+      const auto& b = buttons[i];
+      QIcon icon;
+      if (b.image >= 0 && b.image < static_cast<int>(t_.Images().size()))
+        icon = QIcon::fromTheme(Q(t_.Images()[b.image]));
+      QAction* a = bar_->addAction(icon, Q(b.caption.empty() ? b.key : b.caption));
+      a->setToolTip(Q(b.tooltip));
+      QObject::connect(a, &QAction::triggered,
+                       [this, i] { Act([&] { t_.UserClickButton(static_cast<int>(i)); }); });
+    }
+  }
+
+ private:
+  forms::ToolBar& t_;
+  QToolBar* bar_;
+};
+
+class LineBinding : public Binding {
+ public:
+  LineBinding(FormView& v, forms::Line& c, QWidget* parent) : Binding(v, c), l_(c) {
+    w_ = new LineWidget(c, parent);
+  }
+  void Place() override {
+    long x0 = std::min(l_.X1, l_.X2), y0 = std::min(l_.Y1, l_.Y2);
+    PlaceRect(x0, y0, std::abs(l_.X2 - l_.X1) + 15, std::abs(l_.Y2 - l_.Y1) + 15);
+  }
+  void Update() override { w_->update(); }
+
+ private:
+  forms::Line& l_;
+};
+
+class ProgressBinding : public Binding {
+ public:
+  ProgressBinding(FormView& v, forms::ProgressBar& c, QWidget* parent) : Binding(v, c), p_(c) {
+    w_ = bar_ = new QProgressBar(parent);
+  }
+  void Update() override {
+    bar_->setRange(p_.Min, p_.Max);
+    bar_->setValue(p_.Value);
+  }
+
+ private:
+  forms::ProgressBar& p_;
+  QProgressBar* bar_;
+};
+
+std::unique_ptr<Binding> MakeBinding(FormView& v, forms::Control& c, QWidget* parent) {
+  using T = forms::ControlType;
+  switch (c.type()) {
+    case T::Label: return std::make_unique<LabelBinding>(v, static_cast<forms::Label&>(c), parent);
+    case T::TextBox: return std::make_unique<TextBinding>(v, static_cast<forms::TextBox&>(c), parent);
+    case T::ComboBox:
+      return std::make_unique<ComboBinding>(v, static_cast<forms::ComboBox&>(c), parent);
+    case T::ListBox: return std::make_unique<ListBinding>(v, static_cast<forms::ListBox&>(c), parent);
+    case T::CheckBox:
+      return std::make_unique<CheckBinding>(v, static_cast<forms::CheckBox&>(c), parent);
+    case T::DatePicker:
+      return std::make_unique<DateBinding>(v, static_cast<forms::DatePicker&>(c), parent);
+    case T::Button: return std::make_unique<ButtonBinding>(v, static_cast<forms::Button&>(c), parent);
+    case T::Frame: return std::make_unique<FrameBinding>(v, static_cast<forms::Frame&>(c), parent);
+    case T::TabStrip:
+      return std::make_unique<TabBinding>(v, static_cast<forms::TabStrip&>(c), parent);
+    case T::ListView:
+      return std::make_unique<ListViewBinding>(v, static_cast<forms::ListView&>(c), parent);
+    case T::Grid: return std::make_unique<GridBinding>(v, static_cast<forms::Grid&>(c), parent);
+    case T::ToolBar: return std::make_unique<ToolBinding>(v, static_cast<forms::ToolBar&>(c), parent);
+    case T::Line: return std::make_unique<LineBinding>(v, static_cast<forms::Line&>(c), parent);
+    case T::ProgressBar:
+      return std::make_unique<ProgressBinding>(v, static_cast<forms::ProgressBar&>(c), parent);
+  }
+  return nullptr;
+}
+
+int HostKeyOf(int qt_key) {
+  switch (qt_key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return forms::kKeyReturn;
+    case Qt::Key_Escape: return forms::kKeyEscape;
+    case Qt::Key_Delete: return forms::kKeyDelete;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ view
+FormView::FormView(forms::Form& form, QWidget* parent) : QDialog(parent), form_(form) {
+  setWindowTitle(Q(form.Caption()));
+  setModal(true);
+  setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+  if (form.Resizable()) {
+    setWindowFlag(Qt::WindowMinMaxButtonsHint, true);
+    setSizeGripEnabled(false);
+  }
+  resize(Px(form.ScaleWidth()), Px(form.ScaleHeight()));
+  // Widgets are made in control order, which is also the focus order.
+  for (const auto& c : form.Controls()) {
+    auto b = MakeBinding(*this, *c, ParentFor(*c));
+    if (!b) continue;
+    b->widget()->installEventFilter(this);
+    for (QWidget* child : b->widget()->findChildren<QWidget*>()) child->installEventFilter(this);
+    b->widget()->setProperty("talvex_control", QString::fromStdString(c->FullName()));
+    bindings_.push_back(std::move(b));
+  }
+  Sync();
+}
+
+FormView::~FormView() = default;
+
+QWidget* FormView::ParentFor(const forms::Control& c) {
+  if (c.Container())
+    if (QWidget* w = WidgetOf(*c.Container())) return w;
+  return this;
+}
+
+QWidget* FormView::WidgetOf(const forms::Control& c) const {
+  for (const auto& b : bindings_)
+    if (&b->control() == &c) return b->widget();
+  return nullptr;
+}
+
+void FormView::Sync() {
+  if (syncing_) return;
+  syncing_ = true;
+  setProperty("talvex_syncing", true);
+  bool all = seen_revision_ == 0;
+  {
+    seen_revision_ = form_.revision();
+    setWindowTitle(Q(form_.Caption()));
+    QSize want(Px(form_.ScaleWidth()), Px(form_.ScaleHeight()));
+    if (!in_resize_ && size() != want) resize(want);
+    for (auto& b : bindings_) b->Sync(all);
+    // Stacking follows the controls' z-order (BringToFront).
+    std::vector<Binding*> order;
+    for (auto& b : bindings_) order.push_back(b.get());
+    std::stable_sort(order.begin(), order.end(), [](Binding* a, Binding* b) {
+      return a->control().ZOrder() < b->control().ZOrder();
+    });
+    for (auto* b : order)
+      if (b->control().ZOrder() > 0) b->widget()->raise();
+    if (forms::Control* f = form_.FocusedControl())
+      if (QWidget* w = WidgetOf(*f); w && !w->hasFocus() && isVisible()) w->setFocus();
+  }
+  setProperty("talvex_syncing", false);
+  syncing_ = false;
+  if (form_.Closed() && isVisible()) done(0);
+}
+
+void FormView::resizeEvent(QResizeEvent* e) {
+  QDialog::resizeEvent(e);
+  if (syncing_) return;
+  in_resize_ = true;
+  form_.SetInnerSize(Twips(width()), Twips(height()));
+  form_.NotifyResize();
+  Sync();
+  in_resize_ = false;
+}
+
+void FormView::changeEvent(QEvent* e) {
+  QDialog::changeEvent(e);
+  if (e->type() != QEvent::WindowStateChange) return;
+  forms::WindowState s = isMinimized()   ? forms::WindowState::Minimized
+                         : isMaximized() ? forms::WindowState::Maximized
+                                         : forms::WindowState::Normal;
+  if (s != form_.State()) {
+    form_.SetState(s);
+    form_.NotifyResize();
+    Sync();
+  }
+}
+
+void FormView::closeEvent(QCloseEvent* e) {
+  if (form_.Closed() || form_.Close()) {
+    e->accept();
+    QDialog::closeEvent(e);
+  } else {
+    e->ignore();
+  }
+}
+
+void FormView::reject() {
+  // The close box and Esc both end here; Esc has already reached the form as a key.
+  if (form_.Closed() || form_.Close()) QDialog::reject();
+}
+
+Binding* FormView::BindingAt(QObject* watched) const {
+  // The control's own widget, or the nearest one above an inner widget (a combo's edit line).
+  for (auto* w = qobject_cast<QWidget*>(watched); w && w != this; w = w->parentWidget())
+    for (const auto& b : bindings_)
+      if (b->widget() == w) return b.get();
+  return nullptr;
+}
+
+bool FormView::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusIn) {
+    Binding* b = BindingAt(watched);
+    if (b && !syncing_ && form_.FocusedControl() != &b->control()) {
+      form_.SetFocusTo(&b->control());
+      Sync();
+    }
+  } else if (event->type() == QEvent::KeyPress) {
+    int key = HostKeyOf(static_cast<QKeyEvent*>(event)->key());
+    Binding* b = key ? BindingAt(watched) : nullptr;
+    if (b) {
+      b->control().UserKeyDown(key, 0);
+      Sync();
+      return key != forms::kKeyDelete;  // Delete also reaches the box itself
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+}  // namespace talvex::qt

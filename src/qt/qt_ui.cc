@@ -1,0 +1,153 @@
+#include "qt/qt_ui.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFontDatabase>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QUrl>
+
+#include "forms/form.h"
+#include "qt/form_view.h"
+
+namespace talvex::qt {
+
+namespace {
+QString Q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
+
+void UseChineseFont() {
+  // A font that has the CJK glyphs, so Chinese captions render under any platform plugin.
+  for (const char* family : {"WenQuanYi Micro Hei", "Noto Sans CJK SC", "Noto Sans SC"}) {
+    if (QFontDatabase::hasFamily(family)) {
+      QFont f(family);
+      f.setPointSizeF(9);
+      QApplication::setFont(f);
+      return;
+    }
+  }
+}
+}  // namespace
+
+QtUi::QtUi() { UseChineseFont(); }
+QtUi::~QtUi() {
+  while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+}
+
+forms::MsgResult QtUi::MsgBox(const std::string& text, forms::MsgButtons buttons,
+                              forms::MsgIcon icon, const std::string& title) {
+  if (Driver()) return RecordAndAnswer(text, buttons, icon, title);
+  const forms::MessageRecord& m = Record(text, buttons, icon, title);
+  QMessageBox box;
+  box.setWindowTitle(Q(m.title));
+  box.setText(Q(text));
+  switch (icon) {
+    case forms::MsgIcon::None: box.setIcon(QMessageBox::NoIcon); break;
+    case forms::MsgIcon::Critical: box.setIcon(QMessageBox::Critical); break;
+    case forms::MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
+    case forms::MsgIcon::Exclamation: box.setIcon(QMessageBox::Warning); break;
+    case forms::MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
+  }
+  using B = QMessageBox::StandardButton;
+  switch (buttons) {
+    case forms::MsgButtons::Ok: box.setStandardButtons(B::Ok); break;
+    case forms::MsgButtons::OkCancel: box.setStandardButtons(B::Ok | B::Cancel); break;
+    case forms::MsgButtons::YesNo: box.setStandardButtons(B::Yes | B::No); break;
+    case forms::MsgButtons::YesNoCancel: box.setStandardButtons(B::Yes | B::No | B::Cancel); break;
+    case forms::MsgButtons::RetryCancel: box.setStandardButtons(B::Retry | B::Cancel); break;
+  }
+  // The pointer the user sees on a message is the arrow, whatever a long operation set.
+  bool waiting = QApplication::overrideCursor() != nullptr;
+  if (waiting) QApplication::setOverrideCursor(Qt::ArrowCursor);
+  int r = box.exec();
+  if (waiting) QApplication::restoreOverrideCursor();
+  switch (r) {
+    case B::Ok: return forms::MsgResult::Ok;
+    case B::Yes: return forms::MsgResult::Yes;
+    case B::No: return forms::MsgResult::No;
+    case B::Retry: return forms::MsgResult::Retry;
+    default: return forms::MsgResult::Cancel;
+  }
+}
+
+void QtUi::SetMousePointer(int pointer) {
+  if (pointer == pointer_) return;
+  if (pointer_ == forms::kPointerHourglass) QApplication::restoreOverrideCursor();
+  pointer_ = pointer;
+  if (pointer_ == forms::kPointerHourglass) QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void QtUi::ShowModal(forms::Form& form, forms::Form* owner) {
+  form.SetUi(this);
+  form.Load();
+  if (!form.Closed()) {
+    FormView* owner_view = owner ? ViewOf(*owner) : nullptr;
+    FormView view(form, owner_view);
+    views_[&form] = &view;
+    struct Forget {
+      std::map<const forms::Form*, FormView*>& m;
+      const forms::Form* f;
+      ~Forget() { m.erase(f); }
+    } forget{views_, &form};
+    try {
+      if (Driver()) {
+        view.show();
+        view.Sync();
+        QApplication::processEvents();
+        Driver()->Drive(form);
+      } else {
+        view.exec();
+      }
+    } catch (...) {
+      form.Close();
+      form.Unload();
+      throw;
+    }
+  }
+  form.Close();
+  form.Unload();
+}
+
+void QtUi::SendTab(forms::Form& form) {
+  form.MoveFocusNext();
+  if (FormView* v = ViewOf(form)) v->Sync();
+}
+
+void QtUi::DoEvents() { QApplication::processEvents(); }
+
+forms::ScreenSize QtUi::Screen() const {
+  forms::ScreenSize s;
+  if (QScreen* screen = QApplication::primaryScreen()) {
+    s.width = Twips(screen->geometry().width());
+    s.height = Twips(screen->geometry().height());
+  }
+  return s;
+}
+
+bool QtUi::OpenDocument(const std::string& path) {
+  return QDesktopServices::openUrl(QUrl::fromLocalFile(Q(path)));
+}
+
+FormView* QtUi::ViewOf(const forms::Form& form) const {
+  auto it = views_.find(&form);
+  return it == views_.end() ? nullptr : it->second;
+}
+
+bool QtUi::Screenshot(forms::Form& form, const std::string& png_path) {
+  FormView* v = ViewOf(form);
+  if (!v) return false;
+  v->Sync();
+  QApplication::processEvents();
+  return v->grab().save(Q(png_path), "PNG");
+}
+
+bool RenderFormToPng(forms::Form& form, const std::string& png_path) {
+  form.Load();
+  FormView view(form, nullptr);
+  view.show();
+  view.Sync();
+  QApplication::processEvents();
+  return view.grab().save(Q(png_path), "PNG");
+}
+
+}  // namespace talvex::qt

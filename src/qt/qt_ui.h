@@ -1,0 +1,46 @@
+#pragma once
+// Window services on Qt: message boxes with the asked icon and buttons, Qt's wait cursor for the
+// hourglass, modal FormView dialogs, the desktop's program for documents, and screenshots.
+// Lengths convert from twips at a fixed 15 twips per pixel (the designed 96 dpi look).
+#include <map>
+#include <string>
+
+#include "forms/ui.h"
+
+class QWidget;
+
+namespace talvex::qt {
+
+inline constexpr int kTwipsPerPixel = 15;
+inline int Px(long twips) { return static_cast<int>((twips + kTwipsPerPixel / 2) / kTwipsPerPixel); }
+inline long Twips(int px) { return static_cast<long>(px) * kTwipsPerPixel; }
+
+class FormView;
+
+class QtUi : public forms::Ui {
+ public:
+  // Needs a QApplication; sets the application font to one that renders Chinese.
+  QtUi();
+  ~QtUi() override;
+  forms::MsgResult MsgBox(const std::string& text, forms::MsgButtons buttons, forms::MsgIcon icon,
+                          const std::string& title) override;
+  int MousePointer() const override { return pointer_; }
+  void SetMousePointer(int pointer) override;
+  void ShowModal(forms::Form& form, forms::Form* owner) override;
+  void SendTab(forms::Form& form) override;
+  void DoEvents() override;
+  forms::ScreenSize Screen() const override;
+  bool OpenDocument(const std::string& path) override;
+  bool Screenshot(forms::Form& form, const std::string& png_path) override;
+  // The view of a shown form (nullptr when it is not shown).
+  FormView* ViewOf(const forms::Form& form) const;
+
+ private:
+  int pointer_ = forms::kPointerDefault;
+  std::map<const forms::Form*, FormView*> views_;
+};
+
+// Renders a form to a PNG file as the Qt view shows it (loads it first; does not run a driver).
+bool RenderFormToPng(forms::Form& form, const std::string& png_path);
+
+}  // namespace talvex::qt

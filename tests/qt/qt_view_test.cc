@@ -1,0 +1,147 @@
+// The Qt view over headless forms: real widgets under the offscreen platform.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTableView>
+#include <QTest>
+
+#include "forms/test_forms.h"
+#include "qt/form_view.h"
+#include "qt/qt_ui.h"
+#include "support/sample_fixture.h"
+
+using namespace talvex;
+using talvex::testing::SampleDialog;
+
+namespace {
+// Answers questions from the queue instead of showing them.
+struct NoDriver : forms::ModalDriver {
+  void Drive(forms::Form&) override {}
+};
+
+template <class W>
+W* WidgetFor(qt::FormView& view, const std::string& full_name) {
+  for (W* w : view.findChildren<W*>())
+    if (w->property("talvex_control").toString().toStdString() == full_name) return w;
+  return nullptr;
+}
+}  // namespace
+
+TEST(QtView, TypingPickingTickingAndClickingReachTheHandlers) {
+  qt::QtUi ui;
+  NoDriver driver;
+  ui.SetDriver(&driver);
+  SampleDialog f;
+  f.SetUi(&ui);
+  f.cmbType->AddItem("面料");
+  f.cmbType->AddItem("辅料");
+  qt::FormView view(f, nullptr);
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+
+  auto* edit = WidgetFor<QLineEdit>(view, "txtName");
+  ASSERT_NE(edit, nullptr);
+  QTest::keyClicks(edit, "abc");
+  EXPECT_EQ(f.txtName->Text(), "abc");
+
+  auto* box = WidgetFor<QCheckBox>(view, "chkSelect(1)");
+  ASSERT_NE(box, nullptr);
+  QTest::mouseClick(box, Qt::LeftButton);
+  EXPECT_EQ(f.Get<forms::CheckBox>("chkSelect", 1).Value(), 1);
+  EXPECT_EQ(f.clicks.back(), "chkSelect(1)");
+
+  auto* combo = WidgetFor<QComboBox>(view, "cmbType");
+  ASSERT_NE(combo, nullptr);
+  EXPECT_EQ(combo->count(), 2);
+  emit combo->activated(1);
+  EXPECT_EQ(f.cmbType->Text(), "辅料");
+
+  // A handler's change shows in the widget.
+  f.txtName->SetText("由程序设置");
+  view.Sync();
+  EXPECT_EQ(edit->text(), QString::fromUtf8("由程序设置"));
+
+  // Enter in the text box: the handler moves the focus on, as Tab would.
+  edit->setFocus();
+  QTest::keyClick(edit, Qt::Key_Return);
+  EXPECT_EQ(f.FocusedControl(), f.cmbType);
+
+  // Tabs switch pages: the list page's widgets show, the condition page's hide.
+  auto* bar = view.findChild<QTabBar*>();
+  ASSERT_NE(bar, nullptr);
+  emit bar->tabBarClicked(1);
+  EXPECT_EQ(f.strip->Tab(), 1);
+  EXPECT_FALSE(edit->isVisible());
+  EXPECT_TRUE(WidgetFor<QListView>(view, "lstAll")->isVisible());
+
+  // OK asks; the queued answer is taken; Esc closes through the cancel button.
+  ui.QueueAnswer(forms::MsgResult::Yes);
+  QTest::mouseClick(WidgetFor<QPushButton>(view, "cmdOK"), Qt::LeftButton);
+  EXPECT_TRUE(f.answered_yes);
+  ASSERT_EQ(ui.Messages().size(), 1u);
+  EXPECT_EQ(ui.Messages()[0].text, "是否继续查询？");
+  QTest::keyClick(WidgetFor<QListView>(view, "lstAll"), Qt::Key_Escape);
+  EXPECT_TRUE(f.Closed());
+  EXPECT_FALSE(view.isVisible());
+}
+
+TEST(QtView, ListSelectionAndGridCells) {
+  qt::QtUi ui;
+  SampleDialog f;
+  f.SetUi(&ui);
+  for (int i = 0; i < 5; ++i) f.lstAll->AddItem("PO-00" + std::to_string(i));
+  auto& grid = f.Add<forms::Grid>("DBGrid");
+  grid.Move(120, 120, 6000, 3000);
+  grid.SetCols(3);
+  grid.SetRows(4);
+  grid.SetTextMatrix(0, 1, "采购单号");
+  grid.SetTextMatrix(2, 1, "PO-002");
+  grid.SetColWidth(2, 0);
+  int changes = 0;
+  grid.on_row_col_change = [&] { ++changes; };
+  f.strip->SetTab(1);
+  qt::FormView view(f, nullptr);
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+
+  auto* list = WidgetFor<QListView>(view, "lstAll");
+  list->selectionModel()->select(list->model()->index(2, 0), QItemSelectionModel::Select);
+  list->selectionModel()->select(list->model()->index(4, 0), QItemSelectionModel::Select);
+  EXPECT_EQ(f.lstAll->SelectedIndexes(), (std::vector<int>{2, 4}));
+
+  auto* table = WidgetFor<QTableView>(view, "DBGrid");
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->model()->rowCount(), 3);  // rows below the fixed row
+  EXPECT_EQ(table->model()->headerData(1, Qt::Horizontal).toString(), QString::fromUtf8("采购单号"));
+  EXPECT_TRUE(table->isColumnHidden(2));
+  table->setCurrentIndex(table->model()->index(1, 1));
+  EXPECT_EQ(grid.Row(), 2);
+  EXPECT_EQ(changes, 1);
+}
+
+TEST(QtView, ScreenshotOfChineseCaptions) {
+  SampleDialog f;
+  std::string path = talvex::testing::NewTempFolder("shot") + "/dialog.png";
+  ASSERT_TRUE(qt::RenderFormToPng(f, path));
+  QImage img(QString::fromStdString(path));
+  ASSERT_FALSE(img.isNull());
+  EXPECT_EQ(img.width(), qt::Px(f.ScaleWidth()));
+  EXPECT_EQ(img.height(), qt::Px(f.ScaleHeight()));
+  if (const char* keep = std::getenv("TALVEX_SCREENSHOT_DIR"))
+    img.save(QString::fromUtf8(keep) + "/sample_dialog.png");
+}
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen"
+                                                                   : qgetenv("QT_QPA_PLATFORM"));
+  QApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
