@@ -8,15 +8,19 @@ namespace talvex {
 
 class Error : public std::runtime_error {
  public:
-  Error(long number, std::string source, std::string description)
+  Error(long number, std::string source, std::string description, int line = 0)
       : std::runtime_error(description),
         number_(number),
         source_(std::move(source)),
-        description_(std::move(description)) {}
+        description_(std::move(description)),
+        line_(line) {}
 
   long Number() const { return number_; }
   const std::string& Source() const { return source_; }
   const std::string& Description() const { return description_; }
+  // The number of the line where the error arose in the procedure that reports it (0: none).
+  int Line() const { return line_; }
+  void SetLine(int line) { line_ = line; }
   // Prepends a routine name to the source chain ("frmX.Routine<-inner").
   void AddSource(const std::string& outer) {
     source_ = source_.empty() ? outer : outer + "<-" + source_;
@@ -26,6 +30,7 @@ class Error : public std::runtime_error {
   long number_;
   std::string source_;
   std::string description_;
+  int line_ = 0;
 };
 
 // The number a database provider reports for a rejected statement.

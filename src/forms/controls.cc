@@ -48,8 +48,11 @@ void Control::Touch() {
 }
 
 void Control::Move(long left, long top, long width, long height) {
-  left_ = left, top_ = top, width_ = std::max(0L, width), height_ = std::max(0L, height);
+  width = std::max(0L, width), height = std::max(0L, height);
+  bool resized = width != width_ || height != height_;
+  left_ = left, top_ = top, width_ = width, height_ = height;
   Touch();
+  if (resized) Raise(on_resize);
 }
 
 void Control::BringToFront() {

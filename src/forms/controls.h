@@ -54,8 +54,8 @@ class Control {
   void Move(long left, long top, long width, long height);
   void SetLeft(long v) { left_ = v, Touch(); }
   void SetTop(long v) { top_ = v, Touch(); }
-  void SetWidth(long v) { width_ = v < 0 ? 0 : v, Touch(); }
-  void SetHeight(long v) { height_ = v < 0 ? 0 : v, Touch(); }
+  void SetWidth(long v) { Move(left_, top_, v, height_); }
+  void SetHeight(long v) { Move(left_, top_, width_, v); }
   bool Visible() const { return visible_; }
   void SetVisible(bool v) { visible_ = v, Touch(); }
   bool Enabled() const { return enabled_; }
@@ -81,6 +81,8 @@ class Control {
   // --- events
   std::function<void()> on_click, on_dblclick, on_change, on_lost_focus, on_got_focus;
   std::function<void(int& key, int shift)> on_keydown;
+  // Raised when the control's width or height changes (composite controls lay out their parts).
+  std::function<void()> on_resize;
 
   // --- user actions common to all
   void UserClick();

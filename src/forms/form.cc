@@ -25,6 +25,8 @@ void Form::SetInnerSize(long w, long h) {
   ++revision_;
 }
 
+bool Form::EqualsNoCaseName(std::string_view a, std::string_view b) { return EqualsNoCase(a, b); }
+
 Control* Form::Find(std::string_view name, int index) const {
   for (const auto& c : controls_)
     if (c->index() == index && EqualsNoCase(c->name(), name)) return c.get();

@@ -55,6 +55,17 @@ class Form {
     return ref;
   }
   const std::vector<std::unique_ptr<Control>>& Controls() const { return controls_; }
+  // A control array by index: element i is the control with index i (nullptr where none).
+  template <class T>
+  std::vector<T*> Array(std::string_view name) const {
+    std::vector<T*> out;
+    for (const auto& c : controls_) {
+      if (c->index() < 0 || !EqualsNoCaseName(c->name(), name)) continue;
+      if (out.size() <= static_cast<size_t>(c->index())) out.resize(c->index() + 1, nullptr);
+      out[c->index()] = dynamic_cast<T*>(c.get());
+    }
+    return out;
+  }
   Control* Find(std::string_view name, int index = -1) const;  // letter case ignored
   // "chkSelect(3)" or "cmdOK"
   Control* FindByFullName(std::string_view full_name) const;
@@ -86,6 +97,7 @@ class Form {
   void DispatchKeyDown(Control& source, int key, int shift);
 
   Ui& ui() const;
+  static bool EqualsNoCaseName(std::string_view a, std::string_view b);
   void SetUi(Ui* ui) { ui_ = ui; }
 
   // The statement of a query window, for the script driver; nullopt for other forms.

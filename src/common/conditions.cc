@@ -1,0 +1,214 @@
+#include "common/conditions.h"
+
+#include <cmath>
+
+#include "common/error.h"
+#include "common/temp_tables.h"
+#include "common/text.h"
+#include "entry/host_context.h"
+
+namespace talvex {
+
+std::string DoubleQuotes(std::string_view text) { return ReplaceAll(text, "'", "''"); }
+
+int16_t CodePageByteLength(std::string_view text) {
+  size_t chars = 0;
+  for (std::string_view s = text; !s.empty(); s.remove_prefix(Utf8CharLength(s)))
+    if (++chars > 10000) return 10000;
+  return static_cast<int16_t>(GbkByteWidth(text));
+}
+
+std::string CutToByteWidth(std::string_view text, int16_t width, bool keep_pads) {
+  std::string out;
+  std::string_view s = text;
+  while (!s.empty()) {
+    size_t n = Utf8CharLength(s);
+    out.append(s.substr(0, n));
+    s.remove_prefix(n);
+    if (CodePageByteLength(out) >= width) break;
+  }
+  if (!keep_pads) out = ReplaceAll(out, kListPadChar, "  ");
+  return out;
+}
+
+std::string FitToByteWidth(std::string_view text, int16_t width) {
+  if (CodePageByteLength(text) <= width) return std::string(text);
+  std::string out;
+  int64_t w = 0;
+  for (std::string_view s = text; !s.empty();) {
+    size_t n = Utf8CharLength(s);
+    int cw = static_cast<unsigned char>(s[0]) < 0x80 ? 1 : 2;
+    if (w + cw > width) break;
+    out.append(s.substr(0, n));
+    w += cw;
+    s.remove_prefix(n);
+  }
+  return out;
+}
+
+std::string StripLeadingAnd(std::string_view condition) {
+  std::string t(TrimBlanks(condition));
+  if (AsciiUpper(t.substr(0, 3)) == "AND") return t.substr(3) + " ";
+  return std::string(condition) + " ";
+}
+
+std::string DateRangeCondition(const std::vector<forms::CheckBox*>& checks,
+                               const std::vector<forms::DatePicker*>& begins,
+                               const std::vector<forms::DatePicker*>& ends,
+                               const std::string& column, int c, int p) {
+  if (c < 0 || c >= static_cast<int>(checks.size()) || !checks[c] || !checks[c]->Value()) return "";
+  if (p < 0 || p >= static_cast<int>(begins.size()) || p >= static_cast<int>(ends.size()) ||
+      !begins[p] || !ends[p])
+    throw Error(9, "DateRangeCondition", "下标越界");
+  return " And ((Convert(Varchar(10)," + column + ",120) Between '" +
+         begins[p]->Value().FormatDate() + "' And '" + ends[p]->Value().FormatDate() + "') Or " +
+         column + " Is Null)";
+}
+
+std::string FlagCondition(const std::vector<forms::CheckBox*>& checks, const std::string& column,
+                          int q) {
+  auto value = [&](int i) {
+    return i >= 0 && i < static_cast<int>(checks.size()) && checks[i] && checks[i]->Value() != 0;
+  };
+  bool yes = value(q), no = value(q + 1);
+  if (yes == no) return "";
+  return " And IsNull([" + column + "],0)=" + (yes ? "1" : "0");
+}
+
+std::string TextLikeCondition(const std::string& column, forms::TextBox& box) {
+  std::string t(TrimBlanks(box.Text()));
+  box.SetText(t);
+  if (t.empty()) return "";
+  return " And " + column + " Like '%" + DoubleQuotes(t) + "%'";
+}
+
+std::string TextNumberCondition(const std::string& column, forms::TextBox& box) {
+  std::string t(TrimBlanks(box.Text()));
+  box.SetText(t);
+  if (t.empty()) return "";
+  return " And " + column + " =" + db::FormatPlainNumber(db::LeadingNumber(t));
+}
+
+std::string MatchComboValue(const forms::ComboBox& box, std::string_view text,
+                            std::string_view separator) {
+  auto key = [&](std::string_view s) {
+    std::string t(TrimBlanks(s));
+    size_t p = separator.empty() ? std::string::npos : t.find(separator);
+    return std::string(TrimBlanks(AsciiUpper(t.substr(0, p))));
+  };
+  std::string k = key(text);
+  for (int i = 0; i < box.ListCount(); ++i)
+    if (key(box.List(i)) == k) return k;
+  return "";
+}
+
+std::string ComboLikeCondition(const std::string& column, forms::ComboBox& box) {
+  std::string t(TrimBlanks(box.Text()));
+  if (!t.empty()) {
+    try {
+      t = MatchComboValue(box, t, "\t");
+    } catch (...) {
+    }
+  }
+  if (t.empty()) return "";
+  return " And " + column + " Like '%" + DoubleQuotes(t) + "%'";
+}
+
+std::string BuildInList(const forms::ListBox& list, std::string_view separator, bool take_last,
+                        bool quote) {
+  if (list.ListCount() == 0) return "";
+  std::string joined;
+  for (int i = 0; i < list.ListCount(); ++i) {
+    std::string item(TrimBlanks(list.List(i)));
+    std::string part = item;
+    if (!separator.empty()) {
+      size_t p = take_last ? item.rfind(separator) : item.find(separator);
+      if (p != std::string::npos)
+        part = take_last ? item.substr(p + separator.size()) : item.substr(0, p);
+    }
+    part = std::string(TrimBlanks(part));
+    joined += quote ? ",'" + DoubleQuotes(part) + "'" : "," + part;
+  }
+  std::string t(TrimBlanks(joined));
+  if (t.empty()) return "";
+  return "(" + t.substr(1) + ")";
+}
+
+std::string BuildDocumentInList(const forms::ListBox& list, const std::string& key) {
+  std::string acc;
+  for (int i = 1; i < list.ListCount(); ++i) {
+    std::string number = AsciiUpper(TrimBlanks(
+        CutToByteWidth(list.List(i), Host().FirstFieldLength, false)));
+    std::string quoted = "'" + DoubleQuotes(number) + "'";
+    if (acc.find(quoted) != std::string::npos) continue;
+    acc += (acc.empty() ? "" : ",") + quoted;
+  }
+  if (acc.empty()) return "";
+  return key + " In (" + acc + ")";
+}
+
+std::string BuildMaterialIdSubquery(const forms::ListView& materials) {
+  int col = materials.ColumnIndexOfKey("Material_ID");
+  db::Connection& conn = HostConnection();
+  std::string name = NewTempTableName();
+  conn.Execute("Create Table " + name + " (Material_ID Int);");
+  int inserted = 0;
+  try {
+    conn.BeginTrans();
+    for (int i = 0; i < materials.ItemCount(); ++i) {
+      if (!materials.ItemAt(i).checked) continue;
+      if (col < 0) throw Error(5, "BuildMaterialIdSubquery", "没有 Material_ID 列");
+      double id = db::LeadingNumber(materials.Cell(i, col));
+      conn.Execute("Insert Into " + name + "(Material_ID) Values(" +
+                   std::to_string(static_cast<long>(std::nearbyint(id))) + ")");
+      ++inserted;
+    }
+    conn.CommitTrans();
+  } catch (...) {
+    try {
+      conn.RollbackTrans();
+    } catch (...) {
+    }
+    return "";
+  }
+  return inserted > 0 ? "(Select Material_ID From " + name + ")" : "";
+}
+
+void DropEmptyWhere(std::string& statement) {
+  size_t p = FindNoCase(statement, " where ");
+  std::string behind = p == std::string::npos
+                           ? (statement.size() > 6 ? statement.substr(6) : std::string())
+                           : statement.substr(p + 7);
+  std::string t(TrimBlanks(behind));
+  if (FindNoCase(t, "group by") == 0) {
+    std::string lower = AsciiLower(statement);
+    statement = ReplaceAll(lower, "where", "");
+  }
+}
+
+std::string ExpandMaterialRemark(std::string_view statement) {
+  size_t p = FindNoCase(statement, "MaterialRemark");
+  std::string head(p == std::string_view::npos ? statement : statement.substr(0, p));
+  std::string qualifier, list;
+  if (!head.empty() && head.back() == '.') {
+    size_t comma = head.rfind(',');
+    qualifier = std::string(TrimBlanks(comma == std::string::npos ? head : head.substr(comma + 1)));
+    for (int k = 1; k <= 10; ++k) list += (k > 1 ? "," : "") + qualifier + "F" + std::to_string(k);
+  } else {
+    list = "F1,F2,F3,F4,F5,F6,F7,F8,F9,F10";
+  }
+  std::string needle = qualifier + "MaterialRemark";
+  std::string out;
+  size_t i = 0;
+  for (;;) {
+    size_t q = FindNoCase(statement, needle, i);
+    if (q == std::string_view::npos) break;
+    out.append(statement.substr(i, q - i));
+    out += list;
+    i = q + needle.size();
+  }
+  out.append(statement.substr(i));
+  return out;
+}
+
+}  // namespace talvex

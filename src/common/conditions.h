@@ -1,0 +1,51 @@
+#pragma once
+// Condition fragments: each routine turns one control's state into " And <condition>" or empty
+// text; WHERE clauses are built by appending them. Every text that goes between single quotes
+// has its quotes doubled. Plus the text routines they rest on and the statement clean-ups.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "forms/controls.h"
+
+namespace talvex {
+
+// The pad character of document list lines (U+E009, two code-page bytes wide).
+inline constexpr const char* kListPadChar = "\xEE\x80\x89";
+
+std::string DoubleQuotes(std::string_view text);
+// GBK byte length; a text of 10001 characters or more counts 10000.
+int16_t CodePageByteLength(std::string_view text);
+// The shortest beginning whose byte length reaches `width` (the whole text when none does);
+// without keep_pads every pad character becomes two blanks.
+std::string CutToByteWidth(std::string_view text, int16_t width, bool keep_pads);
+// The text, or its longest beginning that fits `width` bytes.
+std::string FitToByteWidth(std::string_view text, int16_t width);
+// Drops a leading "And" of the trimmed text; always ends with one blank.
+std::string StripLeadingAnd(std::string_view condition);
+
+std::string DateRangeCondition(const std::vector<forms::CheckBox*>& checks,
+                               const std::vector<forms::DatePicker*>& begins,
+                               const std::vector<forms::DatePicker*>& ends,
+                               const std::string& column, int check_index, int picker_index);
+std::string FlagCondition(const std::vector<forms::CheckBox*>& checks, const std::string& column,
+                          int yes_index);
+// Trims the box's text (the box shows the trimmed text afterwards).
+std::string TextLikeCondition(const std::string& column, forms::TextBox& box);
+std::string TextNumberCondition(const std::string& column, forms::TextBox& box);
+std::string ComboLikeCondition(const std::string& column, forms::ComboBox& box);
+std::string MatchComboValue(const forms::ComboBox& box, std::string_view text,
+                            std::string_view separator);
+// "('a','b')" or "(1,2)"; empty text for an empty list.
+std::string BuildInList(const forms::ListBox& list, std::string_view separator, bool take_last,
+                        bool quote);
+// key + " In ('A','B')" from the chosen document lines (line 0 is the header); empty when none.
+std::string BuildDocumentInList(const forms::ListBox& list, const std::string& key);
+// "(Select Material_ID From ##A...)" over the ticked materials, or empty text. Errors of the
+// inserts are swallowed (rolled back, empty result); errors making the table reach the caller.
+std::string BuildMaterialIdSubquery(const forms::ListView& materials);
+void DropEmptyWhere(std::string& statement);
+std::string ExpandMaterialRemark(std::string_view statement);
+
+}  // namespace talvex

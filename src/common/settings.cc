@@ -1,0 +1,166 @@
+#include "common/settings.h"
+
+#include <dlfcn.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "common/atomic_file.h"
+#include "common/text.h"
+
+namespace talvex {
+
+namespace {
+std::string& FolderOverride() {
+  static std::string f;
+  return f;
+}
+
+std::vector<std::string> ReadLines(const std::string& path) {
+  std::vector<std::string> lines;
+  std::ifstream in(path, std::ios::binary);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+bool IsSection(const std::string& line, std::string* name) {
+  std::string_view t = TrimBlanks(line);
+  if (t.size() < 2 || t.front() != '[' || t.back() != ']') return false;
+  if (name) *name = std::string(TrimBlanks(t.substr(1, t.size() - 2)));
+  return true;
+}
+
+bool KeyOf(const std::string& line, std::string* key, std::string* value) {
+  size_t eq = line.find('=');
+  if (eq == std::string::npos) return false;
+  *key = std::string(TrimBlanks(line.substr(0, eq)));
+  if (value) *value = line.substr(eq + 1);
+  return !key->empty() && (*key)[0] != ';';
+}
+
+// The longest beginning of at most `bytes` code-page bytes.
+std::string CutBytes(const std::string& s, int64_t bytes) {
+  std::string out;
+  int64_t w = 0;
+  for (std::string_view v = s; !v.empty();) {
+    size_t n = Utf8CharLength(v);
+    int cw = static_cast<unsigned char>(v[0]) < 0x80 ? 1 : 2;
+    if (w + cw > bytes) break;
+    out.append(v.substr(0, n));
+    w += cw;
+    v.remove_prefix(n);
+  }
+  return out;
+}
+}  // namespace
+
+std::string ReadIniValue(const std::string& section, const std::string& key,
+                         const std::string& fallback, const std::string& path) {
+  std::string current;
+  bool in_section = false;
+  for (const auto& line : ReadLines(path)) {
+    if (IsSection(line, &current)) {
+      in_section = EqualsNoCase(current, section);
+      continue;
+    }
+    std::string k, v;
+    if (in_section && KeyOf(line, &k, &v) && EqualsNoCase(k, key)) {
+      std::string value(TrimBlanks(v));
+      // Values written quoted come back without their quotes, as the platform reads them.
+      if (value.size() >= 2 && ((value.front() == '"' && value.back() == '"') ||
+                                (value.front() == '\'' && value.back() == '\'')))
+        value = value.substr(1, value.size() - 2);
+      value = CutBytes(value, 255);
+      size_t nul = value.find('\0');
+      if (nul != std::string::npos) value.resize(nul);
+      return std::string(TrimBlanks(value));
+    }
+  }
+  return fallback;
+}
+
+void WriteIniValue(const std::string& section, const std::string& key, const std::string& value,
+                   const std::string& path) {
+  try {
+    std::string v;
+    size_t chars = 0;
+    for (std::string_view s = value; !s.empty() && chars < 256; ++chars) {
+      size_t n = Utf8CharLength(s);
+      v.append(s.substr(0, n));
+      s.remove_prefix(n);
+    }
+    for (auto& c : v)
+      if (c == '\n' || c == '\r') c = ' ';
+    auto lines = ReadLines(path);
+    std::string current;
+    int section_at = -1, insert_at = -1, key_at = -1;
+    for (size_t i = 0; i < lines.size(); ++i) {
+      if (IsSection(lines[i], &current)) {
+        if (section_at >= 0 && insert_at < 0) insert_at = static_cast<int>(i);
+        if (EqualsNoCase(current, section) && section_at < 0) section_at = static_cast<int>(i);
+        continue;
+      }
+      std::string k;
+      if (section_at >= 0 && insert_at < 0 && KeyOf(lines[i], &k, nullptr) && EqualsNoCase(k, key))
+        key_at = static_cast<int>(i);
+    }
+    std::string entry = key + "=" + v;
+    if (key_at >= 0) {
+      lines[key_at] = entry;
+    } else if (section_at >= 0) {
+      int at = insert_at >= 0 ? insert_at : static_cast<int>(lines.size());
+      while (at > section_at + 1 && TrimBlanks(lines[at - 1]).empty()) --at;
+      lines.insert(lines.begin() + at, entry);
+    } else {
+      if (!lines.empty() && !TrimBlanks(lines.back()).empty()) lines.push_back("");
+      lines.push_back("[" + section + "]");
+      lines.push_back(entry);
+    }
+    std::string out;
+    for (const auto& l : lines) out += l + "\r\n";
+    WriteFileAtomically(path, out);
+  } catch (...) {
+    // A file that cannot be written is not updated; nothing is reported.
+  }
+}
+
+std::string LibraryFolderPath() {
+  std::string folder = FolderOverride();
+  if (folder.empty()) {
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&LibraryFolderPath), &info) && info.dli_fname)
+      folder = std::filesystem::absolute(info.dli_fname).parent_path().string();
+    else
+      folder = std::filesystem::current_path().string();
+  }
+  folder = std::string(TrimBlanks(folder));
+  char sep = static_cast<char>(std::filesystem::path::preferred_separator);
+  if (folder.empty() || folder.back() != sep) folder += sep;
+  return folder;
+}
+
+void SetLibraryFolderPath(const std::string& folder) { FolderOverride() = folder; }
+
+void RaiseWithSource(const Error& error, const std::string& procedure, int line) {
+  Error e(error.Number(), error.Source() + " --> " + procedure + "[" + std::to_string(line) + "]",
+          error.Description(), error.Line());
+  throw e;
+}
+
+bool ShowErrorReport(forms::Ui& ui, const Error* error, const std::string& text,
+                     const std::string& title) {
+  if (!error || error->Number() == 0) return false;
+  std::string msg = text + "\r\n\r\n" + "错误源:" + error->Source() + "\r\n" + "错误行号:" +
+                    std::to_string(error->Line()) + "\r\n" + "错误编号:" +
+                    std::to_string(error->Number()) + "\r\n" + "错误描述:" + error->Description();
+  ui.MsgBox(msg, forms::MsgButtons::Ok, forms::MsgIcon::Critical, title);
+  return true;
+}
+
+}  // namespace talvex

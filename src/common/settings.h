@@ -1,0 +1,32 @@
+#pragma once
+// Settings files (the INI format), the library folder, and the error report with its source chain.
+#include <string>
+
+#include "common/error.h"
+#include "forms/ui.h"
+
+namespace talvex {
+
+// The value under [section] key, trimmed, at most 255 code-page bytes; the default when the
+// file, section or key is missing. Never raises.
+std::string ReadIniValue(const std::string& section, const std::string& key,
+                         const std::string& fallback, const std::string& path);
+// Writes the value (cut to 256 characters), creating the file and section when missing and keeping
+// the rest of the file as it was; the file is replaced atomically. Failures are ignored.
+void WriteIniValue(const std::string& section, const std::string& key, const std::string& value,
+                   const std::string& path);
+
+// The folder of the loaded library file, ending with the path separator.
+std::string LibraryFolderPath();
+// Points the library folder elsewhere (tests, hosts that keep data apart); empty text resets.
+void SetLibraryFolderPath(const std::string& folder);
+
+// Raises the error again with " --> " + procedure + "[" + line + "]" added to its source.
+[[noreturn]] void RaiseWithSource(const Error& error, const std::string& procedure, int line);
+
+// Shows the detailed report of `error` (error icon, the title) and returns true; false when there
+// is no error.
+bool ShowErrorReport(forms::Ui& ui, const Error* error, const std::string& text,
+                     const std::string& title);
+
+}  // namespace talvex

@@ -1,0 +1,100 @@
+#include "common/temp_tables.h"
+
+#include <chrono>
+#include <cmath>
+#include <set>
+#include <ctime>
+#include <random>
+
+#include "common/conditions.h"
+#include "common/text.h"
+#include "entry/host_context.h"
+
+namespace talvex {
+
+std::string NewTempTableName() {
+  // Names this process made in the current second: a second table of the same statement must not
+  // get (and so drop) the name of the first one.
+  static std::set<std::string> issued;
+  static std::time_t issued_second = 0;
+  static std::mt19937 gen;
+  std::time_t t = std::time(nullptr);
+  if (t != issued_second) issued.clear(), issued_second = t;
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  char hms[8];
+  std::snprintf(hms, sizeof hms, "%02d%02d%02d", tm.tm_hour, tm.tm_min, tm.tm_sec);
+  std::string name;
+  do {
+    // Re-seeded from the clock at every draw.
+    gen.seed(static_cast<unsigned>(
+        std::chrono::high_resolution_clock::now().time_since_epoch().count()));
+    double fraction = std::uniform_real_distribution<double>(0.0, 1.0)(gen);
+    long random = static_cast<long>(std::nearbyint(fraction * 1000));  // halves to even
+    name = "##A" + std::to_string(Host().ServerProcessId) + hms + std::to_string(random);
+  } while (issued.count(name) && issued.size() < 1001);
+  issued.insert(name);
+  DropTableIfExists(name);
+  return name;
+}
+
+void DropTableIfExists(const std::string& name) {
+  db::Connection& conn = HostConnection();
+  std::string test = name.starts_with("##")
+                         ? "Select * From tempdb..sysObjects Where [Name]='" + DoubleQuotes(name) + "'"
+                         : "Select * From sysObjects Where [Name]='" + DoubleQuotes(name) + "'";
+  if (!conn.Open(test).Eof()) conn.Execute("Drop Table " + name);
+}
+
+std::string TempColumnDefinition(const db::FieldDef& field, int t, const std::string& caption) {
+  using namespace db;
+  switch (t) {
+    case adSmallInt: case adInteger: case adSingle: case adDouble: case adCurrency: case adDate:
+    case adBoolean: case adDecimal: case adBigInt: case adNumeric: case adDBDate: case adDBTime:
+    case adDBTimeStamp: case adVarNumeric:
+      return "[" + field.name + "] varchar(20)";
+    case adChar: return "[" + field.name + "] varchar(" + std::to_string(field.size) + ")";
+    case adVarChar: {
+      int64_t w = field.size;
+      if (!caption.empty() && CodePageByteLength(caption) >= w) w = CodePageByteLength(caption);
+      return "[" + field.name + "] varchar(" + std::to_string(w) + ")";
+    }
+    default: return "";
+  }
+}
+
+std::string TempValueItem(const db::FieldDef& field, const db::Value& v, int t) {
+  using namespace db;
+  switch (t) {
+    case adSmallInt: case adInteger: case adSingle: case adDouble: case adCurrency:
+    case adBoolean: case adDecimal: case adBigInt: case adNumeric: case adVarNumeric: {
+      // A boolean reads through its text, which does not begin with a number: 0.
+      double n = v.kind() == Value::Kind::Boolean ? 0 : LeadingNumber(v.AsText());
+      return "'" + CutToByteWidth(FormatPlainNumber(n), 20, true) + "' As " + field.name;
+    }
+    case adDate: case adDBDate: case adDBTime: case adDBTimeStamp: {
+      std::string text(TrimBlanks(v.AsText()));
+      auto d = v.AsDate();
+      if (text.empty() || !d) return "'' As " + field.name;
+      return "'" + d->FormatDate() + "' As " + field.name;
+    }
+    case adChar: case adVarChar:
+      return "'" + DoubleQuotes(TrimBlanks(v.AsText())) + "' As " + field.name;
+    default: return "";
+  }
+}
+
+db::Value NullToZero(const db::Value& v) { return v.IsNull() ? db::Value(0) : v; }
+db::Value NullToDefault(const db::Value& v, const db::Value& fallback) {
+  return v.IsNull() ? fallback : v;
+}
+
+int32_t GetMaxSizeCount() {
+  db::Recordset rs = HostConnection().Open(
+      "SELECT (COUNT(Size_Class)) AS Num, size_class From dbo.DictSize GROUP BY size_class order "
+      "by Num desc");
+  if (rs.Eof()) return 0;
+  return static_cast<int32_t>(NullToZero(rs["Num"]).AsInt());
+}
+
+}  // namespace talvex
