@@ -12,7 +12,10 @@
 #include <QTableView>
 #include <QTest>
 
+#include "entry/host_context.h"
 #include "forms/test_forms.h"
+#include "rules/csql.h"
+#include "rules/ctl_rules_of_sea.h"
 #include "qt/form_view.h"
 #include "qt/qt_ui.h"
 #include "support/sample_fixture.h"
@@ -136,6 +139,37 @@ TEST(QtView, ScreenshotOfChineseCaptions) {
   EXPECT_EQ(img.height(), qt::Px(f.ScaleHeight()));
   if (const char* keep = std::getenv("TALVEX_SCREENSHOT_DIR"))
     img.save(QString::fromUtf8(keep) + "/sample_dialog.png");
+}
+
+TEST(QtView, OutputFieldChooserWorksInARealWindow) {
+  Host().Connection = talvex::testing::OpenFreshSampleDb();
+  qt::QtUi ui;
+  forms::Form f("frmChooser");
+  f.SetCaption("输出字段");
+  f.SetInnerSize(7000, 4800);
+  ctlRulesOfSea chooser(f, "ctlRules", nullptr, -1, 120, 120, 6700, 4500);
+  chooser.ActiveConection(Host().Connection);
+  chooser.SavePath(talvex::testing::NewTempFolder("qtrules"));
+  chooser.RuleName("POSearch");
+  f.SetUi(&ui);
+  qt::FormView view(f, nullptr);
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  auto* src = WidgetFor<QListView>(view, "ctlRules.lstSrc");
+  auto* des = WidgetFor<QListView>(view, "ctlRules.lstDes");
+  ASSERT_NE(src, nullptr);
+  ASSERT_NE(des, nullptr);
+  EXPECT_GT(src->model()->rowCount(), 10);
+  EXPECT_FALSE(WidgetFor<QPushButton>(view, "ctlRules.cmdMove(2)")->isEnabled());
+  src->selectionModel()->select(src->model()->index(0, 0), QItemSelectionModel::ClearAndSelect);
+  src->selectionModel()->select(src->model()->index(2, 0), QItemSelectionModel::Select);
+  QTest::mouseClick(WidgetFor<QPushButton>(view, "ctlRules.cmdMove(0)"), Qt::LeftButton);
+  EXPECT_EQ(des->model()->rowCount(), 2);
+  EXPECT_TRUE(WidgetFor<QPushButton>(view, "ctlRules.cmdMove(2)")->isEnabled());
+  EXPECT_EQ(GetSelectedColumns(chooser.Recordset()).Count(), 2);
+  if (const char* keep = std::getenv("TALVEX_SCREENSHOT_DIR"))
+    view.grab().save(QString::fromUtf8(keep) + "/chooser.png");
+  Host().Connection.reset();
 }
 
 int main(int argc, char** argv) {

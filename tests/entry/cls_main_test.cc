@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include "common/error.h"
+#include "entry/cls_main.h"
+#include "entry/host_context.h"
+#include "forms/form.h"
+#include "forms/headless_ui.h"
+#include "support/sample_fixture.h"
+
+using namespace talvex;
+
+namespace {
+struct Probe : forms::Form {
+  Probe(const WindowRequest& r) : Form("frmProbe"), request(r) { ++made; }
+  void Form_Load() override { SetCaption("测试窗口"), ++loads; }
+  WindowRequest request;
+  static inline int made = 0, loads = 0;
+};
+}  // namespace
+
+TEST(ClsMain, ShowQueryOpensAFreshWindowAndRefreshesTheHost) {
+  forms::HeadlessUi ui;
+  forms::SetDefaultUi(&ui);
+  std::vector<std::string> shown;
+  ui.on_show = [&](forms::Form& f) {
+    auto& p = static_cast<Probe&>(f);
+    shown.push_back(p.request.ParentName + "|" + p.request.IniFileName);
+  };
+  RegisterQueryWindow(queryMaterialNo, [](const WindowRequest& r) {
+    return std::make_unique<Probe>(r);
+  });
+  auto conn = talvex::testing::OpenFreshSampleDb();
+  clsMain m;
+  m.Connect(conn);
+  m.UserNo("002");
+  m.ProcType(7);
+  EXPECT_EQ(Host().ProcType, "7");
+  EXPECT_EQ(m.ShowQuery(queryMaterialNo), "");
+  m.ParentName("frmMain");
+  m.IniFileName("/tmp/host.ini");
+  EXPECT_EQ(m.ShowQuery(queryMaterialNo), "");
+  EXPECT_EQ(shown, (std::vector<std::string>{"|", "frmMain|/tmp/host.ini"}));
+  EXPECT_EQ(Probe::made, 2);
+  EXPECT_EQ(Probe::loads, 2);
+  EXPECT_FALSE(Host().HostName.empty());
+  EXPECT_EQ(Host().ServerProcessId, conn->Open("Select @@SPID").Get(0).AsInt());
+  // Not a module: the host-name query runs, nothing shows.
+  Host().HostName.clear();
+  EXPECT_EQ(m.ShowQuery(3), "");
+  EXPECT_FALSE(Host().HostName.empty());
+  EXPECT_EQ(shown.size(), 2u);
+  EXPECT_EQ(GetServerDate().size(), 10u);
+  forms::SetDefaultUi(nullptr);
+}
+
+TEST(ClsMain, EndingOneInstanceReleasesTheConnectionForAll) {
+  auto conn = talvex::testing::OpenFreshSampleDb();
+  clsMain a;
+  a.Connect(conn);
+  a.UserNo("001");
+  {
+    clsMain b;
+    b.FirstFieldLength(16);
+    EXPECT_EQ(Host().UserNo, "001");  // shared by every instance
+  }
+  EXPECT_EQ(Host().Connection, nullptr);
+  EXPECT_EQ(Host().FirstFieldLength, 16);
+  EXPECT_THROW(a.ShowQuery(queryPo), talvex::Error);
+  EXPECT_EQ(QueryModules().size(), 24u);
+  EXPECT_STREQ(QueryModules()[4].caption, "采购单查询");
+}
