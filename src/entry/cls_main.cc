@@ -5,13 +5,23 @@
 #include "common/error.h"
 #include "entry/host_context.h"
 #include "forms/form.h"
+#include "query/query_form.h"
 
 namespace talvex {
 
 namespace {
-std::map<int, WindowFactory>& Registry() {
+std::map<int, WindowFactory>& Table() {
   static std::map<int, WindowFactory> r;
   return r;
+}
+// The built-in windows register on first use; later registrations replace them.
+std::map<int, WindowFactory>& Registry() {
+  static bool built_in = false;
+  if (!built_in) {
+    built_in = true;
+    RegisterDocumentWindows();
+  }
+  return Table();
 }
 }  // namespace
 
