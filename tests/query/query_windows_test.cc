@@ -1,0 +1,377 @@
+// The document query windows on the sample database, driven headless through user actions.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "common/conditions.h"
+#include "common/settings.h"
+#include "common/text.h"
+#include "entry/cls_main.h"
+#include "entry/host_context.h"
+#include "forms/headless_ui.h"
+#include "query/catalog.h"
+#include "query/query_form.h"
+#include "query/statement.h"
+#include "result/result_grid.h"
+#include "support/sample_fixture.h"
+
+using namespace talvex;
+using namespace talvex::forms;
+
+namespace {
+std::string Pad(int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += kListPadChar;
+  return s;
+}
+
+class Windows : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Host().Connection = talvex::testing::OpenFreshSampleDb();
+    Host().FirstFieldLength = 16;
+    Host().ServerProcessId = 60;
+    Host().UserNo = "001";
+    SetLibraryFolderPath(talvex::testing::NewTempFolder("lib"));
+    SetDefaultUi(&ui);
+  }
+  void TearDown() override {
+    SetDefaultUi(nullptr);
+    SetLibraryFolderPath("");
+    Host().Connection.reset();
+  }
+  std::unique_ptr<QueryForm> Open(int number) {
+    auto f = std::make_unique<QueryForm>(*FindDocumentWindow(number));
+    f->SetUi(&ui);
+    f->Load();
+    return f;
+  }
+  // Chooses output fields by caption, in this order.
+  void Choose(QueryForm& f, const std::vector<std::string>& captions) {
+    f.SSTab1().UserSelectTab(f.TabOf(PageKind::Rules));  // the user sees the chooser's page
+    auto& src = f.ctlRules().lstSrc();
+    for (const auto& cap : captions) {
+      int found = -1;
+      for (int i = 0; i < src.ListCount(); ++i)
+        if (src.List(i) == cap) found = i;
+      ASSERT_GE(found, 0) << cap;
+      src.UserSelect({found});
+      f.ctlRules().cmdMove(0).UserPress();
+    }
+  }
+  HeadlessUi ui;
+};
+}  // namespace
+
+TEST_F(Windows, WorkedExamplesGiveTheExactTexts) {
+  auto f = Open(queryPo);
+  f->Get<ListBox>("List1", 1).AddItem("S01\tABC");
+  Choose(*f, {"采购单号", "供应商编号"});
+  std::string sql = *f->GetSQL();
+  EXPECT_EQ(sql,
+            "Select Z.Remarks,X.PO_NO,X.SUPPLIER_ID,X.Material_No FROM v_Po_Sea X,v_Material_A "
+            "Y,v_DictFieldRemarks Z Where  X.Supplier_ID In ('S01') And "
+            "X.Material_ID=Y.Material_ID And Y.RemarkCode=Z.DescField  ");
+  EXPECT_TRUE(f->MaterialNoAdded());
+  EXPECT_EQ(FinishStatement(sql, false),
+            "Select Distinct  Z.Remarks,X.PO_NO,X.SUPPLIER_ID,X.Material_No FROM v_Po_Sea "
+            "X,v_Material_A Y,v_DictFieldRemarks Z Where  X.Supplier_ID In ('S01') And "
+            "X.Material_ID=Y.Material_ID And Y.RemarkCode=Z.DescField");
+  EXPECT_EQ(FinishStatement(sql, true),
+            "Select Distinct  Z.Remarks,X.PO_NO,X.SUPPLIER_ID,X.Material_No FROM v_Po_Sea "
+            "X,v_Material_A Y,v_DictFieldRemarks Z Where  X.Supplier_ID In ('S01') And "
+            "X.Material_ID=Y.Material_ID And Y.RemarkCode=Z.DescField   Order By "
+            "Z.Remarks,X.PO_NO,X.SUPPLIER_ID,X.Material_No");
+
+  // A window of the same rule name would find the choice above in its rule file: start afresh.
+  SetLibraryFolderPath(talvex::testing::NewTempFolder("lib"));
+  auto g = Open(queryPo);
+  auto& pos = g->Get<ListBox>("List2", 1);
+  pos.AddItem("采购单" + Pad(5) + "手工单");
+  pos.AddItem("P1" + Pad(7) + "H1");
+  pos.AddItem("p2" + Pad(7) + "H2");
+  Choose(*g, {"采购单号", "物料备注", "数量", "审核", "分类号"});
+  sql = *g->GetSQL();
+  EXPECT_EQ(sql,
+            "Select Z.Remarks,X.PO_NO,X.MATERIALREMARK,Sum(IsNull(X.QUANTITY,0)) As "
+            "QUANTITY,POSTED = Case When X.Posted = 1 Then '已审核' Else '未审核' End "
+            ",X.MATERIAL_NO FROM v_Po_Sea X,v_Material_A Y,v_DictFieldRemarks Z Where  X.Po_No "
+            "In ('P1','P2') And X.Material_ID=Y.Material_ID And Y.RemarkCode=Z.DescField   Group "
+            "By Z.Remarks,X.PO_NO,X.MATERIALREMARK,X.POSTED ,X.MATERIAL_NO");
+  EXPECT_FALSE(g->MaterialNoAdded());
+  std::string f10 = "X.F1,X.F2,X.F3,X.F4,X.F5,X.F6,X.F7,X.F8,X.F9,X.F10";
+  std::string finished = FinishStatement(sql, false);
+  EXPECT_TRUE(finished.starts_with("Select Distinct  Z.Remarks,X.PO_NO," + f10 + ",Sum(")) << finished;
+  EXPECT_NE(finished.find("Group By Z.Remarks,X.PO_NO," + f10 + ",X.POSTED"), std::string::npos);
+  // Ordered by the output columns: the sum and the posted text by their names.
+  std::string ordered = FinishStatement(sql, true);
+  EXPECT_TRUE(ordered.ends_with(" Order By Z.Remarks,X.PO_NO," + f10 + ",QUANTITY,POSTED,X.MATERIAL_NO"))
+      << ordered;
+}
+
+TEST_F(Windows, TheOrderBoxRunsWithSumsAndThePostedText) {
+  auto f = Open(queryPo);
+  Choose(*f, {"采购单号", "物料备注", "数量", "审核"});
+  f->Check1().UserToggle();
+  f->Get<Button>("cmdOK").UserPress();
+  EXPECT_TRUE(ui.Messages().empty()) << ui.Messages()[0].text;
+  auto& grid = f->DBGrid();
+  ASSERT_GT(grid.Rows(), 10);
+  // Sorted by the output columns: Z.Remarks first, then the order number.
+  EXPECT_EQ(f->SSTab1().Tab(), f->SSTab1().Tabs() - 1);
+  const auto& rs = *f->Result().ResultRecordset;
+  db::Recordset walk = rs.Clone();
+  std::string prev;
+  for (walk.MoveFirst(); !walk.Eof(); walk.MoveNext()) {
+    std::string key = walk["Remarks"].AsText() + "|" + walk["PO_NO"].AsText();
+    EXPECT_LE(prev, key);
+    prev = key;
+  }
+}
+
+TEST_F(Windows, CatalogueFactsPerWindow) {
+  struct Row {
+    int number;
+    const char* view;
+    const char* rule;
+    std::vector<int> hidden;
+    int tabs;
+  } rows[] = {
+      {11, "v_PriceSet_Sea", "v_PriceSet_Sea", {2, 4}, 7},
+      {12, "v_Po_Sea", "POSearch", {}, 6},
+      {13, "V_MatchOut_SEA", "V_MatchOut_SEA", {3}, 6},
+      {14, "V_MatchIn_SEA", "V_MatchIn_SEA", {3}, 6},
+      {21, "v_POAccept_Sea", "v_POAccept_Sea", {}, 7},
+      {22, "V_POBACK_SEA", "POBSearch", {}, 7},
+      {23, "v_Ma_Usher_Sea", "v_Ma_Usher_Sea", {0, 4}, 7},
+      {24, "V_Ma_Back_Sea", "V_Ma_Back_Sea", {0, 4}, 7},
+      {25, "v_Ma_SwapOut_Sea", "v_Ma_SwapOut_Sea", {0, 4}, 7},
+      {26, "v_Ma_Swap_In_Sea", "v_Ma_Swap_In_Sea", {0, 4}, 7},
+      {27, "v_Ma_Stk_Chk_Sea", "v_Ma_Stk_Chk_Sea", {0, 2, 4}, 7},
+      {28, "v_Ma_Stock_Set_Sea", "v_Ma_Stock_Set_Sea", {0, 4}, 7},
+      {51, "v_MachComp_Sea", "v_MachComp_Sea", {0, 2, 4}, 7},
+      {52, "V_MachiningDictate", "V_MachiningDictate", {4}, 7},
+      {53, "V_MachiningSend", "V_MachiningSend", {0, 2, 4}, 7},
+      {54, "V_MachiningSendW", "V_MachiningSendW", {0, 2, 4}, 7},
+      {55, "V_MachiningBack", "V_MachiningBack", {0, 2, 4}, 7},
+      {56, "V_MachiningBackW", "V_MachiningBackW", {0, 2, 4}, 7},
+  };
+  ASSERT_EQ(DocumentWindows().size(), std::size(rows));
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.number);
+    auto f = Open(r.number);
+    EXPECT_EQ(f->SSTab1().Tabs(), r.tabs);
+    std::vector<int> hidden;
+    for (int i = 0; i < f->SSTab1().Tabs(); ++i)
+      if (!f->SSTab1().TabVisible(i)) hidden.push_back(i);
+    EXPECT_EQ(hidden, r.hidden);
+    EXPECT_TRUE(f->SSTab1().TabVisible(f->SSTab1().Tab()));  // opens on its first visible tab
+    EXPECT_EQ(f->ctlRules().RuleName(), r.rule);
+    EXPECT_EQ(f->SSTab1().TabCaption(f->SSTab1().Tabs() - 2), "输出字段");
+    EXPECT_EQ(f->SSTab1().TabCaption(f->SSTab1().Tabs() - 1), "输出结果");
+    // Every chosen list gets one entry; the fragments come in the window's order.
+    const DocWindowSpec& spec = f->spec();
+    for (PageKind p : {PageKind::Supplier, PageKind::Document, PageKind::PurchaseOrder,
+                       PageKind::Prod}) {
+      if (ListBox* l = f->ChosenList(p)) {
+        if (p == PageKind::Supplier) {
+          l->AddItem("S001\t华纺布业");
+        } else {
+          l->AddItem("header");
+          l->AddItem("DOC-1" + Pad(6));
+        }
+      }
+    }
+    if (f->MaterialList()) {
+      f->MaterialList()->AddColumn("Material_ID", "", 0);
+      f->MaterialList()->AddItem("1");
+      f->MaterialList()->SetChecked(0, true);
+    }
+    Choose(*f, {f->ctlRules().lstSrc().List(0)});
+    std::string sql = *f->GetSQL();
+    EXPECT_NE(sql.find(std::string(" FROM ") + r.view + " X,v_Material_A Y,v_DictFieldRemarks Z"),
+              std::string::npos) << sql;
+    size_t last = 0;
+    for (PageKind p : spec.fragments) {
+      std::string piece;
+      switch (p) {
+        case PageKind::Supplier: piece = "X.Supplier_ID In ('S001')"; break;
+        case PageKind::Document: piece = std::string("X.") + spec.key + " In ('DOC-1')"; break;
+        case PageKind::PurchaseOrder: piece = "X.Po_No In ('DOC-1')"; break;
+        case PageKind::Material: piece = "X.Material_ID In (Select Material_ID From ##A"; break;
+        case PageKind::Prod:
+          piece = r.number == queryMachinOrder
+                      ? "X.MachiningDictateID In(Select Distinct MachiningDictateID From "
+                        "MachiningDictateProd Where Prod_No In ('DOC-1'))"
+                      : "X.Prod_No In ('DOC-1')";
+          break;
+        default: break;
+      }
+      size_t at = sql.find(piece);
+      EXPECT_NE(at, std::string::npos) << piece << "\n" << sql;
+      EXPECT_GE(at, last) << piece;
+      last = at;
+    }
+    EXPECT_NE(sql.find("X.Material_ID=Y.Material_ID And Y.RemarkCode=Z.DescField"), std::string::npos);
+    EXPECT_NO_THROW(HostConnection().Open(FinishStatement(sql, false))) << sql;
+  }
+}
+
+TEST_F(Windows, EveryWindowRunsAQueryAndFillsTheGrid) {
+  for (const auto& spec : DocumentWindows()) {
+    SCOPED_TRACE(spec.name);
+    auto f = Open(spec.number);
+    Choose(*f, {"物料名称", "数量", "金额"});
+    f->Get<Button>("cmdOK").UserPress();
+    ASSERT_TRUE(ui.Messages().empty()) << ui.Messages()[0].text;
+    EXPECT_GT(f->DBGrid().Rows(), 2);
+    EXPECT_EQ(f->DBGrid().Cols(), 1 + 3 + 1);  // three fields and the added class number
+    EXPECT_EQ(f->DBGrid().ColWidth(4), 0);
+    EXPECT_EQ(f->DBGrid().TextMatrix(0, 2), "数量");
+    EXPECT_EQ(f->DBGrid().TextMatrix(0, 3), "金额");
+    EXPECT_TRUE(f->Result().GridRecordset.has_value());
+    ui.ClearMessages();
+  }
+}
+
+TEST_F(Windows, MessagesOfEmptyAndFailingRunsKeepThePreviousResult) {
+  auto f = Open(queryPoAccept);
+  f->Get<Button>("cmdOK").UserPress();
+  ASSERT_EQ(ui.Messages().size(), 1u);
+  EXPECT_EQ(ui.Messages()[0].text, "没有选择输出字段！");
+  EXPECT_EQ(ui.Messages()[0].icon, MsgIcon::Information);
+  EXPECT_EQ(ui.MousePointer(), kPointerDefault);
+  Choose(*f, {"收货单号"});
+  f->Get<Button>("cmdOK").UserPress();
+  ASSERT_EQ(ui.Messages().size(), 1u);
+  int rows = f->DBGrid().Rows();
+  ASSERT_GT(rows, 2);
+  // A chosen document that does not exist: no rows, the grid stays.
+  auto& docs = f->Get<ListBox>("List3", 1);
+  docs.AddItem("header");
+  docs.AddItem("NO-SUCH-DOC" + Pad(2));
+  f->Get<Button>("cmdOK").UserPress();
+  ASSERT_EQ(ui.Messages().size(), 2u);
+  EXPECT_EQ(ui.Messages()[1].text, "没有合适的数据！");
+  EXPECT_EQ(f->DBGrid().Rows(), rows);
+  // A failing statement: its description, plain, and the grid stays.
+  HostConnection().Execute("Drop View v_POAccept_Sea");
+  f->Get<Button>("cmdOK").UserPress();
+  ASSERT_EQ(ui.Messages().size(), 3u);
+  EXPECT_NE(ui.Messages()[2].text.find("v_POAccept_Sea"), std::string::npos);
+  EXPECT_EQ(ui.Messages()[2].icon, MsgIcon::None);
+  EXPECT_EQ(ui.Messages()[2].title, kDefaultTitle);
+  EXPECT_EQ(f->DBGrid().Rows(), rows);
+  EXPECT_EQ(ui.MousePointer(), kPointerDefault);
+  EXPECT_FALSE(f->Closed());
+}
+
+TEST_F(Windows, StockAdjustmentReportsErrorsWithTheirSource) {
+  auto f = Open(queryStockSet);
+  Choose(*f, {"损益单号"});
+  HostConnection().Execute("Drop Table DictFieldDesc");  // the material join now fails
+  HostConnection().Execute("Drop View v_DictFieldRemarks");
+  f->Get<Button>("cmdOK").UserPress();
+  ASSERT_EQ(ui.Messages().size(), 1u);
+  EXPECT_EQ(ui.Messages()[0].title, "错误");
+  EXPECT_TRUE(ui.Messages()[0].text.starts_with("统计失败,请重试!\r\n\r\n错误源:"));
+  EXPECT_EQ(ui.Messages()[0].icon, MsgIcon::Critical);
+}
+
+TEST_F(Windows, AddedClassNumberIsHiddenAndRemarkCaptionsFollowTheRow) {
+  auto f = Open(queryPo);
+  Choose(*f, {"采购单号", "物料备注"});
+  f->Get<Button>("cmdOK").UserPress();
+  ASSERT_TRUE(ui.Messages().empty());
+  const ResultState& r = f->Result();
+  EXPECT_EQ(r.RemarkFieldCount, 10);
+  EXPECT_EQ(r.FirstRemarkColumn, 2);
+  auto& grid = f->DBGrid();
+  // Columns: row number, PO_NO, F1..F10, the zero-width class number.
+  ASSERT_EQ(grid.Cols(), 1 + 1 + 10 + 1);
+  EXPECT_EQ(grid.ColWidth(12), 0);
+  EXPECT_EQ(grid.ColWidth(0), 500);
+  // The chooser's rule for Material_No is now invisible with width 0.
+  db::Recordset rules = f->ctlRules().Recordset().Clone();
+  rules.SetFilter("ColumnName='Material_No'");
+  EXPECT_FALSE(rules["Visible"].AsBool());
+  EXPECT_EQ(rules["Width"].AsInt(), 0);
+  // Captions of the remark columns name the fields of the current row's class.
+  auto title_of = [&](const std::string& no) {
+    return HostConnection()
+        .Open("Select A.F1 From DictFieldDesc A,m_Material_No B Where B.Material_No='" + no +
+              "' And B.RemarkCode=A.DescField")
+        .Get(0)
+        .AsText();
+  };
+  EXPECT_EQ(grid.TextMatrix(0, 2), title_of(r.RowMaterialNos[1]));
+  int other = -1;
+  for (size_t k = 2; k < r.RowMaterialNos.size() && other < 0; ++k)
+    if (r.RowMaterialNos[k][0] != r.RowMaterialNos[1][0] && r.RowMaterialNos[k] != "O02")
+      other = static_cast<int>(k);
+  ASSERT_GT(other, 0);
+  grid.UserSelectCell(other, 1);
+  EXPECT_EQ(grid.TextMatrix(0, 2), title_of(r.RowMaterialNos[other]));
+  std::string before = grid.TextMatrix(0, 2);
+  // A row whose class has no description leaves the captions as they were.
+  for (size_t k = 1; k < r.RowMaterialNos.size(); ++k)
+    if (r.RowMaterialNos[k] == "O02") {
+      grid.UserSelectCell(static_cast<int>(k), 2);
+      break;
+    }
+  EXPECT_EQ(grid.TextMatrix(0, 2), before);
+  // The export table: empty class numbers, a caption row per remark group.
+  std::set<std::string> groups;
+  db::Recordset res = *r.ResultRecordset;
+  for (res.MoveFirst(); !res.Eof(); res.MoveNext()) groups.insert(res["Remarks"].AsText());
+  db::Recordset exp = *r.GridRecordset;
+  int captions = 0;
+  for (exp.MoveFirst(); !exp.Eof(); exp.MoveNext()) {
+    EXPECT_EQ(exp["Material_No"].AsText(), "");
+    captions += exp["PO_NO"].AsText() == "采购单号";
+  }
+  EXPECT_EQ(captions, static_cast<int>(groups.size()));
+  EXPECT_GE(groups.size(), 5u);
+}
+
+TEST_F(Windows, ExportGroupOrderFollowsTheStatement) {
+  HostConnection().Execute("Create Table T3 (Remarks varchar(10), PO_NO varchar(10), Material_No varchar(15))");
+  HostConnection().Execute("Insert Into T3 Values ('B','1','F01'),('A','2','T01'),('B','3','F01')");
+  db::Recordset rules = HostConnection().Open("Select 'PO_NO' As ColumnName, '单号' As Caption, 1 As Visible, 0 As Width");
+  auto run = [&](const std::string& sql) {
+    db::Recordset rs = HostConnection().Open(sql);
+    Form form("f");
+    auto& grid = form.Add<Grid>("DBGrid");
+    ResultState st;
+    FillResultGrid(rs, rules, "", st, grid, false, ui);
+    std::string order;
+    db::Recordset e = *st.GridRecordset;
+    for (e.MoveFirst(); !e.Eof(); e.MoveNext()) order += e["PO_NO"].AsText() + " ";
+    std::string shown;
+    for (int r = 1; r < grid.Rows(); ++r) shown += grid.TextMatrix(r, 1) + " ";
+    return order + "| " + shown;
+  };
+  EXPECT_EQ(run("Select Remarks, PO_NO, Material_No From T3"), "单号 2 单号 1 3 | 1 2 3 ");
+  EXPECT_EQ(run("Select Remarks, PO_NO, Material_No From T3 Order By PO_NO"),
+            "单号 1 单号 2 单号 3 | 1 2 3 ");
+  Form form("f");
+  auto& grid = form.Add<Grid>("DBGrid");
+  ResultState st;
+  db::Recordset empty = HostConnection().Open("Select * From T3 Where 1=0");
+  FillResultGrid(empty, rules, "", st, grid, false, ui);
+  EXPECT_EQ(grid.Rows(), 0);
+  EXPECT_EQ(grid.FixedRows(), 0);
+}
+
+TEST_F(Windows, ShowQueryOpensEveryDocumentWindowThroughTheHost) {
+  clsMain host;
+  host.Connect(Host().Connection);
+  std::vector<std::string> captions;
+  ui.on_show = [&](Form& f) { captions.push_back(f.Caption()); };
+  for (const auto& spec : DocumentWindows()) host.ShowQuery(spec.number);
+  EXPECT_EQ(captions.size(), 18u);
+  EXPECT_EQ(captions[1], "采购单查询");
+  EXPECT_EQ(captions.back(), "加工收料单查询");
+  host.ShowQuery(queryProd);  // no window yet: nothing shows
+  EXPECT_EQ(captions.size(), 18u);
+}
