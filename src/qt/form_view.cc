@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTableView>
+#include <QStyle>
 #include <QToolBar>
 #include <QTreeView>
 #include <QWindowStateChangeEvent>
@@ -495,8 +496,10 @@ class ToolBinding : public Binding {
       const auto& b = buttons[i];
       QIcon icon;
       if (b.image >= 0 && b.image < static_cast<int>(t_.Images().size()))
-        icon = QIcon::fromTheme(Q(t_.Images()[b.image]));
+        icon = QIcon::fromTheme(Q(t_.Images()[b.image]),
+                                bar_->style()->standardIcon(QStyle::SP_FileDialogContentsView));
       QAction* a = bar_->addAction(icon, Q(b.caption.empty() ? b.key : b.caption));
+      bar_->setToolButtonStyle(icon.isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
       a->setToolTip(Q(b.tooltip));
       QObject::connect(a, &QAction::triggered,
                        [this, i] { Act([&] { t_.UserClickButton(static_cast<int>(i)); }); });

@@ -39,7 +39,9 @@ const char* ModuleCaption(int number) {
 
 QueryForm::QueryForm(const DocWindowSpec& spec) : Form(spec.name), spec_(spec) {
   SetCaption(ModuleCaption(spec.number));
-  SetSize(11820, 7500);
+  // 11820 x 7500 is the designed client area: the tab strip has 120 on either side and the
+  // buttons end 45 above the bottom.
+  SetInnerSize(11820, 7500);
   SetKeyPreview(true);
   BuildFrame();
 }
