@@ -194,7 +194,7 @@ Seq BuildTree(const std::vector<Token>& toks, size_t& i, bool nested) {
 std::string Up(std::string_view s) { return AsciiUpper(s); }
 
 bool IsWord(const Node& n, std::string_view upper) {
-  return !n.group && n.tok.kind == Tk::Word && Up(n.tok.text) == upper;
+  return !n.group && n.tok.kind == Tk::Word && EqualsNoCase(n.tok.text, upper);
 }
 bool IsOp(const Node& n, std::string_view op) {
   return !n.group && n.tok.kind == Tk::Op && n.tok.text == op;
@@ -578,10 +578,11 @@ Seq RewriteSelects(const Seq& in, Statement* st) {
       if (IsKind(in[k], Tk::Comma)) items.emplace_back();
       else items.back().push_back(in[k]);
     }
-    bool positional = st && first_select;
+    bool want_hints = st && first_select;
+    bool positional = want_hints;
     std::vector<TypeHint> hints;
     for (size_t it = 0; it < items.size(); ++it) {
-      Seq item = items[it];
+      Seq& item = items[it];
       std::string alias;
       if (item.size() >= 3 && (IsKind(item[0], Tk::Word) || IsKind(item[0], Tk::QName)) &&
           !IsKeyword(item[0]) && IsOp(item[1], "=")) {
@@ -590,6 +591,12 @@ Seq RewriteSelects(const Seq& in, Statement* st) {
         alias = name.tok.text;
         item.push_back(Node{{Tk::Word, "AS"}, false, {}});
         item.push_back(name);
+      }
+      if (!want_hints) {
+        if (it) out.push_back(Node{{Tk::Comma, ","}, false, {}});
+        out.insert(out.end(), std::make_move_iterator(item.begin()),
+                   std::make_move_iterator(item.end()));
+        continue;
       }
       // Hints look at the expression without its alias.
       Seq expr = item;
