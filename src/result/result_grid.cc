@@ -212,7 +212,8 @@ void FillResultGrid(const db::Recordset& result_in, db::Recordset& rules, const 
     throw;
   }
 
-  db::Recordset columns = conn.Open("Select * From " + table);
+  // Only the column names are needed here: the rows are read once, into GridRecordset.
+  db::Recordset columns = conn.Open("Select * From " + table + " Where 1=0");
   std::string names;
   for (const auto& f : columns.Fields()) names += (names.empty() ? "" : ",") + f.name;
   state.GridRecordset = conn.Open("Select " + names + " From " + table);
