@@ -33,17 +33,7 @@ std::string CutToByteWidth(std::string_view text, int16_t width, bool keep_pads)
 
 std::string FitToByteWidth(std::string_view text, int16_t width) {
   if (CodePageByteLength(text) <= width) return std::string(text);
-  std::string out;
-  int64_t w = 0;
-  for (std::string_view s = text; !s.empty();) {
-    size_t n = Utf8CharLength(s);
-    int cw = static_cast<unsigned char>(s[0]) < 0x80 ? 1 : 2;
-    if (w + cw > width) break;
-    out.append(s.substr(0, n));
-    w += cw;
-    s.remove_prefix(n);
-  }
-  return out;
+  return CutToGbkWidth(text, width);
 }
 
 std::string StripLeadingAnd(std::string_view condition) {

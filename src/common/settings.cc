@@ -44,20 +44,6 @@ bool KeyOf(const std::string& line, std::string* key, std::string* value) {
   return !key->empty() && (*key)[0] != ';';
 }
 
-// The longest beginning of at most `bytes` code-page bytes.
-std::string CutBytes(const std::string& s, int64_t bytes) {
-  std::string out;
-  int64_t w = 0;
-  for (std::string_view v = s; !v.empty();) {
-    size_t n = Utf8CharLength(v);
-    int cw = static_cast<unsigned char>(v[0]) < 0x80 ? 1 : 2;
-    if (w + cw > bytes) break;
-    out.append(v.substr(0, n));
-    w += cw;
-    v.remove_prefix(n);
-  }
-  return out;
-}
 }  // namespace
 
 std::string ReadIniValue(const std::string& section, const std::string& key,
@@ -76,7 +62,7 @@ std::string ReadIniValue(const std::string& section, const std::string& key,
       if (value.size() >= 2 && ((value.front() == '"' && value.back() == '"') ||
                                 (value.front() == '\'' && value.back() == '\'')))
         value = value.substr(1, value.size() - 2);
-      value = CutBytes(value, 255);
+      value = CutToGbkWidth(value, 255);
       size_t nul = value.find('\0');
       if (nul != std::string::npos) value.resize(nul);
       return std::string(TrimBlanks(value));

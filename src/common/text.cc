@@ -71,6 +71,20 @@ size_t Utf8CharLength(std::string_view s) {
     if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) return 1;
   return n;
 }
+std::string CutToGbkWidth(std::string_view s, int64_t width) {
+  std::string out;
+  int64_t w = 0;
+  while (!s.empty()) {
+    size_t n = Utf8CharLength(s);
+    int cw = static_cast<unsigned char>(s[0]) < 0x80 ? 1 : 2;
+    if (w + cw > width) break;
+    out.append(s.substr(0, n));
+    w += cw;
+    s.remove_prefix(n);
+  }
+  return out;
+}
+
 int64_t GbkByteWidth(std::string_view s) {
   int64_t w = 0;
   while (!s.empty()) {

@@ -28,6 +28,8 @@ namespace talvex {
 // Width of a UTF-8 text in bytes of the GBK code page: a character below U+0080 counts 1, every
 // other character 2.
 int64_t GbkByteWidth(std::string_view utf8);
+// The longest beginning of a UTF-8 text whose GBK width does not exceed `width`.
+std::string CutToGbkWidth(std::string_view utf8, int64_t width);
 // Number of bytes that the first character of a UTF-8 text takes (1 for a broken sequence).
 size_t Utf8CharLength(std::string_view s);
 }  // namespace talvex

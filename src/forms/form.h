@@ -54,6 +54,16 @@ class Form {
     ++revision_;
     return ref;
   }
+  // Adds a control inside `container` at a place (twips) with a layout tag.
+  template <class T>
+  T& Place(Control* container, const std::string& tag, long left, long top, long width,
+           long height, std::string name, int index = -1) {
+    T& c = Add<T>(std::move(name), index);
+    c.SetContainer(container);
+    c.Move(left, top, width, height);
+    c.SetTag(tag);
+    return c;
+  }
   const std::vector<std::unique_ptr<Control>>& Controls() const { return controls_; }
   // A control array by index: element i is the control with index i (nullptr where none).
   template <class T>

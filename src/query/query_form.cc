@@ -79,23 +79,35 @@ void QueryForm::BuildFrame() {
     f.Move(0, forms::TabStrip::kTabHeight, 11580, 6855 - forms::TabStrip::kTabHeight);
     PageKind k = spec_.tabs[i];
     f.SetTag(k == PageKind::Prod || k == PageKind::PurchaseOrder ? "3"
-             : k == PageKind::Material                            ? "4"
-                                                                  : "");
+             : k == PageKind::Material                           ? "4"
+                                                                 : "");
     pages_.push_back(&f);
   }
   for (int i = 0; i < tabs; ++i) {
     forms::Frame& page = *pages_[i];
     switch (spec_.tabs[i]) {
-      case PageKind::Supplier: BuildSupplierPage(page); break;
-      case PageKind::Document: BuildDocumentPage(page); break;
-      case PageKind::Prod: BuildProdPage(page); break;
-      case PageKind::PurchaseOrder: BuildPoPage(page); break;
-      case PageKind::Material: BuildMaterialPage(page); break;
-      case PageKind::Rules:
-        chooser_ = std::make_unique<ctlRulesOfSea>(*this, "ctlRules", &page, -1, 120, 240, 10935,
-                                                   6015);
+      case PageKind::Supplier:
+        BuildSupplierPage(page);
         break;
-      case PageKind::Result: BuildResultPage(page); break;
+      case PageKind::Document:
+        BuildDocumentPage(page);
+        break;
+      case PageKind::Prod:
+        BuildProdPage(page);
+        break;
+      case PageKind::PurchaseOrder:
+        BuildPoPage(page);
+        break;
+      case PageKind::Material:
+        BuildMaterialPage(page);
+        break;
+      case PageKind::Rules:
+        chooser_ =
+            std::make_unique<ctlRulesOfSea>(*this, "ctlRules", &page, -1, 120, 240, 10935, 6015);
+        break;
+      case PageKind::Result:
+        BuildResultPage(page);
+        break;
     }
   }
   cmdOK_ = &Add<forms::Button>("cmdOK");
@@ -111,7 +123,8 @@ void QueryForm::BuildFrame() {
   check1_ = &Add<forms::CheckBox>("Check1");
   check1_->SetCaption("按输出字段排序");
   check1_->Move(10080, 7140, 1575, 255);
-  for (forms::Control* c : std::initializer_list<forms::Control*>{cmdOK_, cmdNo_, cmdHelp_, check1_})
+  for (forms::Control* c :
+       std::initializer_list<forms::Control*>{cmdOK_, cmdNo_, cmdHelp_, check1_})
     c->SetTag("ALL");
   cmdOK_->on_click = [this] { cmdOK_Click(); };
   cmdNo_->on_click = [this] { cmdNo_Click(); };
@@ -120,20 +133,13 @@ void QueryForm::BuildFrame() {
 void QueryForm::BuildListPair(forms::Frame& page, const std::string& offered_name,
                               int offered_index, const std::string& chosen_name, int chosen_index,
                               const std::string& move_name, bool document_page, int select_index) {
-  auto& query = Add<forms::Button>("cmdSelect", select_index);
+  auto& query = Place<forms::Button>(&page, "FIX", 9840, 270, 1095, 555, "cmdSelect", select_index);
   query.SetCaption("查询");
-  query.SetContainer(&page);
-  query.Move(9840, 270, 1095, 555);
-  query.SetTag("FIX");
-  auto& clear = Add<forms::Button>("cmdSelect", select_index + 1);
+  auto& clear =
+      Place<forms::Button>(&page, "FIX", 9840, 1110, 1095, 540, "cmdSelect", select_index + 1);
   clear.SetCaption("清除");
-  clear.SetContainer(&page);
-  clear.Move(9840, 1110, 1095, 540);
-  clear.SetTag("FIX");
-  auto& offered = Add<forms::ListBox>(offered_name, offered_index);
-  offered.SetContainer(&page);
-  offered.Move(120, 2040, 5415, 4380);
-  offered.SetTag("Scale|SSTab1|LeftFIX|Size");
+  auto& offered = Place<forms::ListBox>(&page, "Scale|SSTab1|LeftFIX|Size", 120, 2040, 5415, 4380,
+                                        offered_name, offered_index);
   offered.SetHorizontalExtent(500);
   EnterAsTab(offered);
   const long tops_list[4] = {2070, 2490, 3165, 3585};
@@ -142,11 +148,10 @@ void QueryForm::BuildListPair(forms::Frame& page, const std::string& offered_nam
   forms::Font bold{"宋体", 9.75, true};
   std::vector<forms::Button*> moves;
   for (int i = 0; i < 4; ++i) {
-    auto& b = Add<forms::Button>(move_name, i);
+    auto& b =
+        Place<forms::Button>(&page, "Scale|SSTab1|Left|SizeFIX", 5550,
+                             document_page ? tops_doc[i] : tops_list[i], 435, 336, move_name, i);
     b.SetCaption(arrows[i]);
-    b.SetContainer(&page);
-    b.Move(5550, document_page ? tops_doc[i] : tops_list[i], 435, 336);
-    b.SetTag("Scale|SSTab1|Left|SizeFIX");
     b.SetFont(bold);
     moves.push_back(&b);
   }
@@ -159,27 +164,17 @@ void QueryForm::BuildListPair(forms::Frame& page, const std::string& offered_nam
 }
 
 forms::CheckBox& QueryForm::DateBox(forms::Frame& frame, int box, const std::string& caption,
-                                    long left, long top, int picker, long begin_left, long end_left) {
-  auto& chk = Add<forms::CheckBox>("chkSelect", box);
+                                    long left, long top, int picker, long begin_left,
+                                    long end_left) {
+  auto& chk = Place<forms::CheckBox>(&frame, "FIX", left, top, 1215, 315, "chkSelect", box);
   chk.SetCaption(caption);
-  chk.SetContainer(&frame);
-  chk.Move(left, top, 1215, 315);
-  chk.SetTag("FIX");
-  auto& b = Add<forms::DatePicker>("dpkBegin", picker);
-  b.SetContainer(&frame);
-  b.Move(begin_left, top, 1695, 315);
-  b.SetTag("FIX");
+  auto& b = Place<forms::DatePicker>(&frame, "FIX", begin_left, top, 1695, 315, "dpkBegin", picker);
   b.SetEnabled(false);
   EnterAsTab(b);
-  auto& to = Add<forms::Label>("lblTo", picker);
+  auto& to =
+      Place<forms::Label>(&frame, "FIX", begin_left + 1740, top + 45, 360, 240, "lblTo", picker);
   to.SetCaption("-至-");
-  to.SetContainer(&frame);
-  to.Move(begin_left + 1740, top + 45, 360, 240);
-  to.SetTag("FIX");
-  auto& e = Add<forms::DatePicker>("dpkEnd", picker);
-  e.SetContainer(&frame);
-  e.Move(end_left, top, 1695, 315);
-  e.SetTag("FIX");
+  auto& e = Place<forms::DatePicker>(&frame, "FIX", end_left, top, 1695, 315, "dpkEnd", picker);
   e.SetEnabled(false);
   EnterAsTab(e);
   // A date box enables its pickers when ticked.
@@ -190,31 +185,24 @@ forms::CheckBox& QueryForm::DateBox(forms::Frame& frame, int box, const std::str
   return chk;
 }
 
-void QueryForm::FlagBox(forms::Frame& frame, int box, const std::string& caption, long left, long top) {
-  auto& chk = Add<forms::CheckBox>("chkSelect", box);
+void QueryForm::FlagBox(forms::Frame& frame, int box, const std::string& caption, long left,
+                        long top) {
+  auto& chk = Place<forms::CheckBox>(&frame, "FIX", left, top, 1275, 315, "chkSelect", box);
   chk.SetCaption(caption);
-  chk.SetContainer(&frame);
-  chk.Move(left, top, 1275, 315);
-  chk.SetTag("FIX");
 }
 
 void QueryForm::BuildSupplierPage(forms::Frame& page) {
   auto list = [&](int i, long left, long width, const char* tag) -> forms::ListBox& {
-    auto& l = Add<forms::ListBox>("List1", i);
-    l.SetContainer(&page);
-    l.Move(left, 120, width, 6000);
-    l.SetTag(tag);
+    auto& l = Place<forms::ListBox>(&page, tag, left, 120, width, 6000, "List1", i);
     EnterAsTab(l);
     return l;
   };
   const char* arrows[4] = {">", ">>", "<", "<<"};
   if (spec_.supplier == SupplierPage::WithFilter) {
     // The filter frame is Frame7 on the six-tab window; Frame8 where Frame7 is a page.
-    auto& filter = Add<forms::Frame>(spec_.tabs.size() == 7 ? "Frame8" : "Frame7");
+    auto& filter = Place<forms::Frame>(&page, "FIX", 120, 120, 2655, 2400,
+                                       spec_.tabs.size() == 7 ? "Frame8" : "Frame7");
     filter.SetCaption("条件");
-    filter.SetContainer(&page);
-    filter.Move(120, 120, 2655, 2400);
-    filter.SetTag("FIX");
     struct {
       int label;
       const char* caption;
@@ -222,44 +210,27 @@ void QueryForm::BuildSupplierPage(forms::Frame& page) {
     } boxes[] = {{2, "类别:", "comType"}, {3, "国家:", "comCountry"}, {7, "地区:", "comRegion"}};
     long top = 360;
     for (const auto& b : boxes) {
-      auto& l = Add<forms::Label>("lblPo", b.label);
+      auto& l = Place<forms::Label>(&filter, "FIX", 120, top + 45, 600, 240, "lblPo", b.label);
       l.SetCaption(b.caption);
-      l.SetContainer(&filter);
-      l.Move(120, top + 45, 600, 240);
-      l.SetTag("FIX");
-      auto& c = Add<forms::ComboBox>(b.name);
-      c.SetContainer(&filter);
-      c.Move(780, top, 1755, 300);
-      c.SetTag("FIX");
+      Place<forms::ComboBox>(&filter, "FIX", 780, top, 1755, 300, b.name);
       top += 480;
     }
-    auto& clear = Add<forms::Button>("cmdSupClear");
+    auto& clear = Place<forms::Button>(&filter, "FIX", 240, 1800, 1005, 375, "cmdSupClear");
     clear.SetCaption("清 除");
-    clear.SetContainer(&filter);
-    clear.Move(240, 1800, 1005, 375);
-    clear.SetTag("FIX");
-    auto& flash = Add<forms::Button>("cmdSupFlash");
+    auto& flash = Place<forms::Button>(&filter, "FIX", 1410, 1800, 1005, 375, "cmdSupFlash");
     flash.SetCaption("刷 新");
-    flash.SetContainer(&filter);
-    flash.Move(1410, 1800, 1005, 375);
-    flash.SetTag("FIX");
     list(0, 2895, 3960, "Height");
     for (int i = 0; i < 4; ++i) {
-      auto& b = Add<forms::Button>("cmdMove", i);
+      auto& b = Place<forms::Button>(&page, "FIX", 6975, 1200 + i * 480, 435, 336, "cmdMove", i);
       b.SetCaption(arrows[i]);
-      b.SetContainer(&page);
-      b.Move(6975, 1200 + i * 480, 435, 336);
-      b.SetTag("FIX");
     }
     list(1, 7530, 3885, "Height");
   } else {
     list(0, 120, 5415, "Scale|SSTab1|LeftFIX|Size");
     for (int i = 0; i < 4; ++i) {
-      auto& b = Add<forms::Button>("cmdMove", i);
+      auto& b = Place<forms::Button>(&page, "Scale|SSTab1|Left|SizeFIX", 5550, 1200 + i * 480, 435,
+                                     336, "cmdMove", i);
       b.SetCaption(arrows[i]);
-      b.SetContainer(&page);
-      b.Move(5550, 1200 + i * 480, 435, 336);
-      b.SetTag("Scale|SSTab1|Left|SizeFIX");
     }
     list(1, 6000, 5415, "Scale|SSTab1|Left|Size");
   }
@@ -268,46 +239,34 @@ void QueryForm::BuildSupplierPage(forms::Frame& page) {
   auto chosen = &Get<forms::ListBox>("List1", 1);
   for (int i = 0; i < 4; ++i)
     Get<forms::Button>("cmdMove", i).on_click = [offered, chosen, i] {
-      if (i < 2) MoveListItems(*offered, *chosen, i == 1);
-      else MoveListItems(*chosen, *offered, i == 3);
+      if (i < 2)
+        MoveListItems(*offered, *chosen, i == 1);
+      else
+        MoveListItems(*chosen, *offered, i == 3);
     };
   offered->on_dblclick = [offered, chosen] { MoveListItems(*offered, *chosen, false); };
   chosen->on_dblclick = [offered, chosen] { MoveListItems(*chosen, *offered, false); };
 }
 
 void QueryForm::BuildDocumentPage(forms::Frame& page) {
-  auto& fr = Add<forms::Frame>("FrOther");
-  fr.SetContainer(&page);
-  fr.Move(120, 120, 8895, 1845);
-  fr.SetTag("FIX");
+  auto& fr = Place<forms::Frame>(&page, "FIX", 120, 120, 8895, 1845, "FrOther");
   auto label = [&](const std::string& name, const std::string& caption, long right, long top) {
-    auto& l = Add<forms::Label>(name);
+    auto& l = Place<forms::Label>(&fr, "FIX", right - 960, top + 45, 900, 240, name);
     l.SetCaption(caption);
-    l.SetContainer(&fr);
-    l.Move(right - 960, top + 45, 900, 240);
-    l.SetTag("FIX");
   };
   label("lblSelf_No", spec_.text_caption, 1080, 247);
-  auto& txt = Add<forms::TextBox>("txtSelf_No");
-  txt.SetContainer(&fr);
-  txt.Move(1080, 247, 2145, 300);
-  txt.SetTag("FIX");
+  auto& txt = Place<forms::TextBox>(&fr, "FIX", 1080, 247, 2145, 300, "txtSelf_No");
   EnterAsTab(txt);
   long combo_top[2] = {720, 1200};
   for (size_t i = 0; i < spec_.combos.size() && i < 2; ++i) {
     label(std::string("lbl") + spec_.combos[i].name, spec_.combos[i].caption, 1080, combo_top[i]);
-    auto& c = Add<forms::ComboBox>(spec_.combos[i].name);
-    c.SetContainer(&fr);
-    c.Move(1080, combo_top[i], 2145, 300);
-    c.SetTag("FIX");
+    auto& c =
+        Place<forms::ComboBox>(&fr, "FIX", 1080, combo_top[i], 2145, 300, spec_.combos[i].name);
     EnterAsTab(c);
   }
   if (spec_.count_box) {
     label("lblChkNo", "盘次:", 1080, 1200);
-    auto& n = Add<forms::TextBox>("txtChkNo");
-    n.SetContainer(&fr);
-    n.Move(1080, 1200, 2145, 300);
-    n.SetTag("FIX");
+    auto& n = Place<forms::TextBox>(&fr, "FIX", 1080, 1200, 2145, 300, "txtChkNo");
     EnterAsTab(n);
   }
   const long date_top[3] = {240, 713, 1193};
@@ -330,26 +289,24 @@ void QueryForm::BuildDocumentPage(forms::Frame& page) {
 }
 
 void QueryForm::BuildProdPage(forms::Frame& page) {
-  auto& fr = Add<forms::Frame>("FrProdBase");
-  fr.SetContainer(&page);
-  fr.Move(120, 120, 8655, 1815);
-  fr.SetTag("FIX");
+  auto& fr = Place<forms::Frame>(&page, "FIX", 120, 120, 8655, 1815, "FrProdBase");
   struct {
     const char* label;
     const char* name;
     bool combo;
-  } fields[] = {{"手工单:", "txtJO", false}, {"货号:", "txtGoods_No", false},
-                {"客户:", "cmbClient", true}, {"加工厂:", "cmbFactory", true}};
+  } fields[] = {{"手工单:", "txtJO", false},
+                {"货号:", "txtGoods_No", false},
+                {"客户:", "cmbClient", true},
+                {"加工厂:", "cmbFactory", true}};
   long top = 360;
   for (const auto& f : fields) {
-    auto& l = Add<forms::Label>(std::string("lbl") + f.name);
+    auto& l = Place<forms::Label>(&fr, "FIX", 240, top + 45, 780, 240, std::string("lbl") + f.name);
     l.SetCaption(f.label);
-    l.SetContainer(&fr);
-    l.Move(240, top + 45, 780, 240);
-    l.SetTag("FIX");
     forms::Control* c;
-    if (f.combo) c = &Add<forms::ComboBox>(f.name);
-    else c = &Add<forms::TextBox>(f.name);
+    if (f.combo)
+      c = &Add<forms::ComboBox>(f.name);
+    else
+      c = &Add<forms::TextBox>(f.name);
     c->SetContainer(&fr);
     c->Move(1080, top, 1815, 300);
     c->SetTag("FIX");
@@ -357,11 +314,8 @@ void QueryForm::BuildProdPage(forms::Frame& page) {
     top += 360;
   }
   Get<forms::TextBox>("txtGoods_No").SetLocked(true);
-  auto& goods = Add<forms::Button>("cmdSeleGoods");
+  auto& goods = Place<forms::Button>(&fr, "FIX", 2490, 735, 375, 255, "cmdSeleGoods");
   goods.SetCaption("…");
-  goods.SetContainer(&fr);
-  goods.Move(2490, 735, 375, 255);
-  goods.SetTag("FIX");
   DateBox(fr, 3, "&A.开单日期", 3240, 360, 3, 4500, 6570);
   DateBox(fr, 4, "&B.到货日期", 3240, 780, 4, 4500, 6570);
   const char* flags[4] = {"&D.已审核", "&E.未审核", "&F.已完工", "&G.未完工"};
@@ -376,23 +330,14 @@ void QueryForm::BuildPoPage(forms::Frame& page) {
   fr.Move(120, po ? 0 : 120, 8895, po ? 1935 : 1815);
   fr.SetTag("FIX");
   auto label = [&](const char* name, const char* caption, long top) {
-    auto& l = Add<forms::Label>(name);
+    auto& l = Place<forms::Label>(&fr, "FIX", 240, top + 45, 1140, 240, name);
     l.SetCaption(caption);
-    l.SetContainer(&fr);
-    l.Move(240, top + 45, 1140, 240);
-    l.SetTag("FIX");
   };
   label("lblSelfNo", "采购手工单:", 255);
-  auto& t = Add<forms::TextBox>("txtSelfNo");
-  t.SetContainer(&fr);
-  t.Move(1440, 255, 1815, 300);
-  t.SetTag("FIX");
+  auto& t = Place<forms::TextBox>(&fr, "FIX", 1440, 255, 1815, 300, "txtSelfNo");
   EnterAsTab(t);
   label("lblPoType", "类型:", 650);
-  auto& c = Add<forms::ComboBox>("cmbPoType");
-  c.SetContainer(&fr);
-  c.Move(1440, 650, 1815, 300);
-  c.SetTag("FIX");
+  auto& c = Place<forms::ComboBox>(&fr, "FIX", 1440, 650, 1815, 300, "cmbPoType");
   EnterAsTab(c);
   const char* dates[3] = {"&A.开单日期", "&B.到货日期", "&C.审核日期"};
   for (int i = 0; i < 3; ++i) DateBox(fr, i, dates[i], 3480, 240 + i * 420, i, 4740, 6810);
@@ -404,11 +349,8 @@ void QueryForm::BuildPoPage(forms::Frame& page) {
 void QueryForm::BuildMaterialPage(forms::Frame& page) {
   auto label = [&](const std::string& name, int index, const std::string& caption, long left,
                    long top, long width) -> forms::Label& {
-    auto& l = Add<forms::Label>(name, index);
+    auto& l = Place<forms::Label>(&page, "FIX", left, top + 45, width, 240, name, index);
     l.SetCaption(caption);
-    l.SetContainer(&page);
-    l.Move(left, top + 45, width, 240);
-    l.SetTag("FIX");
     return l;
   };
   auto box = [&](auto* c, long left, long top, long width) {
@@ -443,35 +385,20 @@ void QueryForm::BuildMaterialPage(forms::Frame& page) {
   lvw_->SetContainer(&page);
   lvw_->Move(120, 1380, 11220, 4560);
   lvw_->SetCheckBoxes(true);
-  auto& all = Add<forms::CheckBox>("chkAll");
+  auto& all = Place<forms::CheckBox>(&page, "ALL", 7200, 6000, 1200, 300, "chkAll");
   all.SetCaption("全选(&A)");
-  all.SetContainer(&page);
-  all.Move(7200, 6000, 1200, 300);
-  all.SetTag("ALL");
-  auto& show = Add<forms::Button>("cmdShow");
+  auto& show = Place<forms::Button>(&page, "ALL", 8520, 5985, 1320, 375, "cmdShow");
   show.SetCaption("过滤纪录(&S)");
-  show.SetContainer(&page);
-  show.Move(8520, 5985, 1320, 375);
-  show.SetTag("ALL");
-  auto& clear = Add<forms::Button>("cmdClear");
+  auto& clear = Place<forms::Button>(&page, "ALL", 9960, 5985, 1320, 375, "cmdClear");
   clear.SetCaption("清除条件(&C)");
-  clear.SetContainer(&page);
-  clear.Move(9960, 5985, 1320, 375);
-  clear.SetTag("ALL");
   type.SetDropDownWidth(200);
   no.SetDropDownWidth(300);
 }
 
 void QueryForm::BuildResultPage(forms::Frame& page) {
-  auto& excel = Add<forms::Button>("cmdExcel");
+  auto& excel = Place<forms::Button>(&page, "FIX", 120, 240, 1095, 375, "cmdExcel");
   excel.SetCaption("To Excel..");
-  excel.SetContainer(&page);
-  excel.Move(120, 240, 1095, 375);
-  excel.SetTag("FIX");
-  auto& bar = Add<forms::ToolBar>("Toolbar1");
-  bar.SetContainer(&page);
-  bar.Move(10740, 240, 495, 450);
-  bar.SetTag("LEFT");
+  auto& bar = Place<forms::ToolBar>(&page, "LEFT", 10740, 240, 495, 450, "Toolbar1");
   bar.SetImages({"zoom-in"});
   bar.AddButton({"Zoom", "", "放大显示", 0});
   grid_ = &Add<forms::Grid>("DBGrid");
@@ -546,12 +473,16 @@ forms::ListBox* QueryForm::ChosenList(PageKind page) const {
   if (TabOf(page) < 0) return nullptr;
   bool match = spec_.tabs.front() == PageKind::Document;
   switch (page) {
-    case PageKind::Supplier: return dynamic_cast<forms::ListBox*>(Find("List1", 1));
+    case PageKind::Supplier:
+      return dynamic_cast<forms::ListBox*>(Find("List1", 1));
     case PageKind::Document:
       return dynamic_cast<forms::ListBox*>(Find(match ? "List1" : "List3", 1));
-    case PageKind::PurchaseOrder: return dynamic_cast<forms::ListBox*>(Find("List2", 1));
-    case PageKind::Prod: return dynamic_cast<forms::ListBox*>(Find("lstSelected"));
-    default: return nullptr;
+    case PageKind::PurchaseOrder:
+      return dynamic_cast<forms::ListBox*>(Find("List2", 1));
+    case PageKind::Prod:
+      return dynamic_cast<forms::ListBox*>(Find("lstSelected"));
+    default:
+      return nullptr;
   }
 }
 
@@ -590,7 +521,8 @@ std::string QueryForm::BuildConditions() {
           where += " And X." + p;
         break;
       }
-      default: break;
+      default:
+        break;
     }
   }
   where += kRemarkJoin;
@@ -640,12 +572,16 @@ void QueryForm::cmdOK_Click() {
     FillResultGrid(rs, RuleSnapshot, Caption(), result_, *grid_, material_no_added_, ui());
     strip_->SetTab(strip_->Tabs() - 1);
   } catch (const Error& e) {
-    if (spec_.number == queryStockSet) ShowErrorReport(ui(), &e, "统计失败,请重试!", "错误");
-    else ui().MsgBox(e.Description());
+    if (spec_.number == queryStockSet)
+      ShowErrorReport(ui(), &e, "统计失败,请重试!", "错误");
+    else
+      ui().MsgBox(e.Description());
   } catch (const std::exception& e) {
     Error err(kErrGeneric, "Talvex63", e.what());
-    if (spec_.number == queryStockSet) ShowErrorReport(ui(), &err, "统计失败,请重试!", "错误");
-    else ui().MsgBox(err.Description());
+    if (spec_.number == queryStockSet)
+      ShowErrorReport(ui(), &err, "统计失败,请重试!", "错误");
+    else
+      ui().MsgBox(err.Description());
   }
 }
 
@@ -661,9 +597,8 @@ void QueryForm::DBGrid_RowColChange() {
 void RegisterDocumentWindows() {
   for (const auto& spec : DocumentWindows()) {
     const DocWindowSpec* s = &spec;
-    RegisterQueryWindow(spec.number, [s](const WindowRequest&) {
-      return std::make_unique<QueryForm>(*s);
-    });
+    RegisterQueryWindow(spec.number,
+                        [s](const WindowRequest&) { return std::make_unique<QueryForm>(*s); });
   }
 }
 

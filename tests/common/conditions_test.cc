@@ -10,11 +10,7 @@ using namespace talvex;
 using namespace talvex::forms;
 
 namespace {
-std::string Pad(int n) {
-  std::string s;
-  for (int i = 0; i < n; ++i) s += kListPadChar;
-  return s;
-}
+std::string Pad(int n) { return talvex::testing::ListPads(n); }
 struct Page : Form {
   Page() : Form("page") {
     for (int i = 0; i < 4; ++i) Add<CheckBox>("chkSelect", i);

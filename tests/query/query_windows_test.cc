@@ -19,11 +19,7 @@ using namespace talvex;
 using namespace talvex::forms;
 
 namespace {
-std::string Pad(int n) {
-  std::string s;
-  for (int i = 0; i < n; ++i) s += kListPadChar;
-  return s;
-}
+std::string Pad(int n) { return talvex::testing::ListPads(n); }
 
 class Windows : public ::testing::Test {
  protected:

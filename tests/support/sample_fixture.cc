@@ -40,6 +40,12 @@ struct Cleanup {
 } cleanup;
 }  // namespace
 
+std::string ListPads(int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += "\xEE\x80\x89";
+  return s;
+}
+
 std::string NewTempFolder(const std::string& hint) {
   static std::atomic<int> n{0};
   auto d = fs::path(BaseFolder()) / (hint + std::to_string(++n));

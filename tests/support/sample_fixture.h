@@ -9,6 +9,8 @@ namespace talvex::testing {
 // Path of a fresh copy of the scale-1 sample database (seed 1, fixed day 2026-12-01).
 std::string FreshSampleDbPath();
 db::ConnectionPtr OpenFreshSampleDb();
+// n pad characters of document list lines.
+std::string ListPads(int n);
 // A new empty folder under the system's temporary folder.
 std::string NewTempFolder(const std::string& hint);
 }  // namespace talvex::testing

@@ -77,21 +77,6 @@ void Add(sqlite3_context* ctx, int, sqlite3_value** argv) {
   sqlite3_result_text(ctx, r.data(), static_cast<int>(r.size()), SQLITE_TRANSIENT);
 }
 
-std::string CutToBytes(const std::string& s, int64_t width) {
-  std::string_view v(s);
-  std::string r;
-  int64_t w = 0;
-  while (!v.empty()) {
-    size_t n = Utf8CharLength(v);
-    int cw = static_cast<unsigned char>(v[0]) < 0x80 ? 1 : 2;
-    if (w + cw > width) break;
-    r.append(v.substr(0, n));
-    w += cw;
-    v.remove_prefix(n);
-  }
-  return r;
-}
-
 std::string FormatDateStyle(const DateTime& d, int style) {
   char b[32];
   switch (style) {
@@ -123,7 +108,7 @@ void Convert(sqlite3_context* ctx, int, sqlite3_value** argv) {
         if (auto d = DateTime::Parse(s); d && s.size() >= 10) s = FormatDateStyle(*d, style);
       }
     }
-    s = CutToBytes(s, size);
+    s = CutToGbkWidth(s, size);
     if (type == "CHAR" || type == "NCHAR") {
       int64_t w = GbkByteWidth(s);
       if (w < size) s.append(static_cast<size_t>(size - w), ' ');
