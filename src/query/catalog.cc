@@ -108,19 +108,14 @@ std::vector<DocWindowSpec> Build() {
                       mach_dates, 15};
   order.finished_box = 17;
   w.push_back(order);
-  for (auto [n, name, view] :
-       {std::tuple{53, "frmSea_MachinSend", "V_MachiningSend"},
-        std::tuple{54, "frmSea_MachinSendW", "V_MachiningSendW"}}) {
-    DocWindowSpec s{n, name, view, view, "MachiningSendID", kSeven, "加工发料单条件", {0, 2, 4},
-                    {P::Document, P::Material}, SupplierPage::None, nullptr, "手工单:",
-                    "Manual_ID", {send_store}, mach_dates, 15};
-    s.proc_type = true;
-    w.push_back(s);
-  }
-  for (auto [n, name, view] :
-       {std::tuple{55, "frmSea_MachinBack", "V_MachiningBack"},
-        std::tuple{56, "frmSea_MachinBackW", "V_MachiningBackW"}}) {
-    DocWindowSpec s{n, name, view, view, "MachiningBackID", kSeven, "加工收料单条件", {0, 2, 4},
+  // The send and receive windows and their W twins differ only in the view and rule name.
+  for (auto [n, name, view, key, caption] :
+       {std::tuple{53, "frmSea_MachinSend", "V_MachiningSend", "MachiningSendID", "加工发料单条件"},
+        std::tuple{54, "frmSea_MachinSendW", "V_MachiningSendW", "MachiningSendID", "加工发料单条件"},
+        std::tuple{55, "frmSea_MachinBack", "V_MachiningBack", "MachiningBackID", "加工收料单条件"},
+        std::tuple{56, "frmSea_MachinBackW", "V_MachiningBackW", "MachiningBackID",
+                   "加工收料单条件"}}) {
+    DocWindowSpec s{n, name, view, view, key, kSeven, caption, {0, 2, 4},
                     {P::Document, P::Material}, SupplierPage::None, nullptr, "手工单:",
                     "Manual_ID", {send_store}, mach_dates, 15};
     s.proc_type = true;

@@ -4,6 +4,7 @@
 
 #include "common/conditions.h"
 #include "common/error.h"
+#include "common/lists.h"
 #include "common/text.h"
 
 namespace fs = std::filesystem;
@@ -198,11 +199,10 @@ void ctlRulesOfSea::EnableButtons() {
 
 void ctlRulesOfSea::MoveBetween(forms::ListBox& from, forms::ListBox& to, bool all) {
   if (all) {
-    for (int i = 0; i < from.ListCount(); ++i) to.AddItem(from.List(i));
-    from.Clear();
-    if (to.ListCount() > 0) to.SetListIndex(0);
+    MoveListItems(from, to, true);
     return;
   }
+  // The selected items; the source then selects the item where the first one was.
   std::vector<int> sel = from.SelectedIndexes();
   for (int i : sel) to.AddItem(from.List(i));
   int lowest = sel.empty() ? 0 : sel.front();
