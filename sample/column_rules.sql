@@ -29,7 +29,7 @@ Insert Into ColumnRules (TableName, ColumnName, Caption, Width, Visible, Length)
 GO
 Insert Into ColumnRules (TableName, ColumnName, Caption, Width, Visible, Length) Values ('POSearch', 'MatName', '物料名称', 1300, 1, 20)
 GO
-Insert Into ColumnRules (TableName, ColumnName, Caption, Width, Visible, Length) Values ('POSearch', 'Spec', '规格', 1300, 1, 20)
+Insert Into ColumnRules (TableName, ColumnName, Caption, Width, Visible, Length) Values ('POSearch', 'Specs', '规格', 1300, 1, 20)
 GO
 Insert Into ColumnRules (TableName, ColumnName, Caption, Width, Visible, Length) Values ('POSearch', 'Color', '颜色', 1300, 1, 20)
 GO
@@ -71,7 +71,7 @@ Insert Into ColumnRules (TableName, ColumnName, Caption, Width, Visible, Length)
 GO
 Insert Into ColumnRules (TableName, ColumnName, Caption, Width, Visible, Length) Values ('v_PriceSet_Sea', 'MatName', '物料名称', 1300, 1, 20)
 GO
-Insert Into ColumnRules (TableName, ColumnName, Caption, Width, Visible, Length) Values ('v_PriceSet_Sea', 'Spec', '规格', 1300, 1, 20)
+Insert Into ColumnRules (TableName, ColumnName, Caption, Width, Visible, Length) Values ('v_PriceSet_Sea', 'Specs', '规格', 1300, 1, 20)
 GO
 Insert Into ColumnRules (TableName, ColumnName, Caption, Width, Visible, Length) Values ('v_PriceSet_Sea', 'Color', '颜色', 1300, 1, 20)
 GO
@@ -113,7 +113,7 @@ Insert Into ColumnRules (TableName, ColumnName, Caption, Width, Visible, Length)
 GO
 Insert Into ColumnRules (TableName, ColumnName, Caption, Width, Visible, Length) Values ('V_MatchOut_SEA', 'MatName', '物料名称', 1300, 1, 20)
 GO
-Insert Into ColumnRules (TableName, ColumnName, Caption, Width, Visible, Length) Values ('V_MatchOut_SEA', 'Spec', '规格', 1300, 1, 20)
+Insert Into ColumnRules (TableName, ColumnName, Caption, Width, Visible, Length) Values ('V_MatchOut_SEA', 'Specs', '规格', 1300, 1, 20)
 GO
 Insert Into ColumnRules (TableName, ColumnName, Caption, Width, Visible, Length) Values ('V_MatchOut_SEA', 'Color', '颜色', 1300, 1, 20)
 GO
@@ -155,7 +155,7 @@ Insert Into ColumnRules (TableName, ColumnName, Caption, Width, Visible, Length)
 GO
 Insert Into ColumnRules (TableName, ColumnName, Caption, Width, Visible, Length) Values ('V_MatchIn_SEA', 'MatName', '物料名称', 1300, 1, 20)
 GO
-Insert Into ColumnRules (TableName, ColumnName, Caption, Width, Visible, Length) Values ('V_MatchIn_SEA', 'Spec', '规格', 1300, 1, 20)
+Insert Into ColumnRules (TableName, ColumnName, Caption, Width, Visible, Length) Values ('V_MatchIn_SEA', 'Specs', '规格', 1300, 1, 20)
 GO
 Insert Into ColumnRules (TableName, ColumnName, Caption, Width, Visible, Length) Values ('V_MatchIn_SEA', 'Color', '颜色', 1300, 1, 20)
 GO
@@ -201,7 +201,7 @@ Insert Into ColumnRules (TableName, ColumnName, Caption, Width, Visible, Length)
 GO
 Insert Into ColumnRules (TableName, ColumnName, Caption, Width, Visible, Length) Values ('v_POAccept_Sea', 'MatName', '物料名称', 1300, 1, 20)
 GO
-Insert Into ColumnRules (TableName, ColumnName, Caption, Width, Visible, Length) Values ('v_POAccept_Sea', 'Spec', '规格', 1300, 1, 20)
+Insert Into ColumnRules (TableName, ColumnName, Caption, Width, Visible, Length) Values ('v_POAccept_Sea', 'Specs', '规格', 1300, 1, 20)
 GO
 Insert Into ColumnRules (TableName, ColumnName, Caption, Width, Visible, Length) Values ('v_POAccept_Sea', 'Color', '颜色', 1300, 1, 20)
 GO
@@ -247,7 +247,7 @@ Insert Into ColumnRules (TableName, ColumnName, Caption, Width, Visible, Length)
 GO
 Insert Into ColumnRules (TableName, ColumnName, Caption, Width, Visible, Length) Values ('POBSearch', 'MatName', '物料名称', 1300, 1, 20)
 GO
-Insert Into ColumnRules (TableName, ColumnName, Caption, Width, Visible, Length) Values ('POBSearch', 'Spec', '规格', 1300, 1, 20)
+Insert Into ColumnRules (TableName, ColumnName, Caption, Width, Visible, Length) Values ('POBSearch', 'Specs', '规格', 1300, 1, 20)
 GO
 Insert Into ColumnRules (TableName, ColumnName, Caption, Width, Visible, Length) Values ('POBSearch', 'Color', '颜色', 1300, 1, 20)
 GO
@@ -291,7 +291,7 @@ Insert Into ColumnRules (TableName, ColumnName, Caption, Width, Visible, Length)
 GO
 Insert Into ColumnRules (TableName, ColumnName, Caption, Width, Visible, Length) Values ('v_Ma_Usher_Sea', 'MatName', '物料名称', 1300, 1, 20)
 GO
-Insert Into ColumnRules (TableName, ColumnName, Caption, Width, Visible, Length) Values ('v_Ma_Usher_Sea', 'Spec', '规格', 1300, 1, 20)
+Insert Into ColumnRules (TableName, ColumnName, Caption, Width, Visible, Length) Values ('v_Ma_Usher_Sea', 'Specs', '规格', 1300, 1, 20)
 GO
 Insert Into ColumnRules (TableName, ColumnName, Caption, Width, Visible, Length) Values ('v_Ma_Usher_Sea', 'Color', '颜色', 1300, 1, 20)
 GO
@@ -335,7 +335,7 @@ Insert Into ColumnRules (TableName, ColumnName, Caption, Width, Visible, Length)
 GO
 Insert Into ColumnRules (TableName, ColumnName, Caption, Width, Visible, Length) Values ('V_Ma_Back_Sea', 'MatName', '物料名称', 1300, 1, 20)
 GO
-Insert Into ColumnRules (TableName, ColumnName, Caption, Width, Visible, Length) Values ('V_Ma_Back_Sea', 'Spec', '规格', 1300, 1, 20)
+Insert Into ColumnRules (TableName, ColumnName, Caption, Width, Visible, Length) Values ('V_Ma_Back_Sea', 'Specs', '规格', 1300, 1, 20)
 GO
 Insert Into ColumnRules (TableName, ColumnName, Caption, Width, Visible, Length) Values ('V_Ma_Back_Sea', 'Color', '颜色', 1300, 1, 20)
 GO
@@ -377,7 +377,7 @@ Insert Into ColumnRules (TableName, ColumnName, Caption, Width, Visible, Length)
 GO
 Insert Into ColumnRules (TableName, ColumnName, Caption, Width, Visible, Length) Values ('v_Ma_SwapOut_Sea', 'MatName', '物料名称', 1300, 1, 20)
 GO
-Insert Into ColumnRules (TableName, ColumnName, Caption, Width, Visible, Length) Values ('v_Ma_SwapOut_Sea', 'Spec', '规格', 1300, 1, 20)
+Insert Into ColumnRules (TableName, ColumnName, Caption, Width, Visible, Length) Values ('v_Ma_SwapOut_Sea', 'Specs', '规格', 1300, 1, 20)
 GO
 Insert Into ColumnRules (TableName, ColumnName, Caption, Width, Visible, Length) Values ('v_Ma_SwapOut_Sea', 'Color', '颜色', 1300, 1, 20)
 GO
@@ -419,7 +419,7 @@ Insert Into ColumnRules (TableName, ColumnName, Caption, Width, Visible, Length)
 GO
 Insert Into ColumnRules (TableName, ColumnName, Caption, Width, Visible, Length) Values ('v_Ma_Swap_In_Sea', 'MatName', '物料名称', 1300, 1, 20)
 GO
-Insert Into ColumnRules (TableName, ColumnName, Caption, Width, Visible, Length) Values ('v_Ma_Swap_In_Sea', 'Spec', '规格', 1300, 1, 20)
+Insert Into ColumnRules (TableName, ColumnName, Caption, Width, Visible, Length) Values ('v_Ma_Swap_In_Sea', 'Specs', '规格', 1300, 1, 20)
 GO
 Insert Into ColumnRules (TableName, ColumnName, Caption, Width, Visible, Length) Values ('v_Ma_Swap_In_Sea', 'Color', '颜色', 1300, 1, 20)
 GO
@@ -467,7 +467,7 @@ Insert Into ColumnRules (TableName, ColumnName, Caption, Width, Visible, Length)
 GO
 Insert Into ColumnRules (TableName, ColumnName, Caption, Width, Visible, Length) Values ('v_Ma_Stk_Chk_Sea', 'MatName', '物料名称', 1300, 1, 20)
 GO
-Insert Into ColumnRules (TableName, ColumnName, Caption, Width, Visible, Length) Values ('v_Ma_Stk_Chk_Sea', 'Spec', '规格', 1300, 1, 20)
+Insert Into ColumnRules (TableName, ColumnName, Caption, Width, Visible, Length) Values ('v_Ma_Stk_Chk_Sea', 'Specs', '规格', 1300, 1, 20)
 GO
 Insert Into ColumnRules (TableName, ColumnName, Caption, Width, Visible, Length) Values ('v_Ma_Stk_Chk_Sea', 'Color', '颜色', 1300, 1, 20)
 GO
@@ -507,7 +507,7 @@ Insert Into ColumnRules (TableName, ColumnName, Caption, Width, Visible, Length)
 GO
 Insert Into ColumnRules (TableName, ColumnName, Caption, Width, Visible, Length) Values ('v_Ma_Stock_Set_Sea', 'MatName', '物料名称', 1300, 1, 20)
 GO
-Insert Into ColumnRules (TableName, ColumnName, Caption, Width, Visible, Length) Values ('v_Ma_Stock_Set_Sea', 'Spec', '规格', 1300, 1, 20)
+Insert Into ColumnRules (TableName, ColumnName, Caption, Width, Visible, Length) Values ('v_Ma_Stock_Set_Sea', 'Specs', '规格', 1300, 1, 20)
 GO
 Insert Into ColumnRules (TableName, ColumnName, Caption, Width, Visible, Length) Values ('v_Ma_Stock_Set_Sea', 'Color', '颜色', 1300, 1, 20)
 GO
@@ -547,7 +547,7 @@ Insert Into ColumnRules (TableName, ColumnName, Caption, Width, Visible, Length)
 GO
 Insert Into ColumnRules (TableName, ColumnName, Caption, Width, Visible, Length) Values ('v_MachComp_Sea', 'MatName', '物料名称', 1300, 1, 20)
 GO
-Insert Into ColumnRules (TableName, ColumnName, Caption, Width, Visible, Length) Values ('v_MachComp_Sea', 'Spec', '规格', 1300, 1, 20)
+Insert Into ColumnRules (TableName, ColumnName, Caption, Width, Visible, Length) Values ('v_MachComp_Sea', 'Specs', '规格', 1300, 1, 20)
 GO
 Insert Into ColumnRules (TableName, ColumnName, Caption, Width, Visible, Length) Values ('v_MachComp_Sea', 'Color', '颜色', 1300, 1, 20)
 GO
@@ -593,7 +593,7 @@ Insert Into ColumnRules (TableName, ColumnName, Caption, Width, Visible, Length)
 GO
 Insert Into ColumnRules (TableName, ColumnName, Caption, Width, Visible, Length) Values ('V_MachiningDictate', 'MatName', '物料名称', 1300, 1, 20)
 GO
-Insert Into ColumnRules (TableName, ColumnName, Caption, Width, Visible, Length) Values ('V_MachiningDictate', 'Spec', '规格', 1300, 1, 20)
+Insert Into ColumnRules (TableName, ColumnName, Caption, Width, Visible, Length) Values ('V_MachiningDictate', 'Specs', '规格', 1300, 1, 20)
 GO
 Insert Into ColumnRules (TableName, ColumnName, Caption, Width, Visible, Length) Values ('V_MachiningDictate', 'Color', '颜色', 1300, 1, 20)
 GO
@@ -643,7 +643,7 @@ Insert Into ColumnRules (TableName, ColumnName, Caption, Width, Visible, Length)
 GO
 Insert Into ColumnRules (TableName, ColumnName, Caption, Width, Visible, Length) Values ('V_MachiningSend', 'MatName', '物料名称', 1300, 1, 20)
 GO
-Insert Into ColumnRules (TableName, ColumnName, Caption, Width, Visible, Length) Values ('V_MachiningSend', 'Spec', '规格', 1300, 1, 20)
+Insert Into ColumnRules (TableName, ColumnName, Caption, Width, Visible, Length) Values ('V_MachiningSend', 'Specs', '规格', 1300, 1, 20)
 GO
 Insert Into ColumnRules (TableName, ColumnName, Caption, Width, Visible, Length) Values ('V_MachiningSend', 'Color', '颜色', 1300, 1, 20)
 GO
@@ -693,7 +693,7 @@ Insert Into ColumnRules (TableName, ColumnName, Caption, Width, Visible, Length)
 GO
 Insert Into ColumnRules (TableName, ColumnName, Caption, Width, Visible, Length) Values ('V_MachiningSendW', 'MatName', '物料名称', 1300, 1, 20)
 GO
-Insert Into ColumnRules (TableName, ColumnName, Caption, Width, Visible, Length) Values ('V_MachiningSendW', 'Spec', '规格', 1300, 1, 20)
+Insert Into ColumnRules (TableName, ColumnName, Caption, Width, Visible, Length) Values ('V_MachiningSendW', 'Specs', '规格', 1300, 1, 20)
 GO
 Insert Into ColumnRules (TableName, ColumnName, Caption, Width, Visible, Length) Values ('V_MachiningSendW', 'Color', '颜色', 1300, 1, 20)
 GO
@@ -743,7 +743,7 @@ Insert Into ColumnRules (TableName, ColumnName, Caption, Width, Visible, Length)
 GO
 Insert Into ColumnRules (TableName, ColumnName, Caption, Width, Visible, Length) Values ('V_MachiningBack', 'MatName', '物料名称', 1300, 1, 20)
 GO
-Insert Into ColumnRules (TableName, ColumnName, Caption, Width, Visible, Length) Values ('V_MachiningBack', 'Spec', '规格', 1300, 1, 20)
+Insert Into ColumnRules (TableName, ColumnName, Caption, Width, Visible, Length) Values ('V_MachiningBack', 'Specs', '规格', 1300, 1, 20)
 GO
 Insert Into ColumnRules (TableName, ColumnName, Caption, Width, Visible, Length) Values ('V_MachiningBack', 'Color', '颜色', 1300, 1, 20)
 GO
@@ -793,7 +793,7 @@ Insert Into ColumnRules (TableName, ColumnName, Caption, Width, Visible, Length)
 GO
 Insert Into ColumnRules (TableName, ColumnName, Caption, Width, Visible, Length) Values ('V_MachiningBackW', 'MatName', '物料名称', 1300, 1, 20)
 GO
-Insert Into ColumnRules (TableName, ColumnName, Caption, Width, Visible, Length) Values ('V_MachiningBackW', 'Spec', '规格', 1300, 1, 20)
+Insert Into ColumnRules (TableName, ColumnName, Caption, Width, Visible, Length) Values ('V_MachiningBackW', 'Specs', '规格', 1300, 1, 20)
 GO
 Insert Into ColumnRules (TableName, ColumnName, Caption, Width, Visible, Length) Values ('V_MachiningBackW', 'Color', '颜色', 1300, 1, 20)
 GO
@@ -955,7 +955,7 @@ Insert Into ColumnRules (TableName, ColumnName, Caption, Width, Visible, Length)
 GO
 Insert Into ColumnRules (TableName, ColumnName, Caption, Width, Visible, Length) Values ('SeleMaterial', 'Type', '类别', 800, 1, 20)
 GO
-Insert Into ColumnRules (TableName, ColumnName, Caption, Width, Visible, Length) Values ('SeleMaterial', 'Spec', '规格', 1200, 1, 20)
+Insert Into ColumnRules (TableName, ColumnName, Caption, Width, Visible, Length) Values ('SeleMaterial', 'Specs', '规格', 1200, 1, 20)
 GO
 Insert Into ColumnRules (TableName, ColumnName, Caption, Width, Visible, Length) Values ('SeleMaterial', 'Color', '颜色', 800, 1, 20)
 GO

@@ -323,7 +323,7 @@ class Generator {
                Q(k.remark_code)});
     cls.Flush();
     Inserter mat(c_,
-                 "Insert Into m_Material (Material_ID, MatNo, MatName, Material_No, Spec, Color, "
+                 "Insert Into m_Material (Material_ID, MatNo, MatName, Material_No, Specs, Color, "
                  "Unit, Price, F1, F2, F3, F4, F5, F6, F7, F8, F9, F10)");
     int id = 0;
     for (const auto& k : kClasses) {

@@ -215,7 +215,7 @@ Create Table m_Material (
   MatNo varchar(30) Null,
   MatName varchar(60) Null,
   Material_No varchar(15) Null,
-  Spec varchar(40) Null,
+  Specs varchar(40) Null,
   Color varchar(20) Null,
   Unit varchar(10) Null,
   Price money Null,
@@ -319,7 +319,7 @@ GO
 
 Create View v_Material As
 Select A.Material_ID, A.Material_No, A.MatNo As MatNoShow, A.MatName As MatNameShow, B.[Type],
-  A.Spec, A.Color, A.Unit, A.Price, A.F1, A.F2, A.F3, A.F4, A.F5, A.F6, A.F7, A.F8, A.F9, A.F10
+  A.Specs, A.Color, A.Unit, A.Price, A.F1, A.F2, A.F3, A.F4, A.F5, A.F6, A.F7, A.F8, A.F9, A.F10
 From m_Material A Left Join m_Material_No B On A.Material_No = B.Material_No
 GO
 
@@ -361,7 +361,7 @@ Create Table POList (
 GO
 
 Create View v_Po_Sea As
-Select H.PO_NO As Po_No, H.Self_NO, H.Supplier_ID, S.ShortName, H.Po_Type, H.CreateDate, H.ArriveDate, H.PostedDate, H.Posted, H.Finished, L.Line_No, L.Material_ID, M.Material_No, M.MatNo, M.MatName, M.Spec, M.Color, M.Unit, L.Quantity, L.Price, L.Amount, L.Prod_No, L.Remark As LineRemark, M.F1, M.F2, M.F3, M.F4, M.F5, M.F6, M.F7, M.F8, M.F9, M.F10
+Select H.PO_NO As Po_No, H.Self_NO, H.Supplier_ID, S.ShortName, H.Po_Type, H.CreateDate, H.ArriveDate, H.PostedDate, H.Posted, H.Finished, L.Line_No, L.Material_ID, M.Material_No, M.MatNo, M.MatName, M.Specs, M.Color, M.Unit, L.Quantity, L.Price, L.Amount, L.Prod_No, L.Remark As LineRemark, M.F1, M.F2, M.F3, M.F4, M.F5, M.F6, M.F7, M.F8, M.F9, M.F10
 From PO H Inner Join POList L On H.PO_NO = L.PO_NO
   Inner Join m_Material M On M.Material_ID = L.Material_ID
   Left Join m_Supplier S On S.Supplier_ID = H.Supplier_ID
@@ -393,7 +393,7 @@ Create Table PriceSetList (
 GO
 
 Create View v_PriceSet_Sea As
-Select H.PriceSet_No, H.HandNO, H.Supplier_ID, S.ShortName, H.OpenDate, H.PostedDate, H.Posted, L.Line_No, L.Material_ID, M.Material_No, M.MatNo, M.MatName, M.Spec, M.Color, M.Unit, L.Quantity, L.Price, L.Amount, L.Prod_No, L.Remark As LineRemark, M.F1, M.F2, M.F3, M.F4, M.F5, M.F6, M.F7, M.F8, M.F9, M.F10
+Select H.PriceSet_No, H.HandNO, H.Supplier_ID, S.ShortName, H.OpenDate, H.PostedDate, H.Posted, L.Line_No, L.Material_ID, M.Material_No, M.MatNo, M.MatName, M.Specs, M.Color, M.Unit, L.Quantity, L.Price, L.Amount, L.Prod_No, L.Remark As LineRemark, M.F1, M.F2, M.F3, M.F4, M.F5, M.F6, M.F7, M.F8, M.F9, M.F10
 From PriceSet H Inner Join PriceSetList L On H.PriceSet_No = L.PriceSet_No
   Inner Join m_Material M On M.Material_ID = L.Material_ID
   Left Join m_Supplier S On S.Supplier_ID = H.Supplier_ID
@@ -425,7 +425,7 @@ Create Table MatchOutList (
 GO
 
 Create View V_MatchOut_SEA As
-Select H.MatchOut_NO, H.Self_NO, H.Store_ID, H.Add_Date, H.PostedDate, H.Posted, L.Po_No, L.Line_No, L.Material_ID, M.Material_No, M.MatNo, M.MatName, M.Spec, M.Color, M.Unit, L.Quantity, L.Price, L.Amount, L.Prod_No, L.Remark As LineRemark, M.F1, M.F2, M.F3, M.F4, M.F5, M.F6, M.F7, M.F8, M.F9, M.F10
+Select H.MatchOut_NO, H.Self_NO, H.Store_ID, H.Add_Date, H.PostedDate, H.Posted, L.Po_No, L.Line_No, L.Material_ID, M.Material_No, M.MatNo, M.MatName, M.Specs, M.Color, M.Unit, L.Quantity, L.Price, L.Amount, L.Prod_No, L.Remark As LineRemark, M.F1, M.F2, M.F3, M.F4, M.F5, M.F6, M.F7, M.F8, M.F9, M.F10
 From MatchOut H Inner Join MatchOutList L On H.MatchOut_NO = L.MatchOut_NO
   Inner Join m_Material M On M.Material_ID = L.Material_ID
 GO
@@ -456,7 +456,7 @@ Create Table MatchInList (
 GO
 
 Create View V_MatchIn_SEA As
-Select H.MatchIn_NO, H.Self_NO, H.Store_ID, H.Add_Date, H.PostedDate, H.Posted, L.Po_No, L.Line_No, L.Material_ID, M.Material_No, M.MatNo, M.MatName, M.Spec, M.Color, M.Unit, L.Quantity, L.Price, L.Amount, L.Prod_No, L.Remark As LineRemark, M.F1, M.F2, M.F3, M.F4, M.F5, M.F6, M.F7, M.F8, M.F9, M.F10
+Select H.MatchIn_NO, H.Self_NO, H.Store_ID, H.Add_Date, H.PostedDate, H.Posted, L.Po_No, L.Line_No, L.Material_ID, M.Material_No, M.MatNo, M.MatName, M.Specs, M.Color, M.Unit, L.Quantity, L.Price, L.Amount, L.Prod_No, L.Remark As LineRemark, M.F1, M.F2, M.F3, M.F4, M.F5, M.F6, M.F7, M.F8, M.F9, M.F10
 From MatchIn H Inner Join MatchInList L On H.MatchIn_NO = L.MatchIn_NO
   Inner Join m_Material M On M.Material_ID = L.Material_ID
 GO
@@ -488,7 +488,7 @@ Create Table PoAcceptList (
 GO
 
 Create View v_POAccept_Sea As
-Select H.PoAccept_No, H.Self_NO, H.Supplier_ID, S.ShortName, H.Store_ID, H.Add_Date, H.PostedDate, H.Posted, L.Po_No, L.Line_No, L.Material_ID, M.Material_No, M.MatNo, M.MatName, M.Spec, M.Color, M.Unit, L.Quantity, L.Price, L.Amount, L.Prod_No, L.Remark As LineRemark, M.F1, M.F2, M.F3, M.F4, M.F5, M.F6, M.F7, M.F8, M.F9, M.F10
+Select H.PoAccept_No, H.Self_NO, H.Supplier_ID, S.ShortName, H.Store_ID, H.Add_Date, H.PostedDate, H.Posted, L.Po_No, L.Line_No, L.Material_ID, M.Material_No, M.MatNo, M.MatName, M.Specs, M.Color, M.Unit, L.Quantity, L.Price, L.Amount, L.Prod_No, L.Remark As LineRemark, M.F1, M.F2, M.F3, M.F4, M.F5, M.F6, M.F7, M.F8, M.F9, M.F10
 From PoAccept H Inner Join PoAcceptList L On H.PoAccept_No = L.PoAccept_No
   Inner Join m_Material M On M.Material_ID = L.Material_ID
   Left Join m_Supplier S On S.Supplier_ID = H.Supplier_ID
@@ -521,7 +521,7 @@ Create Table PoBackList (
 GO
 
 Create View V_POBACK_SEA As
-Select H.PoBack_No, H.Self_NO, H.Supplier_ID, S.ShortName, H.Store_ID, H.Add_Date, H.PostedDate, H.Posted, L.Po_No, L.Line_No, L.Material_ID, M.Material_No, M.MatNo, M.MatName, M.Spec, M.Color, M.Unit, L.Quantity, L.Price, L.Amount, L.Prod_No, L.Remark As LineRemark, M.F1, M.F2, M.F3, M.F4, M.F5, M.F6, M.F7, M.F8, M.F9, M.F10
+Select H.PoBack_No, H.Self_NO, H.Supplier_ID, S.ShortName, H.Store_ID, H.Add_Date, H.PostedDate, H.Posted, L.Po_No, L.Line_No, L.Material_ID, M.Material_No, M.MatNo, M.MatName, M.Specs, M.Color, M.Unit, L.Quantity, L.Price, L.Amount, L.Prod_No, L.Remark As LineRemark, M.F1, M.F2, M.F3, M.F4, M.F5, M.F6, M.F7, M.F8, M.F9, M.F10
 From PoBack H Inner Join PoBackList L On H.PoBack_No = L.PoBack_No
   Inner Join m_Material M On M.Material_ID = L.Material_ID
   Left Join m_Supplier S On S.Supplier_ID = H.Supplier_ID
@@ -554,7 +554,7 @@ Create Table m_UsherList (
 GO
 
 Create View v_Ma_Usher_Sea As
-Select H.m_Usher_No, H.HandNo, H.Store_ID, H.WorkShop, H.OpenDate, H.UsherDate, H.PostedDate, H.Posted, L.Line_No, L.Material_ID, M.Material_No, M.MatNo, M.MatName, M.Spec, M.Color, M.Unit, L.Quantity, L.Price, L.Amount, L.Prod_No, L.Remark As LineRemark, M.F1, M.F2, M.F3, M.F4, M.F5, M.F6, M.F7, M.F8, M.F9, M.F10
+Select H.m_Usher_No, H.HandNo, H.Store_ID, H.WorkShop, H.OpenDate, H.UsherDate, H.PostedDate, H.Posted, L.Line_No, L.Material_ID, M.Material_No, M.MatNo, M.MatName, M.Specs, M.Color, M.Unit, L.Quantity, L.Price, L.Amount, L.Prod_No, L.Remark As LineRemark, M.F1, M.F2, M.F3, M.F4, M.F5, M.F6, M.F7, M.F8, M.F9, M.F10
 From m_Usher H Inner Join m_UsherList L On H.m_Usher_No = L.m_Usher_No
   Inner Join m_Material M On M.Material_ID = L.Material_ID
 GO
@@ -586,7 +586,7 @@ Create Table m_BackList (
 GO
 
 Create View V_Ma_Back_Sea As
-Select H.m_Back_No, H.HandNo, H.Store_ID, H.WorkShop, H.OpenDate, H.CreateDate, H.PostedDate, H.Posted, L.Line_No, L.Material_ID, M.Material_No, M.MatNo, M.MatName, M.Spec, M.Color, M.Unit, L.Quantity, L.Price, L.Amount, L.Prod_No, L.Remark As LineRemark, M.F1, M.F2, M.F3, M.F4, M.F5, M.F6, M.F7, M.F8, M.F9, M.F10
+Select H.m_Back_No, H.HandNo, H.Store_ID, H.WorkShop, H.OpenDate, H.CreateDate, H.PostedDate, H.Posted, L.Line_No, L.Material_ID, M.Material_No, M.MatNo, M.MatName, M.Specs, M.Color, M.Unit, L.Quantity, L.Price, L.Amount, L.Prod_No, L.Remark As LineRemark, M.F1, M.F2, M.F3, M.F4, M.F5, M.F6, M.F7, M.F8, M.F9, M.F10
 From m_Back H Inner Join m_BackList L On H.m_Back_No = L.m_Back_No
   Inner Join m_Material M On M.Material_ID = L.Material_ID
 GO
@@ -617,7 +617,7 @@ Create Table Ma_Swap_OutList (
 GO
 
 Create View v_Ma_SwapOut_Sea As
-Select H.Ma_Swap_Out_No, H.HandNo, H.Out_Store_ID, H.In_Store_ID, H.Add_Date, H.PostedDate, H.Posted, L.Line_No, L.Material_ID, M.Material_No, M.MatNo, M.MatName, M.Spec, M.Color, M.Unit, L.Quantity, L.Price, L.Amount, L.Prod_No, L.Remark As LineRemark, M.F1, M.F2, M.F3, M.F4, M.F5, M.F6, M.F7, M.F8, M.F9, M.F10
+Select H.Ma_Swap_Out_No, H.HandNo, H.Out_Store_ID, H.In_Store_ID, H.Add_Date, H.PostedDate, H.Posted, L.Line_No, L.Material_ID, M.Material_No, M.MatNo, M.MatName, M.Specs, M.Color, M.Unit, L.Quantity, L.Price, L.Amount, L.Prod_No, L.Remark As LineRemark, M.F1, M.F2, M.F3, M.F4, M.F5, M.F6, M.F7, M.F8, M.F9, M.F10
 From Ma_Swap_Out H Inner Join Ma_Swap_OutList L On H.Ma_Swap_Out_No = L.Ma_Swap_Out_No
   Inner Join m_Material M On M.Material_ID = L.Material_ID
 GO
@@ -648,7 +648,7 @@ Create Table Ma_Swap_InList (
 GO
 
 Create View v_Ma_Swap_In_Sea As
-Select H.Ma_Swap_In_No, H.HandNo, H.In_Store_ID, H.Out_Store_ID, H.Add_Date, H.PostedDate, H.Posted, L.Line_No, L.Material_ID, M.Material_No, M.MatNo, M.MatName, M.Spec, M.Color, M.Unit, L.Quantity, L.Price, L.Amount, L.Prod_No, L.Remark As LineRemark, M.F1, M.F2, M.F3, M.F4, M.F5, M.F6, M.F7, M.F8, M.F9, M.F10
+Select H.Ma_Swap_In_No, H.HandNo, H.In_Store_ID, H.Out_Store_ID, H.Add_Date, H.PostedDate, H.Posted, L.Line_No, L.Material_ID, M.Material_No, M.MatNo, M.MatName, M.Specs, M.Color, M.Unit, L.Quantity, L.Price, L.Amount, L.Prod_No, L.Remark As LineRemark, M.F1, M.F2, M.F3, M.F4, M.F5, M.F6, M.F7, M.F8, M.F9, M.F10
 From Ma_Swap_In H Inner Join Ma_Swap_InList L On H.Ma_Swap_In_No = L.Ma_Swap_In_No
   Inner Join m_Material M On M.Material_ID = L.Material_ID
 GO
@@ -682,7 +682,7 @@ Create Table Ma_Stk_ChkList (
 GO
 
 Create View v_Ma_Stk_Chk_Sea As
-Select H.ma_Stk_Chk_Data_No, H.HandNo, H.Store_ID, H.Chk_No, H.Add_Date, H.Chk_Date, H.PostedDate, H.Posted, L.BookQty, L.DiffQty, L.Line_No, L.Material_ID, M.Material_No, M.MatNo, M.MatName, M.Spec, M.Color, M.Unit, L.Quantity, L.Price, L.Amount, L.Prod_No, L.Remark As LineRemark, M.F1, M.F2, M.F3, M.F4, M.F5, M.F6, M.F7, M.F8, M.F9, M.F10
+Select H.ma_Stk_Chk_Data_No, H.HandNo, H.Store_ID, H.Chk_No, H.Add_Date, H.Chk_Date, H.PostedDate, H.Posted, L.BookQty, L.DiffQty, L.Line_No, L.Material_ID, M.Material_No, M.MatNo, M.MatName, M.Specs, M.Color, M.Unit, L.Quantity, L.Price, L.Amount, L.Prod_No, L.Remark As LineRemark, M.F1, M.F2, M.F3, M.F4, M.F5, M.F6, M.F7, M.F8, M.F9, M.F10
 From Ma_Stk_Chk H Inner Join Ma_Stk_ChkList L On H.ma_Stk_Chk_Data_No = L.ma_Stk_Chk_Data_No
   Inner Join m_Material M On M.Material_ID = L.Material_ID
 GO
@@ -712,7 +712,7 @@ Create Table Ma_Stock_SetList (
 GO
 
 Create View v_Ma_Stock_Set_Sea As
-Select H.Ma_Stock_Set_No, H.HandNo, H.Store_ID, H.Add_Date, H.PostedDate, H.Posted, L.Line_No, L.Material_ID, M.Material_No, M.MatNo, M.MatName, M.Spec, M.Color, M.Unit, L.Quantity, L.Price, L.Amount, L.Prod_No, L.Remark As LineRemark, M.F1, M.F2, M.F3, M.F4, M.F5, M.F6, M.F7, M.F8, M.F9, M.F10
+Select H.Ma_Stock_Set_No, H.HandNo, H.Store_ID, H.Add_Date, H.PostedDate, H.Posted, L.Line_No, L.Material_ID, M.Material_No, M.MatNo, M.MatName, M.Specs, M.Color, M.Unit, L.Quantity, L.Price, L.Amount, L.Prod_No, L.Remark As LineRemark, M.F1, M.F2, M.F3, M.F4, M.F5, M.F6, M.F7, M.F8, M.F9, M.F10
 From Ma_Stock_Set H Inner Join Ma_Stock_SetList L On H.Ma_Stock_Set_No = L.Ma_Stock_Set_No
   Inner Join m_Material M On M.Material_ID = L.Material_ID
 GO
@@ -742,7 +742,7 @@ Create Table MachiningComposingSub (
 GO
 
 Create View v_MachComp_Sea As
-Select H.MachiningComposingID, H.MachiningTypeID, H.MachiningCycle, H.AddDate, H.PostDate, H.Posted, L.Line_No, L.Material_ID, M.Material_No, M.MatNo, M.MatName, M.Spec, M.Color, M.Unit, L.Quantity, L.Price, L.Amount, L.Prod_No, L.Remark As LineRemark, M.F1, M.F2, M.F3, M.F4, M.F5, M.F6, M.F7, M.F8, M.F9, M.F10
+Select H.MachiningComposingID, H.MachiningTypeID, H.MachiningCycle, H.AddDate, H.PostDate, H.Posted, L.Line_No, L.Material_ID, M.Material_No, M.MatNo, M.MatName, M.Specs, M.Color, M.Unit, L.Quantity, L.Price, L.Amount, L.Prod_No, L.Remark As LineRemark, M.F1, M.F2, M.F3, M.F4, M.F5, M.F6, M.F7, M.F8, M.F9, M.F10
 From MachiningComposing H Inner Join MachiningComposingSub L On H.MachiningComposingID = L.MachiningComposingID
   Inner Join m_Material M On M.Material_ID = L.Material_ID
 GO
@@ -774,7 +774,7 @@ Create Table MachiningDictateSub (
 GO
 
 Create View V_MachiningDictate As
-Select H.MachiningDictateID, H.Manual_ID, H.Supplier_ID, S.ShortName, H.MachiningTypeID, H.AddDate, H.PostDate, H.Posted, H.Finished, L.Line_No, L.Material_ID, M.Material_No, M.MatNo, M.MatName, M.Spec, M.Color, M.Unit, L.Quantity, L.Price, L.Amount, L.Prod_No, L.Remark As LineRemark, M.F1, M.F2, M.F3, M.F4, M.F5, M.F6, M.F7, M.F8, M.F9, M.F10
+Select H.MachiningDictateID, H.Manual_ID, H.Supplier_ID, S.ShortName, H.MachiningTypeID, H.AddDate, H.PostDate, H.Posted, H.Finished, L.Line_No, L.Material_ID, M.Material_No, M.MatNo, M.MatName, M.Specs, M.Color, M.Unit, L.Quantity, L.Price, L.Amount, L.Prod_No, L.Remark As LineRemark, M.F1, M.F2, M.F3, M.F4, M.F5, M.F6, M.F7, M.F8, M.F9, M.F10
 From MachiningDictate H Inner Join MachiningDictateSub L On H.MachiningDictateID = L.MachiningDictateID
   Inner Join m_Material M On M.Material_ID = L.Material_ID
   Left Join m_Supplier S On S.Supplier_ID = H.Supplier_ID
@@ -809,14 +809,14 @@ Create Table MachiningSendSub (
 GO
 
 Create View V_MachiningSend As
-Select H.MachiningSendID, H.Manual_ID, H.Supplier_ID, S.ShortName, H.Store_ID, H.ProcType, H.MachiningDictateID, H.MachiningSendDate, H.AddDate, H.PostDate, H.Posted, L.Line_No, L.Material_ID, M.Material_No, M.MatNo, M.MatName, M.Spec, M.Color, M.Unit, L.Quantity, L.Price, L.Amount, L.Prod_No, L.Remark As LineRemark, M.F1, M.F2, M.F3, M.F4, M.F5, M.F6, M.F7, M.F8, M.F9, M.F10
+Select H.MachiningSendID, H.Manual_ID, H.Supplier_ID, S.ShortName, H.Store_ID, H.ProcType, H.MachiningDictateID, H.MachiningSendDate, H.AddDate, H.PostDate, H.Posted, L.Line_No, L.Material_ID, M.Material_No, M.MatNo, M.MatName, M.Specs, M.Color, M.Unit, L.Quantity, L.Price, L.Amount, L.Prod_No, L.Remark As LineRemark, M.F1, M.F2, M.F3, M.F4, M.F5, M.F6, M.F7, M.F8, M.F9, M.F10
 From MachiningSend H Inner Join MachiningSendSub L On H.MachiningSendID = L.MachiningSendID
   Inner Join m_Material M On M.Material_ID = L.Material_ID
   Left Join m_Supplier S On S.Supplier_ID = H.Supplier_ID
 GO
 
 Create View V_MachiningSendW As
-Select H.MachiningSendID, H.Manual_ID, H.Supplier_ID, S.ShortName, H.Store_ID, H.ProcType, H.MachiningDictateID, H.MachiningSendDate, H.AddDate, H.PostDate, H.Posted, L.Line_No, L.Material_ID, M.Material_No, M.MatNo, M.MatName, M.Spec, M.Color, M.Unit, L.Quantity, L.Price, L.Amount, L.Prod_No, L.Remark As LineRemark, M.F1, M.F2, M.F3, M.F4, M.F5, M.F6, M.F7, M.F8, M.F9, M.F10
+Select H.MachiningSendID, H.Manual_ID, H.Supplier_ID, S.ShortName, H.Store_ID, H.ProcType, H.MachiningDictateID, H.MachiningSendDate, H.AddDate, H.PostDate, H.Posted, L.Line_No, L.Material_ID, M.Material_No, M.MatNo, M.MatName, M.Specs, M.Color, M.Unit, L.Quantity, L.Price, L.Amount, L.Prod_No, L.Remark As LineRemark, M.F1, M.F2, M.F3, M.F4, M.F5, M.F6, M.F7, M.F8, M.F9, M.F10
 From MachiningSend H Inner Join MachiningSendSub L On H.MachiningSendID = L.MachiningSendID
   Inner Join m_Material M On M.Material_ID = L.Material_ID
   Left Join m_Supplier S On S.Supplier_ID = H.Supplier_ID
@@ -851,14 +851,14 @@ Create Table MachiningBackSub (
 GO
 
 Create View V_MachiningBack As
-Select H.MachiningBackID, H.Manual_ID, H.Supplier_ID, S.ShortName, H.Store_ID, H.ProcType, H.MachiningDictateID, H.MachiningBackDate, H.AddDate, H.PostDate, H.Posted, L.Line_No, L.Material_ID, M.Material_No, M.MatNo, M.MatName, M.Spec, M.Color, M.Unit, L.Quantity, L.Price, L.Amount, L.Prod_No, L.Remark As LineRemark, M.F1, M.F2, M.F3, M.F4, M.F5, M.F6, M.F7, M.F8, M.F9, M.F10
+Select H.MachiningBackID, H.Manual_ID, H.Supplier_ID, S.ShortName, H.Store_ID, H.ProcType, H.MachiningDictateID, H.MachiningBackDate, H.AddDate, H.PostDate, H.Posted, L.Line_No, L.Material_ID, M.Material_No, M.MatNo, M.MatName, M.Specs, M.Color, M.Unit, L.Quantity, L.Price, L.Amount, L.Prod_No, L.Remark As LineRemark, M.F1, M.F2, M.F3, M.F4, M.F5, M.F6, M.F7, M.F8, M.F9, M.F10
 From MachiningBack H Inner Join MachiningBackSub L On H.MachiningBackID = L.MachiningBackID
   Inner Join m_Material M On M.Material_ID = L.Material_ID
   Left Join m_Supplier S On S.Supplier_ID = H.Supplier_ID
 GO
 
 Create View V_MachiningBackW As
-Select H.MachiningBackID, H.Manual_ID, H.Supplier_ID, S.ShortName, H.Store_ID, H.ProcType, H.MachiningDictateID, H.MachiningBackDate, H.AddDate, H.PostDate, H.Posted, L.Line_No, L.Material_ID, M.Material_No, M.MatNo, M.MatName, M.Spec, M.Color, M.Unit, L.Quantity, L.Price, L.Amount, L.Prod_No, L.Remark As LineRemark, M.F1, M.F2, M.F3, M.F4, M.F5, M.F6, M.F7, M.F8, M.F9, M.F10
+Select H.MachiningBackID, H.Manual_ID, H.Supplier_ID, S.ShortName, H.Store_ID, H.ProcType, H.MachiningDictateID, H.MachiningBackDate, H.AddDate, H.PostDate, H.Posted, L.Line_No, L.Material_ID, M.Material_No, M.MatNo, M.MatName, M.Specs, M.Color, M.Unit, L.Quantity, L.Price, L.Amount, L.Prod_No, L.Remark As LineRemark, M.F1, M.F2, M.F3, M.F4, M.F5, M.F6, M.F7, M.F8, M.F9, M.F10
 From MachiningBack H Inner Join MachiningBackSub L On H.MachiningBackID = L.MachiningBackID
   Inner Join m_Material M On M.Material_ID = L.Material_ID
   Left Join m_Supplier S On S.Supplier_ID = H.Supplier_ID

@@ -37,8 +37,8 @@ const char* ModuleCaption(int number) {
 }
 }  // namespace
 
-QueryForm::QueryForm(const DocWindowSpec& spec) : Form(spec.name), spec_(spec) {
-  SetCaption(ModuleCaption(spec.number));
+QueryForm::QueryForm(const DocWindow& window) : Form(window.name), window_(window) {
+  SetCaption(ModuleCaption(window.number));
   // 11820 x 7500 is the designed client area: the tab strip has 120 on either side and the
   // buttons end 45 above the bottom.
   SetInnerSize(11820, 7500);
@@ -49,8 +49,8 @@ QueryForm::QueryForm(const DocWindowSpec& spec) : Form(spec.name), spec_(spec) {
 QueryForm::~QueryForm() = default;
 
 int QueryForm::TabOf(PageKind page) const {
-  for (size_t i = 0; i < spec_.tabs.size(); ++i)
-    if (spec_.tabs[i] == page) return static_cast<int>(i);
+  for (size_t i = 0; i < window_.tabs.size(); ++i)
+    if (window_.tabs[i] == page) return static_cast<int>(i);
   return -1;
 }
 
@@ -67,17 +67,17 @@ void QueryForm::EnterAsTab(forms::Control& c) {
 void QueryForm::BuildFrame() {
   strip_ = &Add<forms::TabStrip>("SSTab1");
   strip_->Move(120, 120, 11580, 6855);
-  int tabs = static_cast<int>(spec_.tabs.size());
+  int tabs = static_cast<int>(window_.tabs.size());
   strip_->SetTabs(tabs);
   strip_->SetTag(tabs == 7 ? kRootTag7 : kRootTag6);
-  for (int i = 0; i < tabs; ++i) strip_->SetTabCaption(i, TabCaption(spec_, spec_.tabs[i]));
+  for (int i = 0; i < tabs; ++i) strip_->SetTabCaption(i, TabCaption(window_, window_.tabs[i]));
   // One borderless frame per page, below the row of tab captions.
   for (int i = 0; i < tabs; ++i) {
     auto& f = Add<forms::Frame>("Frame" + std::to_string(i + 1));
     f.SetBorder(false);
     f.SetContainer(strip_, i);
     f.Move(0, forms::TabStrip::kTabHeight, 11580, 6855 - forms::TabStrip::kTabHeight);
-    PageKind k = spec_.tabs[i];
+    PageKind k = window_.tabs[i];
     f.SetTag(k == PageKind::Prod || k == PageKind::PurchaseOrder ? "3"
              : k == PageKind::Material                           ? "4"
                                                                  : "");
@@ -85,7 +85,7 @@ void QueryForm::BuildFrame() {
   }
   for (int i = 0; i < tabs; ++i) {
     forms::Frame& page = *pages_[i];
-    switch (spec_.tabs[i]) {
+    switch (window_.tabs[i]) {
       case PageKind::Supplier:
         BuildSupplierPage(page);
         break;
@@ -198,10 +198,10 @@ void QueryForm::BuildSupplierPage(forms::Frame& page) {
     return l;
   };
   const char* arrows[4] = {">", ">>", "<", "<<"};
-  if (spec_.supplier == SupplierPage::WithFilter) {
+  if (window_.supplier == SupplierPage::WithFilter) {
     // The filter frame is Frame7 on the six-tab window; Frame8 where Frame7 is a page.
     auto& filter = Place<forms::Frame>(&page, "FIX", 120, 120, 2655, 2400,
-                                       spec_.tabs.size() == 7 ? "Frame8" : "Frame7");
+                                       window_.tabs.size() == 7 ? "Frame8" : "Frame7");
     filter.SetCaption("条件");
     struct {
       int label;
@@ -254,36 +254,37 @@ void QueryForm::BuildDocumentPage(forms::Frame& page) {
     auto& l = Place<forms::Label>(&fr, "FIX", right - 960, top + 45, 900, 240, name);
     l.SetCaption(caption);
   };
-  label("lblSelf_No", spec_.text_caption, 1080, 247);
+  label("lblSelf_No", window_.text_caption, 1080, 247);
   auto& txt = Place<forms::TextBox>(&fr, "FIX", 1080, 247, 2145, 300, "txtSelf_No");
   EnterAsTab(txt);
   long combo_top[2] = {720, 1200};
-  for (size_t i = 0; i < spec_.combos.size() && i < 2; ++i) {
-    label(std::string("lbl") + spec_.combos[i].name, spec_.combos[i].caption, 1080, combo_top[i]);
+  for (size_t i = 0; i < window_.combos.size() && i < 2; ++i) {
+    label(std::string("lbl") + window_.combos[i].name, window_.combos[i].caption, 1080,
+          combo_top[i]);
     auto& c =
-        Place<forms::ComboBox>(&fr, "FIX", 1080, combo_top[i], 2145, 300, spec_.combos[i].name);
+        Place<forms::ComboBox>(&fr, "FIX", 1080, combo_top[i], 2145, 300, window_.combos[i].name);
     EnterAsTab(c);
   }
-  if (spec_.count_box) {
+  if (window_.count_box) {
     label("lblChkNo", "盘次:", 1080, 1200);
     auto& n = Place<forms::TextBox>(&fr, "FIX", 1080, 1200, 2145, 300, "txtChkNo");
     EnterAsTab(n);
   }
   const long date_top[3] = {240, 713, 1193};
-  for (size_t i = 0; i < spec_.dates.size(); ++i) {
-    const auto& d = spec_.dates[i];
+  for (size_t i = 0; i < window_.dates.size(); ++i) {
+    const auto& d = window_.dates[i];
     DateBox(fr, d.box, d.caption, 3480, date_top[i], d.picker, 4740, 6810);
   }
-  long flag_top = spec_.dates.size() > 2 ? 1545 : 1193;
-  if (spec_.posted_box >= 0) {
-    FlagBox(fr, spec_.posted_box, "&D.已审核", 3480, flag_top);
-    FlagBox(fr, spec_.posted_box + 1, "&E.未审核", 4740, flag_top);
+  long flag_top = window_.dates.size() > 2 ? 1545 : 1193;
+  if (window_.posted_box >= 0) {
+    FlagBox(fr, window_.posted_box, "&D.已审核", 3480, flag_top);
+    FlagBox(fr, window_.posted_box + 1, "&E.未审核", 4740, flag_top);
   }
-  if (spec_.finished_box >= 0) {
-    FlagBox(fr, spec_.finished_box, "&D.已完成", 6000, flag_top);
-    FlagBox(fr, spec_.finished_box + 1, "&E.未完成", 7260, flag_top);
+  if (window_.finished_box >= 0) {
+    FlagBox(fr, window_.finished_box, "&D.已完成", 6000, flag_top);
+    FlagBox(fr, window_.finished_box + 1, "&E.未完成", 7260, flag_top);
   }
-  bool match = spec_.tabs.front() == PageKind::Document;
+  bool match = window_.tabs.front() == PageKind::Document;
   const char* list = match ? "List1" : "List3";
   BuildListPair(page, list, 0, list, 1, match ? "cmdMove" : "cmdMoveA", true, 4);
 }
@@ -326,7 +327,7 @@ void QueryForm::BuildProdPage(forms::Frame& page) {
 void QueryForm::BuildPoPage(forms::Frame& page) {
   auto& fr = Add<forms::Frame>("FrPoBase");
   fr.SetContainer(&page);
-  bool po = spec_.number == queryPo;
+  bool po = window_.number == queryPo;
   fr.Move(120, po ? 0 : 120, 8895, po ? 1935 : 1815);
   fr.SetTag("FIX");
   auto label = [&](const char* name, const char* caption, long top) {
@@ -410,16 +411,16 @@ void QueryForm::BuildResultPage(forms::Frame& page) {
 // ------------------------------------------------------------------ behaviour
 void QueryForm::Form_Load() {
   strip_->SetTab(0);
-  for (int t : spec_.hidden_tabs) strip_->SetTabVisible(t, false);
+  for (int t : window_.hidden_tabs) strip_->SetTabVisible(t, false);
   resize_ = std::make_unique<clsResize>();
   resize_->oForm(*this);
   chooser_->ActiveConection(Host().Connection);
   chooser_->SavePath((std::filesystem::path(LibraryFolderPath()) / "data").string());
-  chooser_->RuleName(spec_.rule_name);
+  chooser_->RuleName(window_.rule_name);
   for (auto& c : RemarkChoices) c = cSQL();
-  if (spec_.supplier != SupplierPage::None) {
-    FillListFromStatement(spec_.supplier_load, Get<forms::ListBox>("List1", 0));
-    if (spec_.supplier == SupplierPage::WithFilter) {
+  if (window_.supplier != SupplierPage::None) {
+    FillListFromStatement(window_.supplier_load, Get<forms::ListBox>("List1", 0));
+    if (window_.supplier == SupplierPage::WithFilter) {
       FillComboFromTable(Get<forms::ComboBox>("comType"), "Dictma_Type", "Type");
       FillComboFromTable(Get<forms::ComboBox>("comCountry"), "DictCountry", "Country");
       FillComboFromTable(Get<forms::ComboBox>("comRegion"), "DictRegion", "Region");
@@ -431,7 +432,7 @@ void QueryForm::Form_Load() {
   }
   if (TabOf(PageKind::PurchaseOrder) >= 0)
     FillComboFromTable(Get<forms::ComboBox>("cmbPoType"), "DictPoType", "Po_Type");
-  for (const auto& c : spec_.combos) {
+  for (const auto& c : window_.combos) {
     auto& box = Get<forms::ComboBox>(c.name);
     switch (c.fill) {
       case ComboFill::Stores:
@@ -471,7 +472,7 @@ void QueryForm::Form_Resize() {
 
 forms::ListBox* QueryForm::ChosenList(PageKind page) const {
   if (TabOf(page) < 0) return nullptr;
-  bool match = spec_.tabs.front() == PageKind::Document;
+  bool match = window_.tabs.front() == PageKind::Document;
   switch (page) {
     case PageKind::Supplier:
       return dynamic_cast<forms::ListBox*>(Find("List1", 1));
@@ -488,7 +489,7 @@ forms::ListBox* QueryForm::ChosenList(PageKind page) const {
 
 std::string QueryForm::BuildConditions() {
   std::string where;
-  for (PageKind page : spec_.fragments) {
+  for (PageKind page : window_.fragments) {
     switch (page) {
       case PageKind::Supplier: {
         std::string in = BuildInList(*ChosenList(page), "\t", false, true);
@@ -496,7 +497,7 @@ std::string QueryForm::BuildConditions() {
         break;
       }
       case PageKind::Document: {
-        std::string in = BuildDocumentInList(*ChosenList(page), spec_.key);
+        std::string in = BuildDocumentInList(*ChosenList(page), window_.key);
         if (!TrimBlanks(in).empty()) where += " And X." + in;
         break;
       }
@@ -513,7 +514,7 @@ std::string QueryForm::BuildConditions() {
       case PageKind::Prod: {
         std::string p = BuildDocumentInList(*ChosenList(page), "Prod_No");
         if (TrimBlanks(p).empty()) break;
-        if (spec_.number == queryMachinOrder)
+        if (window_.number == queryMachinOrder)
           // Machining orders reach production orders through their order lines.
           where += std::string(" And X.") + "MachiningDictateID" + " In(Select Distinct " +
                    "MachiningDictateID" + " From MachiningDictateProd Where " + p + ")";
@@ -530,7 +531,7 @@ std::string QueryForm::BuildConditions() {
 }
 
 std::optional<std::string> QueryForm::GetSQL() {
-  if (spec_.number != queryStockSet) return GetSQLChecked();
+  if (window_.number != queryStockSet) return GetSQLChecked();
   // The stock adjustment window reports errors with their source chain.
   try {
     return GetSQLChecked();
@@ -543,14 +544,14 @@ std::optional<std::string> QueryForm::GetSQL() {
 
 std::string QueryForm::GetSQLChecked() {
   std::string conditions = BuildConditions();
-  return AssembleDocumentStatement(conditions, spec_.view, chooser_->Recordset(), RuleSnapshot,
+  return AssembleDocumentStatement(conditions, window_.view, chooser_->Recordset(), RuleSnapshot,
                                    material_no_added_);
 }
 
 void QueryForm::cmdOK_Click() {
   forms::PointerGuard pointer(ui(), forms::kPointerHourglass);
   try {
-    std::string sql = spec_.number == queryStockSet ? *GetSQL() : GetSQLChecked();
+    std::string sql = window_.number == queryStockSet ? *GetSQL() : GetSQLChecked();
     if (sql.empty()) {
       ui().MsgBox("没有选择输出字段！", forms::MsgButtons::Ok, forms::MsgIcon::Information);
       return;
@@ -572,13 +573,13 @@ void QueryForm::cmdOK_Click() {
     FillResultGrid(rs, RuleSnapshot, Caption(), result_, *grid_, material_no_added_, ui());
     strip_->SetTab(strip_->Tabs() - 1);
   } catch (const Error& e) {
-    if (spec_.number == queryStockSet)
+    if (window_.number == queryStockSet)
       ShowErrorReport(ui(), &e, "统计失败,请重试!", "错误");
     else
       ui().MsgBox(e.Description());
   } catch (const std::exception& e) {
     Error err(kErrGeneric, "Talvex63", e.what());
-    if (spec_.number == queryStockSet)
+    if (window_.number == queryStockSet)
       ShowErrorReport(ui(), &err, "统计失败,请重试!", "错误");
     else
       ui().MsgBox(err.Description());
@@ -595,9 +596,9 @@ void QueryForm::DBGrid_RowColChange() {
 }
 
 void RegisterDocumentWindows() {
-  for (const auto& spec : DocumentWindows()) {
-    const DocWindowSpec* s = &spec;
-    RegisterQueryWindow(spec.number,
+  for (const auto& window : DocumentWindows()) {
+    const DocWindow* s = &window;
+    RegisterQueryWindow(window.number,
                         [s](const WindowRequest&) { return std::make_unique<QueryForm>(*s); });
   }
 }

@@ -19,12 +19,12 @@ namespace talvex {
 
 class QueryForm : public forms::Form {
  public:
-  explicit QueryForm(const DocWindowSpec& spec);
+  explicit QueryForm(const DocWindow& window);
   ~QueryForm() override;
 
   std::optional<std::string> GetSQL() override;
 
-  const DocWindowSpec& spec() const { return spec_; }
+  const DocWindow& window() const { return window_; }
   forms::TabStrip& SSTab1() { return *strip_; }
   ctlRulesOfSea& ctlRules() { return *chooser_; }
   forms::Grid& DBGrid() { return *grid_; }
@@ -57,15 +57,15 @@ class QueryForm : public forms::Form {
   void BuildMaterialPage(forms::Frame& page);
   void BuildResultPage(forms::Frame& page);
   void BuildListPair(forms::Frame& page, const std::string& offered_name, int offered_index,
-                     const std::string& chosen_name, int chosen_index,
-                     const std::string& move_name, bool document_page, int select_index);
+                     const std::string& chosen_name, int chosen_index, const std::string& move_name,
+                     bool document_page, int select_index);
   forms::CheckBox& DateBox(forms::Frame& page, int box, const std::string& caption, long left,
                            long top, int picker, long begin_left, long end_left);
   void FlagBox(forms::Frame& page, int box, const std::string& caption, long left, long top);
   void EnterAsTab(forms::Control& c);
   void PresetPickers();
 
-  const DocWindowSpec& spec_;
+  const DocWindow& window_;
   forms::TabStrip* strip_ = nullptr;
   std::vector<forms::Frame*> pages_;
   forms::Button *cmdOK_ = nullptr, *cmdNo_ = nullptr, *cmdHelp_ = nullptr;

@@ -84,7 +84,8 @@ std::string AssembleDocumentStatement(const std::string& conditions, const std::
   for (int i = 1; i <= columns.Count(); ++i) {
     std::string c = columns.SQL(static_cast<long>(i));
     list += "," + c;
-    if (posted && c == "POSTED") list += " = Case When X.Posted = 1 Then '已审核' Else '未审核' End ";
+    if (posted && c == "POSTED")
+      list += " = Case When X.Posted = 1 Then '已审核' Else '未审核' End ";
   }
   if (!TrimBlanks(list).empty()) {
     list = std::string(TrimBlanks(list)).substr(1);
@@ -92,7 +93,8 @@ std::string AssembleDocumentStatement(const std::string& conditions, const std::
   }
   std::string group_by;
   ApplySumAndGroup(list, group_by, snapshot);
-  std::string s = "Select Z.Remarks," + list + " FROM " + view + " X,v_Material_A Y,v_DictFieldRemarks Z";
+  std::string s =
+      "Select Z.Remarks," + list + " FROM " + view + " X,v_Material_A Y,v_DictFieldRemarks Z";
   if (!conditions.empty()) s += " Where " + StripLeadingAnd(conditions);
   std::string compact;
   for (char c : s)

@@ -166,7 +166,7 @@ TEST_F(Windows, CatalogueFactsPerWindow) {
     EXPECT_EQ(f->SSTab1().TabCaption(f->SSTab1().Tabs() - 2), "输出字段");
     EXPECT_EQ(f->SSTab1().TabCaption(f->SSTab1().Tabs() - 1), "输出结果");
     // Every chosen list gets one entry; the fragments come in the window's order.
-    const DocWindowSpec& spec = f->spec();
+    const DocWindow& window = f->window();
     for (PageKind p : {PageKind::Supplier, PageKind::Document, PageKind::PurchaseOrder,
                        PageKind::Prod}) {
       if (ListBox* l = f->ChosenList(p)) {
@@ -188,11 +188,11 @@ TEST_F(Windows, CatalogueFactsPerWindow) {
     EXPECT_NE(sql.find(std::string(" FROM ") + r.view + " X,v_Material_A Y,v_DictFieldRemarks Z"),
               std::string::npos) << sql;
     size_t last = 0;
-    for (PageKind p : spec.fragments) {
+    for (PageKind p : window.fragments) {
       std::string piece;
       switch (p) {
         case PageKind::Supplier: piece = "X.Supplier_ID In ('S001')"; break;
-        case PageKind::Document: piece = std::string("X.") + spec.key + " In ('DOC-1')"; break;
+        case PageKind::Document: piece = std::string("X.") + window.key + " In ('DOC-1')"; break;
         case PageKind::PurchaseOrder: piece = "X.Po_No In ('DOC-1')"; break;
         case PageKind::Material: piece = "X.Material_ID In (Select Material_ID From ##A"; break;
         case PageKind::Prod:
@@ -214,9 +214,9 @@ TEST_F(Windows, CatalogueFactsPerWindow) {
 }
 
 TEST_F(Windows, EveryWindowRunsAQueryAndFillsTheGrid) {
-  for (const auto& spec : DocumentWindows()) {
-    SCOPED_TRACE(spec.name);
-    auto f = Open(spec.number);
+  for (const auto& window : DocumentWindows()) {
+    SCOPED_TRACE(window.name);
+    auto f = Open(window.number);
     Choose(*f, {"物料名称", "数量", "金额"});
     f->Get<Button>("cmdOK").UserPress();
     ASSERT_TRUE(ui.Messages().empty()) << ui.Messages()[0].text;
@@ -364,7 +364,7 @@ TEST_F(Windows, ShowQueryOpensEveryDocumentWindowThroughTheHost) {
   host.Connect(Host().Connection);
   std::vector<std::string> captions;
   ui.on_show = [&](Form& f) { captions.push_back(f.Caption()); };
-  for (const auto& spec : DocumentWindows()) host.ShowQuery(spec.number);
+  for (const auto& window : DocumentWindows()) host.ShowQuery(window.number);
   EXPECT_EQ(captions.size(), 18u);
   EXPECT_EQ(captions[1], "采购单查询");
   EXPECT_EQ(captions.back(), "加工收料单查询");

@@ -266,14 +266,14 @@ std::vector<Seq> SplitAt(const Seq& seq, Tk kind) {
   return parts;
 }
 
-// The type spec of Convert/Cast: a word and an optional (n[,m]).
-struct TypeSpec {
+// The type window of Convert/Cast: a word and an optional (n[,m]).
+struct TypeName {
   std::string name;  // upper-cased
   long size = -1;
   std::string decl;
 };
-TypeSpec ReadTypeSpec(const Seq& s) {
-  TypeSpec t;
+TypeName ReadTypeName(const Seq& s) {
+  TypeName t;
   if (s.empty() || !IsKind(s[0], Tk::Word)) SyntaxError("type expected");
   t.name = Up(s[0].tok.text);
   t.decl = s[0].tok.text;
@@ -287,7 +287,7 @@ TypeSpec ReadTypeSpec(const Seq& s) {
   return t;
 }
 
-std::string ConvertCall(const TypeSpec& t, const std::string& expr, const std::string& style) {
+std::string ConvertCall(const TypeName& t, const std::string& expr, const std::string& style) {
   const std::string& n = t.name;
   if (IsTextTypeName(n)) {
     long size = t.size > 0 ? t.size : 30;
@@ -317,7 +317,7 @@ std::string EmitFunction(const Node& name, const Node& group, Ctx& ctx) {
   if (up == "RIGHT") return "substr(" + arg(0) + ", -(" + arg(1) + "))";
   if (up == "CONVERT") {
     if (args.size() < 2) SyntaxError("Convert needs a type and a value");
-    TypeSpec t = ReadTypeSpec(args[0]);
+    TypeName t = ReadTypeName(args[0]);
     return ConvertCall(t, arg(1), args.size() > 2 ? arg(2) : "0");
   }
   if (up == "CAST") {
@@ -331,7 +331,7 @@ std::string EmitFunction(const Node& name, const Node& group, Ctx& ctx) {
     if (as == k.size()) SyntaxError("Cast needs As");
     Seq expr(k.begin(), k.begin() + static_cast<long>(as));
     Seq type(k.begin() + static_cast<long>(as) + 1, k.end());
-    return ConvertCall(ReadTypeSpec(type), EmitSeq(expr, ctx), "0");
+    return ConvertCall(ReadTypeName(type), EmitSeq(expr, ctx), "0");
   }
   std::string fn = name.tok.kind == Tk::Word ? name.tok.text : QuoteName(name.tok.text);
   return fn + "(" + all() + ")";
@@ -500,12 +500,12 @@ TypeHint HintForItem(const Seq& item) {
   if (item.size() == 2 && IsKind(item[0], Tk::Word) && item[1].group) {
     std::string fn = Up(item[0].tok.text);
     auto args = SplitAt(item[1].kids, Tk::Comma);
-    if (fn == "CONVERT" && !item[1].kids.empty()) return HintFromDecl(ReadTypeSpec(args[0]).decl);
+    if (fn == "CONVERT" && !item[1].kids.empty()) return HintFromDecl(ReadTypeName(args[0]).decl);
     if (fn == "CAST") {
       const Seq& k = item[1].kids;
       for (size_t i = k.size(); i-- > 0;)
         if (IsWord(k[i], "AS")) {
-          TypeSpec t = ReadTypeSpec(Seq(k.begin() + static_cast<long>(i) + 1, k.end()));
+          TypeName t = ReadTypeName(Seq(k.begin() + static_cast<long>(i) + 1, k.end()));
           if (IsTextTypeName(t.name) && t.size < 0) return HintFromDecl(t.decl + "(30)");
           return HintFromDecl(t.decl);
         }
@@ -668,7 +668,7 @@ std::string EmitColumnDef(const Seq& def, Ctx& ctx) {
     if (i < def.size() && def[i].group) type_nodes.push_back(def[i++]);
   }
   if (type_nodes.empty()) SyntaxError("column " + name + " needs a type");
-  TypeSpec t = ReadTypeSpec(type_nodes);
+  TypeName t = ReadTypeName(type_nodes);
   Seq rest;
   bool identity = false, primary = false;
   for (; i < def.size(); ++i) {
