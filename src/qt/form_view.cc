@@ -44,7 +44,8 @@ QFont FontOf(const forms::Font& f) {
 // ------------------------------------------------------------------ models
 class ItemsModel : public QAbstractListModel {
  public:
-  explicit ItemsModel(const forms::ItemList& items) : items_(items) {}
+  ItemsModel(const forms::ItemList& items, QObject* parent)
+      : QAbstractListModel(parent), items_(items) {}
   int rowCount(const QModelIndex& parent) const override {
     return parent.isValid() ? 0 : items_.ListCount();
   }
@@ -63,7 +64,7 @@ class ItemsModel : public QAbstractListModel {
 
 class GridModel : public QAbstractTableModel {
  public:
-  explicit GridModel(const forms::Grid& g) : g_(g) {}
+  GridModel(const forms::Grid& g, QObject* parent) : QAbstractTableModel(parent), g_(g) {}
   int rowCount(const QModelIndex& p) const override {
     return p.isValid() ? 0 : std::max(0, g_.Rows() - g_.FixedRows());
   }
@@ -91,7 +92,7 @@ class GridModel : public QAbstractTableModel {
 
 class ListViewModel : public QAbstractTableModel {
  public:
-  explicit ListViewModel(forms::ListView& lv) : lv_(lv) {}
+  ListViewModel(forms::ListView& lv, QObject* parent) : QAbstractTableModel(parent), lv_(lv) {}
   int rowCount(const QModelIndex& p) const override { return p.isValid() ? 0 : lv_.ItemCount(); }
   int columnCount(const QModelIndex& p) const override {
     return p.isValid() ? 0 : std::max(1, lv_.ColumnCount());
@@ -227,7 +228,7 @@ class ComboBinding : public Binding {
     w_ = box_ = new QComboBox(parent);
     box_->setEditable(true);
     box_->setInsertPolicy(QComboBox::NoInsert);
-    model_ = new ItemsModel(c);
+    model_ = new ItemsModel(c, box_);  // owned by the widget
     box_->setModel(model_);
     QObject::connect(box_, QOverload<int>::of(&QComboBox::activated),
                      [this](int i) { Act([&] { cb_.UserPick(i); }); });
@@ -260,7 +261,7 @@ class ListBinding : public Binding {
  public:
   ListBinding(FormView& v, forms::ListBox& c, QWidget* parent) : Binding(v, c), l_(c) {
     w_ = list_ = new QListView(parent);
-    model_ = new ItemsModel(c);
+    model_ = new ItemsModel(c, list_);
     list_->setModel(model_);
     list_->setUniformItemSizes(true);
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -414,7 +415,7 @@ class ListViewBinding : public Binding {
  public:
   ListViewBinding(FormView& v, forms::ListView& c, QWidget* parent) : Binding(v, c), lv_(c) {
     w_ = tree_ = new QTreeView(parent);
-    model_ = new ListViewModel(c);
+    model_ = new ListViewModel(c, tree_);
     tree_->setModel(model_);
     tree_->setRootIsDecorated(false);
     tree_->setUniformRowHeights(true);
@@ -448,7 +449,7 @@ class GridBinding : public Binding {
  public:
   GridBinding(FormView& v, forms::Grid& c, QWidget* parent) : Binding(v, c), g_(c) {
     w_ = table_ = new QTableView(parent);
-    model_ = new GridModel(c);
+    model_ = new GridModel(c, table_);
     table_->setModel(model_);
     table_->verticalHeader()->setVisible(false);
     table_->verticalHeader()->setDefaultSectionSize(20);

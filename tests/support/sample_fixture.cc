@@ -12,13 +12,22 @@ namespace fs = std::filesystem;
 namespace talvex::testing {
 
 namespace {
-std::string BaseFolder() {
-  static const std::string base = [] {
+// The folder of this test program's files, removed when the program ends.
+struct Base {
+  std::string path;
+  Base() {
     auto d = fs::temp_directory_path() / ("talvex_tests_" + std::to_string(::getpid()));
     fs::create_directories(d);
-    return d.string();
-  }();
-  return base;
+    path = d.string();
+  }
+  ~Base() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+};
+std::string BaseFolder() {
+  static const Base base;
+  return base.path;
 }
 const std::string& MasterCopy() {
   static const std::string path = [] {
@@ -32,12 +41,6 @@ const std::string& MasterCopy() {
   }();
   return path;
 }
-struct Cleanup {
-  ~Cleanup() {
-    std::error_code ec;
-    fs::remove_all(BaseFolder(), ec);
-  }
-} cleanup;
 }  // namespace
 
 std::string ListPads(int n) {
