@@ -603,7 +603,11 @@ FormView::FormView(forms::Form& form, QWidget* parent) : QDialog(parent), form_(
   Sync();
 }
 
-FormView::~FormView() = default;
+FormView::~FormView() {
+  // The widgets outlive the bindings (Qt deletes them after this body): they must not call back
+  // into bindings that are gone, for example a combo box telling its text is cleared.
+  for (QWidget* w : findChildren<QWidget*>()) w->blockSignals(true);
+}
 
 QWidget* FormView::ParentFor(const forms::Control& c) {
   if (c.Container())

@@ -172,6 +172,24 @@ TEST(QtView, OutputFieldChooserWorksInARealWindow) {
   Host().Connection.reset();
 }
 
+TEST(QtView, ClosingAViewWithAFilledComboCallsNothingBack) {
+  forms::Form f("frmUsers");
+  auto& combo = f.Add<forms::ComboBox>("cmbUser");
+  combo.Move(120, 120, 1500, 300);
+  int changes = 0;
+  combo.on_change = [&] { ++changes; };
+  combo.AddItem("001\t系统管理员");
+  combo.AddItem("002\t采购员");
+  combo.SetListIndex(0);
+  {
+    qt::FormView view(f, nullptr);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  }  // the view goes while the form stays
+  EXPECT_EQ(combo.Text(), "001\t系统管理员");
+  EXPECT_EQ(changes, 0);
+}
+
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen"
                                                                    : qgetenv("QT_QPA_PLATFORM"));
