@@ -16,7 +16,7 @@ Launcher::Launcher(clsMain& host, const std::string& database) : Form("frmLaunch
   user_label.SetCaption("用户编号：");
   user_label.Move(120, 525, 1000, 300);
   user_ = &Add<forms::ComboBox>("cmbUser");
-  user_->Move(1140, 480, 1500, 300);
+  user_->Move(1140, 480, 3000, 300);
   list_ = &Add<forms::ListView>("lvwModules");
   list_->Move(120, 900, 7560, 5040);
   list_->AddColumn("Number", "编号", 750);

@@ -244,6 +244,8 @@ class ComboBinding : public Binding {
     }
     box_->setCurrentIndex(cb_.ListIndex());
     box_->setEditText(Q(cb_.Text()));
+    // Show a long text from its beginning (a code and its name) unless the user is typing.
+    if (box_->lineEdit() && !box_->lineEdit()->hasFocus()) box_->lineEdit()->setCursorPosition(0);
     if (cb_.DropDownWidth() > 0) box_->view()->setMinimumWidth(cb_.DropDownWidth());
     box_->setFont(FontOf(cb_.font()));
     updating_ = false;
