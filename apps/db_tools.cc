@@ -2,8 +2,8 @@
 
 #include <iostream>
 
-#include "common/error.h"
-#include "common/text.h"
+#include "util/error.h"
+#include "util/text.h"
 #include "db/connection.h"
 #include "db/odbc/odbc_connection.h"
 #include "db/sqlite/tsql_translator.h"

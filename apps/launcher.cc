@@ -1,7 +1,7 @@
 #include "launcher.h"
 
-#include "common/error.h"
-#include "common/text.h"
+#include "util/error.h"
+#include "util/text.h"
 #include "entry/host_context.h"
 
 namespace talvex::demo {
@@ -41,7 +41,7 @@ void Launcher::Form_Load() {
     list_->AddItem(std::to_string(m.number),
                    {m.member, m.caption, HasQueryWindow(m.number) ? "可用" : "（尚未提供）"});
   list_->SetSelected(4, true);  // 采购单查询
-  db::Recordset users = HostConnection().Open("Select UserNo, UserName From m_User Order By UserNo");
+  db::Recordset users = Host().Connection->Open("Select UserNo, UserName From m_User Order By UserNo");
   if (users.RecordCount() > 0)
     for (users.MoveFirst(); !users.Eof(); users.MoveNext())
       user_->AddItem(users.Get(0).AsText() + "\t" + users.Get(1).AsText());

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "common/error.h"
+#include "util/error.h"
 #include "db/odbc/odbc_connection.h"
 #include "db_tools.h"
 #include "entry/cls_main.h"

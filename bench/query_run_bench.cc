@@ -44,12 +44,13 @@ int main(int argc, char** argv) {
   SetLibraryFolderPath(folder.string());
   forms::HeadlessUi ui;
   forms::SetDefaultUi(&ui);
-  Host().Connection = db::OpenSqlite(path);
-  Host().FirstFieldLength = 16;
-  long lines = Host().Connection->Open("Select Count(*) From POList").Get(0).AsInt();
+  WindowContext ctx;
+  ctx.connection = db::OpenSqlite(path);
+  ctx.rule_folder = (folder / "data").string();
+  ctx.ui = &ui;
+  long lines = ctx.connection->Open("Select Count(*) From POList").Get(0).AsInt();
 
-  QueryForm form(*FindDocumentWindow(queryPo));
-  form.SetUi(&ui);
+  QueryForm form(*FindDocumentWindow(queryPo), ctx);
   form.Load();
   form.SSTab1().UserSelectTab(form.TabOf(PageKind::Rules));
   auto& src = form.ctlRules().lstSrc();
@@ -73,7 +74,7 @@ int main(int argc, char** argv) {
   }
   std::string sql = FinishStatement(*form.GetSQL(), false);
   auto t2 = Clock::now();
-  db::Recordset bare = Host().Connection->Open(sql);
+  db::Recordset bare = ctx.connection->Open(sql);
   auto t3 = Clock::now();
   std::printf("purchase-order lines %ld; result rows %ld; grid rows %d\n", lines, bare.RecordCount(),
               form.DBGrid().Rows() - 1);
@@ -81,6 +82,5 @@ int main(int argc, char** argv) {
   std::printf("whole OK run     %9.1f ms  (%.2f x bare)\n", Ms(t0, t1), Ms(t0, t1) / Ms(t2, t3));
   std::printf("peak memory      %9ld KiB before OK, %ld KiB after OK\n", before, after_ok);
   forms::SetDefaultUi(nullptr);
-  Host().Connection.reset();
   return 0;
 }

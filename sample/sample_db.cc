@@ -11,8 +11,8 @@
 #include <tuple>
 #include <vector>
 
-#include "common/error.h"
-#include "common/text.h"
+#include "util/error.h"
+#include "util/text.h"
 #include "db/value.h"
 
 namespace talvex::sample {

@@ -2,39 +2,11 @@
 
 #include <cmath>
 
-#include "common/error.h"
+#include "util/error.h"
 #include "common/temp_tables.h"
-#include "common/text.h"
-#include "entry/host_context.h"
+#include "util/text.h"
 
 namespace talvex {
-
-std::string DoubleQuotes(std::string_view text) { return ReplaceAll(text, "'", "''"); }
-
-int16_t CodePageByteLength(std::string_view text) {
-  size_t chars = 0;
-  for (std::string_view s = text; !s.empty(); s.remove_prefix(Utf8CharLength(s)))
-    if (++chars > 10000) return 10000;
-  return static_cast<int16_t>(GbkByteWidth(text));
-}
-
-std::string CutToByteWidth(std::string_view text, int16_t width, bool keep_pads) {
-  std::string out;
-  std::string_view s = text;
-  while (!s.empty()) {
-    size_t n = Utf8CharLength(s);
-    out.append(s.substr(0, n));
-    s.remove_prefix(n);
-    if (CodePageByteLength(out) >= width) break;
-  }
-  if (!keep_pads) out = ReplaceAll(out, kListPadChar, "  ");
-  return out;
-}
-
-std::string FitToByteWidth(std::string_view text, int16_t width) {
-  if (CodePageByteLength(text) <= width) return std::string(text);
-  return CutToGbkWidth(text, width);
-}
 
 std::string StripLeadingAnd(std::string_view condition) {
   std::string t(TrimBlanks(condition));
@@ -124,11 +96,12 @@ std::string BuildInList(const forms::ListBox& list, std::string_view separator, 
   return "(" + t.substr(1) + ")";
 }
 
-std::string BuildDocumentInList(const forms::ListBox& list, const std::string& key) {
+std::string BuildDocumentInList(const forms::ListBox& list, const std::string& key,
+                                int16_t first_field_length) {
   std::string acc;
   for (int i = 1; i < list.ListCount(); ++i) {
     std::string number = AsciiUpper(TrimBlanks(
-        CutToByteWidth(list.List(i), Host().FirstFieldLength, false)));
+        CutToByteWidth(list.List(i), first_field_length, false)));
     std::string quoted = "'" + DoubleQuotes(number) + "'";
     if (acc.find(quoted) != std::string::npos) continue;
     acc += (acc.empty() ? "" : ",") + quoted;
@@ -137,14 +110,14 @@ std::string BuildDocumentInList(const forms::ListBox& list, const std::string& k
   return key + " In (" + acc + ")";
 }
 
-std::string BuildMaterialIdSubquery(const forms::ListView& materials) {
+std::string BuildMaterialIdSubquery(db::Connection& conn, int32_t server_process_id,
+                                    const forms::ListView& materials) {
   int col = materials.ColumnIndexOfKey("Material_ID");
-  db::Connection& conn = HostConnection();
-  std::string name = NewTempTableName();
+  std::string name = NewTempTableName(conn, server_process_id);
   conn.Execute("Create Table " + name + " (Material_ID Int);");
   int inserted = 0;
   try {
-    conn.BeginTrans();
+    db::Transaction transaction(conn);
     for (int i = 0; i < materials.ItemCount(); ++i) {
       if (!materials.ItemAt(i).checked) continue;
       if (col < 0) throw Error(5, "BuildMaterialIdSubquery", "没有 Material_ID 列");
@@ -153,13 +126,9 @@ std::string BuildMaterialIdSubquery(const forms::ListView& materials) {
                    std::to_string(static_cast<long>(std::nearbyint(id))) + ")");
       ++inserted;
     }
-    conn.CommitTrans();
+    transaction.Commit();
   } catch (...) {
-    try {
-      conn.RollbackTrans();
-    } catch (...) {
-    }
-    return "";
+    return "";  // rolled back
   }
   return inserted > 0 ? "(Select Material_ID From " + name + ")" : "";
 }

@@ -7,21 +7,12 @@
 #include <string_view>
 #include <vector>
 
+#include "db/connection.h"
 #include "forms/controls.h"
+#include "util/text.h"
 
 namespace talvex {
 
-// The pad character of document list lines (U+E009, two code-page bytes wide).
-inline constexpr const char* kListPadChar = "\xEE\x80\x89";
-
-std::string DoubleQuotes(std::string_view text);
-// GBK byte length; a text of 10001 characters or more counts 10000.
-int16_t CodePageByteLength(std::string_view text);
-// The shortest beginning whose byte length reaches `width` (the whole text when none does);
-// without keep_pads every pad character becomes two blanks.
-std::string CutToByteWidth(std::string_view text, int16_t width, bool keep_pads);
-// The text, or its longest beginning that fits `width` bytes.
-std::string FitToByteWidth(std::string_view text, int16_t width);
 // Drops a leading "And" of the trimmed text; always ends with one blank.
 std::string StripLeadingAnd(std::string_view condition);
 
@@ -41,10 +32,12 @@ std::string MatchComboValue(const forms::ComboBox& box, std::string_view text,
 std::string BuildInList(const forms::ListBox& list, std::string_view separator, bool take_last,
                         bool quote);
 // key + " In ('A','B')" from the chosen document lines (line 0 is the header); empty when none.
-std::string BuildDocumentInList(const forms::ListBox& list, const std::string& key);
+std::string BuildDocumentInList(const forms::ListBox& list, const std::string& key,
+                                int16_t first_field_length);
 // "(Select Material_ID From ##A...)" over the ticked materials, or empty text. Errors of the
 // inserts are swallowed (rolled back, empty result); errors making the table reach the caller.
-std::string BuildMaterialIdSubquery(const forms::ListView& materials);
+std::string BuildMaterialIdSubquery(db::Connection& connection, int32_t server_process_id,
+                                    const forms::ListView& materials);
 void DropEmptyWhere(std::string& statement);
 std::string ExpandMaterialRemark(std::string_view statement);
 

@@ -3,8 +3,7 @@
 #include <algorithm>
 
 #include "common/conditions.h"
-#include "common/text.h"
-#include "entry/host_context.h"
+#include "util/text.h"
 
 namespace talvex {
 
@@ -14,18 +13,20 @@ std::string TwoColumnLine(const db::Recordset& rs) {
   return a + "\t" + b;
 }
 
-void FillListFromStatement(const std::string& statement, forms::ListBox& list) {
+void FillListFromStatement(db::Connection& conn, const std::string& statement,
+                           forms::ListBox& list) {
   list.Clear();
-  db::Recordset rs = HostConnection().Open(statement);
+  db::Recordset rs = conn.Open(statement);
   if (rs.RecordCount() == 0) return;
   for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext())
     list.AddItem(rs.FieldCount() == 1 ? std::string(TrimBlanks(rs.Get(0).AsText()))
                                       : TwoColumnLine(rs));
 }
 
-void FillComboFromStatement(const std::string& statement, forms::ComboBox& box) {
+void FillComboFromStatement(db::Connection& conn, const std::string& statement,
+                            forms::ComboBox& box) {
   box.Clear();
-  db::Recordset rs = HostConnection().Open(statement);
+  db::Recordset rs = conn.Open(statement);
   if (rs.RecordCount() > 0)
     for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext())
       box.AddItem(rs.FieldCount() == 1 ? std::string(TrimBlanks(rs.Get(0).AsText()))
@@ -33,8 +34,9 @@ void FillComboFromStatement(const std::string& statement, forms::ComboBox& box) 
   box.SetDropDownWidth(300);
 }
 
-void FillComboFromTable(forms::ComboBox& box, const std::string& table, const std::string& column) {
-  db::Recordset rs = HostConnection().Open("Select Distinct " + column + " From " + table +
+void FillComboFromTable(db::Connection& conn, forms::ComboBox& box, const std::string& table,
+                        const std::string& column) {
+  db::Recordset rs = conn.Open("Select Distinct " + column + " From " + table +
                                            " Order By " + column);
   box.Clear();
   if (rs.RecordCount() > 0)
@@ -42,8 +44,9 @@ void FillComboFromTable(forms::ComboBox& box, const std::string& table, const st
   box.SetListIndex(-1);
 }
 
-void FillComboNoAndName(forms::ComboBox& box, const std::string& table, const std::string& columns) {
-  db::Recordset rs = HostConnection().Open("Select Distinct " + columns + " From " + table +
+void FillComboNoAndName(db::Connection& conn, forms::ComboBox& box, const std::string& table,
+                        const std::string& columns) {
+  db::Recordset rs = conn.Open("Select Distinct " + columns + " From " + table +
                                            " Order By " + columns);
   box.Clear();
   if (rs.RecordCount() > 0)
@@ -81,44 +84,6 @@ void MoveListLines(forms::ListBox& from, forms::ListBox& to, bool all) {
   if (to.ListCount() > 0) to.SetListIndex(0);
   if (from.ListCount() > 0 && last >= 0)
     from.SetListIndex(last < from.ListCount() ? last : from.ListCount() - 1);
-}
-
-std::string RuleCaptionOf(const db::Recordset& rules, const std::string& column) {
-  db::Recordset r = rules.Clone();
-  std::string c(TrimBlanks(column));
-  r.SetFilter("");
-  if (r.RecordCount() == 0) return column;
-  r.MoveFirst();
-  bool found = r.Find("ColumnName = '" + DoubleQuotes(c) + "'");
-  if (!found) {
-    r.MoveFirst();
-    found = r.Find("ColumnName = '[" + DoubleQuotes(c) + "]'");
-  }
-  if (!found) return column;
-  return std::string(TrimBlanks(r["Caption"].AsText()));
-}
-
-std::optional<db::Recordset> BuildCaptionRows(const db::Recordset& result, db::Recordset* rules) {
-  try {
-    std::vector<db::FieldDef> fields;
-    for (const auto& f : result.Fields()) fields.push_back({f.name, db::adVarChar, 50});
-    db::Recordset rows(fields);
-    rows.AddNew();
-    for (const auto& f : result.Fields()) {
-      std::string caption = f.name;
-      if (rules) {
-        db::Recordset r = rules->Clone();
-        r.SetFilter("ColumnName = '" + DoubleQuotes(f.name) + "'");
-        if (!r.Eof()) caption = r["Caption"].AsText();
-      }
-      rows.Set(f.name, caption);
-    }
-    rows.Update();
-    if (rules) rules->SetFilter("");
-    return rows;
-  } catch (...) {
-    return std::nullopt;
-  }
 }
 
 }  // namespace talvex

@@ -1,13 +1,12 @@
 #include "common/remarks.h"
 
 #include "common/conditions.h"
-#include "common/text.h"
-#include "entry/host_context.h"
+#include "util/text.h"
 
 namespace talvex {
 
-db::Recordset GetRemarkTitles(const std::string& class_no) {
-  return HostConnection().Open(
+db::Recordset GetRemarkTitles(db::Connection& conn, const std::string& class_no) {
+  return conn.Open(
       "Select A.* From DictFieldDesc A,m_Material_No B Where B.Material_No='" +
       DoubleQuotes(class_no) + "' And B.RemarkCode=A.DescField");
 }
@@ -17,8 +16,9 @@ std::string RemarkTitle(const db::Recordset& d, int n) {
   return std::string(TrimBlanks(d.Get("F" + std::to_string(n)).AsText()));
 }
 
-int16_t GetRemarkFieldCount(const std::string& class_list, std::string& code) {
-  db::Recordset rs = HostConnection().Open(
+int16_t GetRemarkFieldCount(db::Connection& conn, const std::string& class_list,
+                            std::string& code) {
+  db::Recordset rs = conn.Open(
       class_list.empty()
           ? "SELECT * FROM DictFieldDesc"
           : "SELECT Z1.* FROM DictFieldDesc Z1,m_Material_No Z2 Where Z2.Material_No In(" +

@@ -1,14 +1,18 @@
 #include "common/settings.h"
 
 #include <dlfcn.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <vector>
 
-#include "common/atomic_file.h"
-#include "common/text.h"
+#include "util/atomic_file.h"
+#include "util/text.h"
 
 namespace talvex {
 
@@ -132,6 +136,34 @@ std::string LibraryFolderPath() {
 }
 
 void SetLibraryFolderPath(const std::string& folder) { FolderOverride() = folder; }
+
+namespace {
+bool WritableFolder(const std::filesystem::path& dir) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (!std::filesystem::is_directory(dir, ec)) return false;
+  // Permission bits do not tell (root, read-only mounts): try to write.
+  std::filesystem::path probe = dir / (".write-test-" + std::to_string(::getpid()));
+  FILE* f = std::fopen(probe.c_str(), "w");
+  if (!f) return false;
+  std::fclose(f);
+  std::filesystem::remove(probe, ec);
+  return true;
+}
+}  // namespace
+
+std::string DataFolderPath() {
+  std::filesystem::path beside = std::filesystem::path(LibraryFolderPath()) / "data";
+  if (WritableFolder(beside)) return beside.string();
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  const char* home = std::getenv("HOME");
+  std::filesystem::path user = xdg && *xdg ? std::filesystem::path(xdg)
+                                           : std::filesystem::path(home ? home : ".") / ".local/share";
+  user /= "talvex63";
+  std::error_code ec;
+  std::filesystem::create_directories(user, ec);
+  return user.string();
+}
 
 void RaiseWithSource(const Error& error, const std::string& procedure, int line) {
   Error e(error.Number(), error.Source() + " --> " + procedure + "[" + std::to_string(line) + "]",

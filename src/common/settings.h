@@ -2,7 +2,7 @@
 // Settings files (the INI format), the library folder, and the error report with its source chain.
 #include <string>
 
-#include "common/error.h"
+#include "util/error.h"
 #include "forms/ui.h"
 
 namespace talvex {
@@ -18,6 +18,10 @@ void WriteIniValue(const std::string& section, const std::string& key, const std
 
 // The folder of the loaded library file, ending with the path separator.
 std::string LibraryFolderPath();
+// The folder of the files the library writes (rule files, the preview layout): "data" in the
+// library folder when that can be written, else the per-user data folder ($XDG_DATA_HOME/talvex63,
+// else ~/.local/share/talvex63). Created when missing; no separator at the end.
+std::string DataFolderPath();
 // Points the library folder elsewhere (tests, hosts that keep data apart); empty text resets.
 void SetLibraryFolderPath(const std::string& folder);
 

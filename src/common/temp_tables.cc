@@ -7,12 +7,11 @@
 #include <random>
 
 #include "common/conditions.h"
-#include "common/text.h"
-#include "entry/host_context.h"
+#include "util/text.h"
 
 namespace talvex {
 
-std::string NewTempTableName() {
+std::string NewTempTableName(db::Connection& conn, int32_t server_process_id) {
   // Names this process made in the current second: a second table of the same statement must not
   // get (and so drop) the name of the first one.
   static std::set<std::string> issued;
@@ -31,15 +30,14 @@ std::string NewTempTableName() {
         std::chrono::high_resolution_clock::now().time_since_epoch().count()));
     double fraction = std::uniform_real_distribution<double>(0.0, 1.0)(gen);
     long random = static_cast<long>(std::nearbyint(fraction * 1000));  // halves to even
-    name = "##A" + std::to_string(Host().ServerProcessId) + hms + std::to_string(random);
+    name = "##A" + std::to_string(server_process_id) + hms + std::to_string(random);
   } while (issued.count(name) && issued.size() < 1001);
   issued.insert(name);
-  DropTableIfExists(name);
+  DropTableIfExists(conn, name);
   return name;
 }
 
-void DropTableIfExists(const std::string& name) {
-  db::Connection& conn = HostConnection();
+void DropTableIfExists(db::Connection& conn, const std::string& name) {
   std::string test = name.starts_with("##")
                          ? "Select * From tempdb..sysObjects Where [Name]='" + DoubleQuotes(name) + "'"
                          : "Select * From sysObjects Where [Name]='" + DoubleQuotes(name) + "'";
@@ -89,8 +87,8 @@ db::Value NullToDefault(const db::Value& v, const db::Value& fallback) {
   return v.IsNull() ? fallback : v;
 }
 
-int32_t GetMaxSizeCount() {
-  db::Recordset rs = HostConnection().Open(
+int32_t GetMaxSizeCount(db::Connection& conn) {
+  db::Recordset rs = conn.Open(
       "SELECT (COUNT(Size_Class)) AS Num, size_class From dbo.DictSize GROUP BY size_class order "
       "by Num desc");
   if (rs.Eof()) return 0;

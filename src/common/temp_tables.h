@@ -3,13 +3,13 @@
 // number, dropped only by name; result fields as text columns and quoted values.
 #include <string>
 
-#include "db/recordset.h"
+#include "db/connection.h"
 
 namespace talvex {
 
 // A fresh name; any table of that name has been dropped.
-std::string NewTempTableName();
-void DropTableIfExists(const std::string& name);
+std::string NewTempTableName(db::Connection& connection, int32_t server_process_id);
+void DropTableIfExists(db::Connection& connection, const std::string& name);
 // "[name] varchar(n)"; empty text for an unsupported type.
 std::string TempColumnDefinition(const db::FieldDef& field, int ado_type, const std::string& caption);
 // "'value' As name" for the field's value on the current row; empty for an unsupported type.
@@ -17,6 +17,6 @@ std::string TempValueItem(const db::FieldDef& field, const db::Value& value, int
 db::Value NullToZero(const db::Value& v);
 db::Value NullToDefault(const db::Value& v, const db::Value& fallback);
 // The size count of the size class with the most sizes (0 when there are none).
-int32_t GetMaxSizeCount();
+int32_t GetMaxSizeCount(db::Connection& connection);
 
 }  // namespace talvex

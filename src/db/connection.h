@@ -29,6 +29,31 @@ class Connection {
 
 using ConnectionPtr = std::shared_ptr<Connection>;
 
+// A transaction for the life of a scope: begun at construction, rolled back at destruction unless
+// committed. A failing rollback is not reported (the statement's own error is the one that counts).
+class Transaction {
+ public:
+  explicit Transaction(Connection& connection) : connection_(connection) {
+    connection_.BeginTrans();
+  }
+  ~Transaction() {
+    if (open_) try {
+        connection_.RollbackTrans();
+      } catch (...) {
+      }
+  }
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+  void Commit() {
+    open_ = false;
+    connection_.CommitTrans();
+  }
+
+ private:
+  Connection& connection_;
+  bool open_ = true;
+};
+
 // The embedded database: a SQLite file that runs the library's T-SQL through a translation.
 // Creates the file when it does not exist. Raises talvex::Error when it cannot be opened.
 ConnectionPtr OpenSqlite(const std::string& path);

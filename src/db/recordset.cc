@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "common/error.h"
-#include "common/text.h"
+#include "util/error.h"
+#include "util/text.h"
 
 namespace talvex::db {
 

@@ -2,8 +2,8 @@
 // and the source statement. Dates are written "YYYY-MM-DD HH:MM:SS".
 #include <nlohmann/json.hpp>
 
-#include "common/atomic_file.h"
-#include "common/error.h"
+#include "util/atomic_file.h"
+#include "util/error.h"
 #include "db/recordset.h"
 
 namespace talvex::db {

@@ -1,10 +1,10 @@
 #pragma once
-// The library-wide state the host sets through clsMain and that every window and routine reads.
-// One record per loaded library, shared by all clsMain instances.
+// The host values that every clsMain instance shares (one record per loaded library). Only the
+// entry layer reads it: windows receive a WindowContext made from it when they open.
 #include <cstdint>
 #include <string>
 
-#include "db/connection.h"
+#include "host/window_context.h"
 
 namespace talvex {
 
@@ -19,10 +19,11 @@ struct HostContext {
 
 HostContext& Host();
 
-// The host's connection; raises talvex::Error when the host has not set one (or it was released).
-db::Connection& HostConnection();
+// The context a window of this host opens with: the host's values, with the stated defaults for
+// values the host never set, the rule folder and the default window services.
+// True when the module opens a window (the built-in windows included).
+bool HasQueryWindow(int number);
 
-// The server date "YYYY-MM-DD" from "Select SysDate = getdate()".
-std::string GetServerDate();
+WindowContext MakeWindowContext(const std::string& parent_name, const std::string& ini_file_name);
 
 }  // namespace talvex

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <ctime>
 
-#include "common/error.h"
-#include "common/text.h"
+#include "util/error.h"
+#include "util/text.h"
 #include "forms/form.h"
 
 namespace talvex::forms {

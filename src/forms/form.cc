@@ -1,7 +1,7 @@
 #include "forms/form.h"
 
-#include "common/error.h"
-#include "common/text.h"
+#include "util/error.h"
+#include "util/text.h"
 
 namespace talvex::forms {
 

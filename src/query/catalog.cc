@@ -27,7 +27,6 @@ std::vector<DateBoxSpec> ThreeDates(const char* first, const char* first_col, co
 }
 
 // The catalogue reads best as a table: one row per window.
-// clang-format off
 std::vector<DocWindow> Build() {
   const ComboSpec store{"cmbStore", "仓库:", "A.Store_ID", ComboFill::Stores};
   const ComboSpec send_store{"cmbStore", "发料仓:", "A.Store_ID", ComboFill::Stores};
@@ -35,97 +34,114 @@ std::vector<DocWindow> Build() {
   const auto open_post = TwoDates("&A.开单日期", "Add_Date", "&B.审核日期", "PostedDate");
   const auto mach_dates = TwoDates("&A.开单日期", "AddDate", "&B.审核日期", "PostDate");
   std::vector<DocWindow> w;
-  // number, name, view, rule name, key, tabs, document tab caption, hidden, fragments,
-  // supplier page, supplier load, text caption, text column, combos, dates, posted, finished
-  w.push_back({11, "frmSea_PriceSet", "v_PriceSet_Sea", "v_PriceSet_Sea", "PriceSet_No", kSeven,
-               "物料报价单条件", {2, 4}, {P::Supplier, P::Document, P::Material},
-               SupplierPage::ListsOnly, kTrimmedSuppliers, "手工单:", "HandNO", {},
-               TwoDates("&A.开单日期", "OpenDate", "&B.审核日期", "PostedDate"), 15});
-  w.push_back({12, "frmSea_PO", "v_Po_Sea", "POSearch", "Po_No", kPo, "采购单条件", {},
-               {P::Supplier, P::PurchaseOrder, P::Material, P::Prod}, SupplierPage::WithFilter,
-               kAllSuppliers, nullptr, nullptr, {}, {}, -1});
-  w.push_back({13, "frmSea_MatchOut", "V_MatchOut_SEA", "V_MatchOut_SEA", "MatchOut_No", kMatch,
-               "物料调配出条件", {3}, {P::Document, P::Material, P::Prod}, SupplierPage::None,
-               nullptr, "手工单:", "Self_NO", {}, open_post, 15});
-  w.push_back({14, "frmSea_MatchIn", "V_MatchIn_SEA", "V_MatchIn_SEA", "MatchIn_No", kMatch,
-               "物料调配入条件", {3}, {P::Document, P::Material, P::Prod}, SupplierPage::None,
-               nullptr, "手工单:", "Self_NO", {}, open_post, 15});
-  w.push_back({21, "frmSea_PoAccept", "v_POAccept_Sea", "v_POAccept_Sea", "PoAccept_No", kSeven,
-               "采购收货单条件", {},
-               {P::Supplier, P::Document, P::PurchaseOrder, P::Material, P::Prod},
-               SupplierPage::WithFilter, kTrimmedSuppliers, "手工单:", "Self_NO", {store},
-               open_post, 15});
-  w.push_back({22, "frmSea_PoBack", "V_POBACK_SEA", "POBSearch", "PoBack_No", kSeven,
-               "采购退货单条件", {},
-               {P::Supplier, P::Document, P::PurchaseOrder, P::Material, P::Prod},
-               SupplierPage::WithFilter, kTrimmedSuppliers, "手工单:", "Self_NO", {store},
-               open_post, 15});
-  w.push_back({23, "frmSea_MaUsher", "v_Ma_Usher_Sea", "v_Ma_Usher_Sea", "m_Usher_No", kSeven,
-               "生产领用单条件", {0, 4}, {P::Document, P::Material, P::Prod}, SupplierPage::None,
-               nullptr, "手工单:", "HandNO",
-               {store, {"cmbWorkShop", "领料车间:", "A.WorkShop", ComboFill::WorkShops}},
-               ThreeDates("&A.输入日期", "OpenDate", "&B.领用日期", "UsherDate", "&C.审核日期",
-                          "PostedDate"),
-               16});
-  w.push_back({24, "frmSea_MaBack", "V_Ma_Back_Sea", "V_Ma_Back_Sea", "m_Back_No", kSeven,
-               "生产退料单条件", {0, 4}, {P::Document, P::Material, P::Prod}, SupplierPage::None,
-               nullptr, "手工单:", "HandNO",
-               {store, {"cmbWorkShop", "退料车间:", "A.WorkShop", ComboFill::WorkShops}},
-               ThreeDates("&A.输入日期", "OpenDate", "&B.退料日期", "CreateDate", "&C.审核日期",
-                          "PostedDate"),
-               16});
-  w.push_back({25, "frmSea_SwapOut", "v_Ma_SwapOut_Sea", "v_Ma_SwapOut_Sea", "Ma_Swap_Out_No",
-               kSeven, "物料调出单条件", {0, 4}, {P::Document, P::Material, P::Prod},
-               SupplierPage::None, nullptr, "手工单:", "HandNO",
-               {{"cmbStore", "调出仓库:", "Out_Store_ID", ComboFill::Stores},
-                {"cmbWorkShop", "调入仓库:", "In_Store_ID", ComboFill::Stores}},
-               open_post, 15});
-  w.push_back({26, "frmSea_SwapIn", "v_Ma_Swap_In_Sea", "v_Ma_Swap_In_Sea", "Ma_Swap_In_No",
-               kSeven, "物料调入单条件", {0, 4}, {P::Document, P::Material, P::Prod},
-               SupplierPage::None, nullptr, "手工单:", "HandNO",
-               {{"cmbStore", "调入仓库:", "In_Store_ID", ComboFill::Stores},
-                {"cmbWorkShop", "调出仓库:", "Out_Store_ID", ComboFill::Stores}},
-               open_post, 15});
-  DocWindow stk{27, "frmSea_StkChk", "v_Ma_Stk_Chk_Sea", "v_Ma_Stk_Chk_Sea",
-                    "ma_Stk_Chk_Data_No", kSeven, "物料盘点单条件", {0, 2, 4},
-                    {P::Document, P::Material}, SupplierPage::None, nullptr, "手工单:", "HandNO",
-                    {store},
-                    ThreeDates("&A.开单日期", "Add_Date", "&B.盘点日期", "Chk_Date", "&C.审核日期",
-                               "PostedDate"),
-                    16};
-  stk.count_box = true;
-  w.push_back(stk);
-  w.push_back({28, "frmSea_StockSet", "v_Ma_Stock_Set_Sea", "v_Ma_Stock_Set_Sea",
-               "Ma_Stock_Set_No", kSeven, "物料损益单条件", {0, 4},
-               {P::Document, P::Material, P::Prod}, SupplierPage::None, nullptr, "手工单:",
-               "HandNO", {store}, open_post, 15});
-  w.push_back({51, "frmSea_Compose", "v_MachComp_Sea", "v_MachComp_Sea", "MachiningComposingID",
-               kSeven, "加工组成单条件", {0, 2, 4}, {P::Document, P::Material}, SupplierPage::None,
-               nullptr, "单号:", "A.MachiningComposingID", {mach_type}, mach_dates, 15});
-  DocWindow order{52, "frmSea_MachinOrder", "V_MachiningDictate", "V_MachiningDictate",
-                      "MachiningDictateID", kSeven, "加工指令单条件", {4},
-                      {P::Supplier, P::Document, P::Material, P::Prod}, SupplierPage::ListsOnly,
-                      kTrimmedSuppliers, "手工单:", "Manual_ID",
-                      {{"cmbStore", "加工类型:", "A.MachiningTypeID", ComboFill::MachiningTypes}},
-                      mach_dates, 15};
-  order.finished_box = 17;
-  w.push_back(order);
+  w.push_back({.number = 11, .name = "frmSea_PriceSet", .view = "v_PriceSet_Sea",
+               .rule_name = "v_PriceSet_Sea", .key = "PriceSet_No", .tabs = kSeven,
+               .document_tab_caption = "物料报价单条件", .hidden_tabs = {2, 4},
+               .fragments = {P::Supplier, P::Document, P::Material},
+               .supplier = SupplierLayout::ListsOnly, .supplier_load = kTrimmedSuppliers,
+               .text_caption = "手工单:", .text_column = "HandNO",
+               .dates = TwoDates("&A.开单日期", "OpenDate", "&B.审核日期", "PostedDate"),
+               .posted_box = 15});
+  w.push_back({.number = 12, .name = "frmSea_PO", .view = "v_Po_Sea", .rule_name = "POSearch",
+               .key = "Po_No", .tabs = kPo, .document_tab_caption = "采购单条件",
+               .fragments = {P::Supplier, P::PurchaseOrder, P::Material, P::Prod},
+               .supplier = SupplierLayout::WithFilter, .supplier_load = kAllSuppliers,
+               .po_frame_at_top = true});
+  for (auto [n, name, view, key, caption] :
+       {std::tuple{13, "frmSea_MatchOut", "V_MatchOut_SEA", "MatchOut_No", "物料调配出条件"},
+        std::tuple{14, "frmSea_MatchIn", "V_MatchIn_SEA", "MatchIn_No", "物料调配入条件"}})
+    w.push_back({.number = n, .name = name, .view = view, .rule_name = view, .key = key,
+                 .tabs = kMatch, .document_tab_caption = caption, .hidden_tabs = {3},
+                 .fragments = {P::Document, P::Material, P::Prod}, .text_caption = "手工单:",
+                 .text_column = "Self_NO", .dates = open_post, .posted_box = 15});
+  for (auto [n, name, view, rule, key, caption] :
+       {std::tuple{21, "frmSea_PoAccept", "v_POAccept_Sea", "v_POAccept_Sea", "PoAccept_No",
+                   "采购收货单条件"},
+        std::tuple{22, "frmSea_PoBack", "V_POBACK_SEA", "POBSearch", "PoBack_No",
+                   "采购退货单条件"}})
+    w.push_back({.number = n, .name = name, .view = view, .rule_name = rule, .key = key,
+                 .tabs = kSeven, .document_tab_caption = caption,
+                 .fragments = {P::Supplier, P::Document, P::PurchaseOrder, P::Material, P::Prod},
+                 .supplier = SupplierLayout::WithFilter, .supplier_load = kTrimmedSuppliers,
+                 .text_caption = "手工单:", .text_column = "Self_NO", .combos = {store},
+                 .dates = open_post, .posted_box = 15});
+  w.push_back({.number = 23, .name = "frmSea_MaUsher", .view = "v_Ma_Usher_Sea",
+               .rule_name = "v_Ma_Usher_Sea", .key = "m_Usher_No", .tabs = kSeven,
+               .document_tab_caption = "生产领用单条件", .hidden_tabs = {0, 4},
+               .fragments = {P::Document, P::Material, P::Prod}, .text_caption = "手工单:",
+               .text_column = "HandNO",
+               .combos = {store, {"cmbWorkShop", "领料车间:", "A.WorkShop", ComboFill::WorkShops}},
+               .dates = ThreeDates("&A.输入日期", "OpenDate", "&B.领用日期", "UsherDate",
+                                   "&C.审核日期", "PostedDate"),
+               .posted_box = 16});
+  w.push_back({.number = 24, .name = "frmSea_MaBack", .view = "V_Ma_Back_Sea",
+               .rule_name = "V_Ma_Back_Sea", .key = "m_Back_No", .tabs = kSeven,
+               .document_tab_caption = "生产退料单条件", .hidden_tabs = {0, 4},
+               .fragments = {P::Document, P::Material, P::Prod}, .text_caption = "手工单:",
+               .text_column = "HandNO",
+               .combos = {store, {"cmbWorkShop", "退料车间:", "A.WorkShop", ComboFill::WorkShops}},
+               .dates = ThreeDates("&A.输入日期", "OpenDate", "&B.退料日期", "CreateDate",
+                                   "&C.审核日期", "PostedDate"),
+               .posted_box = 16});
+  w.push_back({.number = 25, .name = "frmSea_SwapOut", .view = "v_Ma_SwapOut_Sea",
+               .rule_name = "v_Ma_SwapOut_Sea", .key = "Ma_Swap_Out_No", .tabs = kSeven,
+               .document_tab_caption = "物料调出单条件", .hidden_tabs = {0, 4},
+               .fragments = {P::Document, P::Material, P::Prod}, .text_caption = "手工单:",
+               .text_column = "HandNO",
+               .combos = {{"cmbStore", "调出仓库:", "Out_Store_ID", ComboFill::Stores},
+                          {"cmbWorkShop", "调入仓库:", "In_Store_ID", ComboFill::Stores}},
+               .dates = open_post, .posted_box = 15});
+  w.push_back({.number = 26, .name = "frmSea_SwapIn", .view = "v_Ma_Swap_In_Sea",
+               .rule_name = "v_Ma_Swap_In_Sea", .key = "Ma_Swap_In_No", .tabs = kSeven,
+               .document_tab_caption = "物料调入单条件", .hidden_tabs = {0, 4},
+               .fragments = {P::Document, P::Material, P::Prod}, .text_caption = "手工单:",
+               .text_column = "HandNO",
+               .combos = {{"cmbStore", "调入仓库:", "In_Store_ID", ComboFill::Stores},
+                          {"cmbWorkShop", "调出仓库:", "Out_Store_ID", ComboFill::Stores}},
+               .dates = open_post, .posted_box = 15});
+  w.push_back({.number = 27, .name = "frmSea_StkChk", .view = "v_Ma_Stk_Chk_Sea",
+               .rule_name = "v_Ma_Stk_Chk_Sea", .key = "ma_Stk_Chk_Data_No", .tabs = kSeven,
+               .document_tab_caption = "物料盘点单条件", .hidden_tabs = {0, 2, 4},
+               .fragments = {P::Document, P::Material}, .text_caption = "手工单:",
+               .text_column = "HandNO", .combos = {store},
+               .dates = ThreeDates("&A.开单日期", "Add_Date", "&B.盘点日期", "Chk_Date",
+                                   "&C.审核日期", "PostedDate"),
+               .posted_box = 16, .count_box = true});
+  w.push_back({.number = 28, .name = "frmSea_StockSet", .view = "v_Ma_Stock_Set_Sea",
+               .rule_name = "v_Ma_Stock_Set_Sea", .key = "Ma_Stock_Set_No", .tabs = kSeven,
+               .document_tab_caption = "物料损益单条件", .hidden_tabs = {0, 4},
+               .fragments = {P::Document, P::Material, P::Prod}, .text_caption = "手工单:",
+               .text_column = "HandNO", .combos = {store}, .dates = open_post, .posted_box = 15,
+               .error_report = true});
+  w.push_back({.number = 51, .name = "frmSea_Compose", .view = "v_MachComp_Sea",
+               .rule_name = "v_MachComp_Sea", .key = "MachiningComposingID", .tabs = kSeven,
+               .document_tab_caption = "加工组成单条件", .hidden_tabs = {0, 2, 4},
+               .fragments = {P::Document, P::Material}, .text_caption = "单号:",
+               .text_column = "A.MachiningComposingID", .combos = {mach_type},
+               .dates = mach_dates, .posted_box = 15});
+  w.push_back({.number = 52, .name = "frmSea_MachinOrder", .view = "V_MachiningDictate",
+               .rule_name = "V_MachiningDictate", .key = "MachiningDictateID", .tabs = kSeven,
+               .document_tab_caption = "加工指令单条件", .hidden_tabs = {4},
+               .fragments = {P::Supplier, P::Document, P::Material, P::Prod},
+               .supplier = SupplierLayout::ListsOnly, .supplier_load = kTrimmedSuppliers,
+               .text_caption = "手工单:", .text_column = "Manual_ID",
+               .combos = {{"cmbStore", "加工类型:", "A.MachiningTypeID", ComboFill::MachiningTypes}},
+               .dates = mach_dates, .posted_box = 15, .finished_box = 17,
+               .prod_through_order_lines = true});
   // The send and receive windows and their W twins differ only in the view and rule name.
   for (auto [n, name, view, key, caption] :
        {std::tuple{53, "frmSea_MachinSend", "V_MachiningSend", "MachiningSendID", "加工发料单条件"},
         std::tuple{54, "frmSea_MachinSendW", "V_MachiningSendW", "MachiningSendID", "加工发料单条件"},
         std::tuple{55, "frmSea_MachinBack", "V_MachiningBack", "MachiningBackID", "加工收料单条件"},
         std::tuple{56, "frmSea_MachinBackW", "V_MachiningBackW", "MachiningBackID",
-                   "加工收料单条件"}}) {
-    DocWindow s{n, name, view, view, key, kSeven, caption, {0, 2, 4},
-                    {P::Document, P::Material}, SupplierPage::None, nullptr, "手工单:",
-                    "Manual_ID", {send_store}, mach_dates, 15};
-    s.proc_type = true;
-    w.push_back(s);
-  }
+                   "加工收料单条件"}})
+    w.push_back({.number = n, .name = name, .view = view, .rule_name = view, .key = key,
+                 .tabs = kSeven, .document_tab_caption = caption, .hidden_tabs = {0, 2, 4},
+                 .fragments = {P::Document, P::Material}, .text_caption = "手工单:",
+                 .text_column = "Manual_ID", .combos = {send_store}, .dates = mach_dates,
+                 .posted_box = 15, .proc_type = true});
   return w;
 }
-// clang-format on
 }  // namespace
 
 const std::vector<DocWindow>& DocumentWindows() {

@@ -10,7 +10,7 @@ namespace talvex {
 
 enum class PageKind { Supplier, Document, Prod, Material, PurchaseOrder, Rules, Result };
 
-enum class SupplierPage { None, WithFilter, ListsOnly };
+enum class SupplierLayout { None, WithFilter, ListsOnly };
 
 struct DateBoxSpec {
   int box;              // index in chkSelect
@@ -28,27 +28,36 @@ struct ComboSpec {
   ComboFill fill;
 };
 
+// One row per window; rows are written with designated initializers, so a member left out has the
+// default given here.
 struct DocWindow {
-  int number;
-  const char* name;  // frmSea_PO
-  const char* view;  // after " FROM "
-  const char* rule_name;
-  const char* key;  // key column of the document page
+  int number = 0;
+  const char* name = nullptr;  // frmSea_PO
+  const char* view = nullptr;  // after " FROM "
+  const char* rule_name = nullptr;
+  const char* key = nullptr;  // key column of the document page
   std::vector<PageKind> tabs;
-  const char* document_tab_caption;
+  const char* document_tab_caption = nullptr;
   std::vector<int> hidden_tabs;
   std::vector<PageKind> fragments;  // condition sources, in order
-  SupplierPage supplier;
-  const char* supplier_load;  // statement that fills List1(0)
+  SupplierLayout supplier = SupplierLayout::None;
+  const char* supplier_load = nullptr;  // statement that fills List1(0)
   // Document page fields.
-  const char* text_caption;
-  const char* text_column;
+  const char* text_caption = nullptr;
+  const char* text_column = nullptr;
   std::vector<ComboSpec> combos;
   std::vector<DateBoxSpec> dates;
   int posted_box = -1;     // first box of the posted pair
   int finished_box = -1;   // first box of the finished pair
   bool count_box = false;  // txtChkNo "盘次:"
   bool proc_type = false;  // the list is restricted to the host's process type
+  // The production-order condition goes through the machining order lines
+  // (MachiningDictateProd) instead of the view's own Prod_No.
+  bool prod_through_order_lines = false;
+  // The purchase-order page's frame starts at the top of the page (the purchase-order window).
+  bool po_frame_at_top = false;
+  // Failures of OK are shown as a detailed error report with the source chain.
+  bool error_report = false;
 };
 
 const std::vector<DocWindow>& DocumentWindows();

@@ -1,30 +1,31 @@
 #pragma once
-// QueryForm: the one frame of the eighteen document query windows, built from a catalogue row.
-// A tab strip of condition pages, the output-field chooser and the result grid; OK runs the
-// query. The condition pages are present with their controls and fills; their chosen lists feed
-// GetSQL.
-#include <array>
+// QueryForm: the one frame of the eighteen document query windows, built from a catalogue row and
+// the window context. It holds the tab strip, the condition pages (components of their own, see
+// pages/), the output-field chooser, OK and the result tab; OK runs the query.
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "forms/form.h"
+#include "host/window_context.h"
 #include "query/catalog.h"
+#include "query/pages/page.h"
 #include "result/cls_resize.h"
 #include "result/result_grid.h"
-#include "rules/csql.h"
 #include "rules/ctl_rules_of_sea.h"
 
 namespace talvex {
 
 class QueryForm : public forms::Form {
  public:
-  explicit QueryForm(const DocWindow& window);
+  QueryForm(const DocWindow& window, WindowContext context);
   ~QueryForm() override;
 
   std::optional<std::string> GetSQL() override;
 
   const DocWindow& window() const { return window_; }
+  const WindowContext& context() const { return context_; }
   forms::TabStrip& SSTab1() { return *strip_; }
   ctlRulesOfSea& ctlRules() { return *chooser_; }
   forms::Grid& DBGrid() { return *grid_; }
@@ -33,7 +34,9 @@ class QueryForm : public forms::Form {
   bool MaterialNoAdded() const { return material_no_added_; }
   // The chosen list of a page (nullptr when the window has no such page).
   forms::ListBox* ChosenList(PageKind page) const;
-  forms::ListView* MaterialList() const { return lvw_; }
+  forms::ListView* MaterialList() const;
+  // The page component of a kind, nullptr when the window has none.
+  ConditionPage* Page(PageKind page) const;
   // Index of the tab that shows a page, -1 when the window has none.
   int TabOf(PageKind page) const;
 
@@ -49,38 +52,27 @@ class QueryForm : public forms::Form {
  private:
   std::string BuildConditions();
   std::string GetSQLChecked();
+  void RunQuery();
   void BuildFrame();
-  void BuildSupplierPage(forms::Frame& page);
-  void BuildDocumentPage(forms::Frame& page);
-  void BuildProdPage(forms::Frame& page);
-  void BuildPoPage(forms::Frame& page);
-  void BuildMaterialPage(forms::Frame& page);
   void BuildResultPage(forms::Frame& page);
-  void BuildListPair(forms::Frame& page, const std::string& offered_name, int offered_index,
-                     const std::string& chosen_name, int chosen_index, const std::string& move_name,
-                     bool document_page, int select_index);
-  forms::CheckBox& DateBox(forms::Frame& page, int box, const std::string& caption, long left,
-                           long top, int picker, long begin_left, long end_left);
-  void FlagBox(forms::Frame& page, int box, const std::string& caption, long left, long top);
-  void EnterAsTab(forms::Control& c);
   void PresetPickers();
 
   const DocWindow& window_;
+  WindowContext context_;
   forms::TabStrip* strip_ = nullptr;
-  std::vector<forms::Frame*> pages_;
+  std::vector<forms::Frame*> frames_;
+  std::vector<std::unique_ptr<ConditionPage>> pages_;  // one per tab (nullptr: not a condition page)
   forms::Button *cmdOK_ = nullptr, *cmdNo_ = nullptr, *cmdHelp_ = nullptr;
   forms::CheckBox* check1_ = nullptr;
   std::unique_ptr<ctlRulesOfSea> chooser_;
   forms::Grid* grid_ = nullptr;
-  forms::ListView* lvw_ = nullptr;
-  std::array<cSQL, 11> RemarkChoices;
   db::Recordset RuleSnapshot;
   bool material_no_added_ = false;
   ResultState result_;
   std::unique_ptr<clsResize> resize_;
 };
 
-// Registers the eighteen document windows with clsMain's dispatch table.
+// Registers the eighteen document windows with the module table.
 void RegisterDocumentWindows();
 
 }  // namespace talvex

@@ -3,8 +3,9 @@
 #include <vector>
 
 #include "common/conditions.h"
-#include "common/text.h"
+#include "util/text.h"
 #include "rules/csql.h"
+#include "rules/rule_set.h"
 
 namespace talvex {
 
@@ -49,9 +50,9 @@ void ApplySumAndGroup(std::string& select_list, std::string& group_by, db::Recor
       terms += ",X." + part.substr(0, eq);
       continue;
     }
-    rules.SetFilter("ColumnName='" + DoubleQuotes(TrimBlanks(part)) + "'");
-    if (rules.Eof()) continue;
-    std::string caption = rules["Caption"].AsText();
+    auto rule = FindRule(rules, TrimBlanks(part));
+    if (!rule) continue;
+    const std::string& caption = rule->caption;
     if (caption == "金额" || caption.find("数量") != std::string::npos) {
       part = "Sum(IsNull(X." + part + ",0)) As " + part;
       summed = true;

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "common/text.h"
+#include "util/text.h"
 #include "db/value.h"
 
 namespace talvex {

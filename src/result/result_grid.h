@@ -1,8 +1,8 @@
 #pragma once
-// The result grid builder of the document windows: lays a query result into the grid with the
-// rules' captions, titles the remark columns F1..Fn for the material class of the current row,
-// and copies the result into an export table (a caption row per remark group, then the group's
-// rows). Raises what the database raises; its own message is "请选择输出字段！".
+// The result grid of the document windows: lays a query result into the grid through its column
+// plan, titles the remark columns F1..Fn for the material class of the current row, and writes the
+// export table. Raises what the database raises; its own message is "请选择输出字段！".
+// The rules are only read: hiding the class number the statement added concerns this result alone.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -11,6 +11,8 @@
 #include "db/recordset.h"
 #include "forms/controls.h"
 #include "forms/ui.h"
+#include "host/window_context.h"
+#include "result/column_plan.h"
 
 namespace talvex {
 
@@ -19,20 +21,21 @@ struct ResultState {
   std::optional<db::Recordset> ResultRecordset;  // also the viewer's recordset
   std::optional<db::Recordset> ResultRules;
   std::optional<db::Recordset> GridRecordset;
+  ColumnPlan Plan;
   int16_t RemarkFieldCount = 0;
   int16_t FirstRemarkColumn = -1;
   std::vector<std::string> RowMaterialNos;
   std::string ExportTable;
-  std::string PageClassNo;              // the material page's class number, emptied
+  std::string PageClassNo;                   // the material page's class number, emptied
   std::optional<db::Recordset> Description;  // the last description row read
 };
 
-void FillResultGrid(const db::Recordset& result, db::Recordset& rules, const std::string& caption,
-                    ResultState& state, forms::Grid& grid, bool material_no_added, forms::Ui& ui);
+void FillResultGrid(const WindowContext& context, const db::Recordset& result,
+                    const db::Recordset& rules, ResultState& state, forms::Grid& grid,
+                    bool material_no_added, forms::Ui& ui);
 void ClearResultGrid(forms::Grid& grid);
-void RefreshRemarkCaptions(forms::Grid& grid, int16_t remark_field_count, int row,
-                           int16_t first_remark_column, const std::vector<std::string>& row_material_nos);
-// "F" followed by a number: that number; 0 otherwise.
-int RemarkFieldNumber(const std::string& field_name);
+void RefreshRemarkCaptions(db::Connection& connection, forms::Grid& grid, int16_t remark_field_count,
+                           int row, int16_t first_remark_column,
+                           const std::vector<std::string>& row_material_nos);
 
 }  // namespace talvex

@@ -1,7 +1,7 @@
 #include "rules/csql.h"
 
-#include "common/error.h"
-#include "common/text.h"
+#include "util/error.h"
+#include "util/text.h"
 
 namespace talvex {
 

@@ -3,28 +3,14 @@
 #include <filesystem>
 
 #include "common/conditions.h"
-#include "common/error.h"
+#include "util/error.h"
+#include "rules/rule_set.h"
 #include "common/lists.h"
-#include "common/text.h"
+#include "util/text.h"
 
 namespace fs = std::filesystem;
 
 namespace talvex {
-
-db::Recordset NewRuleSet(int table_name_size) {
-  using namespace db;
-  return Recordset({{"ColumnName", adVarChar, 20},
-                    {"Caption", adVarChar, 20},
-                    {"Width", adInteger, 4},
-                    {"Visible", adBoolean, 2},
-                    {"TableName", adVarChar, table_name_size},
-                    {"Locked", adBoolean, 2},
-                    {"DataType", adVarChar, 20},
-                    {"Length", adInteger, 4},
-                    {"Findlist", adBoolean, 2},
-                    {"ShowIndex", adInteger, 4},
-                    {"isSelected", adBoolean, 2}});
-}
 
 namespace {
 // A text longer than its field's defined size does not fit the rule set.
@@ -166,8 +152,13 @@ void ctlRulesOfSea::LoadRules() {
       }
     }
     if (!rule_file_.empty()) {
-      rules_.Save(rule_file_);
-      rules_ = db::Recordset::OpenFile(rule_file_);
+      try {
+        rules_.Save(rule_file_);
+        rules_ = db::Recordset::OpenFile(rule_file_);
+      } catch (const std::exception& e) {
+        dirty_ = true;
+        SaveFailed(e);
+      }
     }
   }
   if (rules_.RecordCount() > 0) rules_.MoveFirst();
@@ -253,6 +244,20 @@ void ctlRulesOfSea::ChoiceChanged() {
       rules_.Save(rule_file_);
       dirty_ = false;
     }
+  } catch (const std::exception& e) {
+    SaveFailed(e);
+  }
+}
+
+void ctlRulesOfSea::SaveFailed(const std::exception& e) {
+  if (save_failure_told_) return;
+  save_failure_told_ = true;
+  std::string why = e.what();
+  if (auto* err = dynamic_cast<const Error*>(&e)) why = err->Description();
+  try {
+    host_.ui().MsgBox("输出字段的选择无法保存到 " + rule_file_ + "：" + why +
+                          "\n本次打开的窗口中选择仍然有效，关闭后不会保留。",
+                      forms::MsgButtons::Ok, forms::MsgIcon::Exclamation, "提示");
   } catch (...) {
   }
 }

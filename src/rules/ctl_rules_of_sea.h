@@ -3,18 +3,18 @@
 // order. A composite control of the forms toolkit: its parts are controls of the host form inside
 // a borderless frame, named "<name>.lstSrc", "<name>.cmdMove(0)" and so on. Every change of the
 // lists is written into the RuleSet at once and saved to the rule file, so a user's choice
-// survives closing the window.
+// survives closing the window. A rule file that cannot be written (read-only folder, full disk)
+// does not stop the window: the choice is kept for the session and the user is told once.
 #include <map>
 #include <string>
 
 #include "db/connection.h"
 #include "db/recordset.h"
 #include "forms/form.h"
+#include "rules/rule_set.h"
 
 namespace talvex {
 
-// An empty rule set with the eleven fields; `table_name_size` is the size of TableName.
-db::Recordset NewRuleSet(int table_name_size = 30);
 
 class ctlRulesOfSea {
  public:
@@ -72,6 +72,7 @@ class ctlRulesOfSea {
   void MoveBetween(forms::ListBox& from, forms::ListBox& to, bool all);
   void MoveChosen(int direction);
   void ChoiceChanged();
+  void SaveFailed(const std::exception& e);
 
   forms::Form& host_;
   forms::Frame* surface_;
@@ -90,6 +91,7 @@ class ctlRulesOfSea {
   int border_style_ = 0;
   bool changed_ = false;
   bool dirty_ = false;
+  bool save_failure_told_ = false;
   db::Recordset rules_ = NewRuleSet();
 };
 

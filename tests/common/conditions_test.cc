@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/conditions.h"
-#include "common/text.h"
+#include "util/text.h"
 #include "entry/host_context.h"
 #include "forms/form.h"
 #include "support/sample_fixture.h"
@@ -128,20 +128,17 @@ TEST(Conditions, FragmentsFromControls) {
 TEST(Conditions, DocumentInListReadsTheFirstColumn) {
   Page p;
   auto& lst = p.Get<ListBox>("lst");
-  Host().FirstFieldLength = 16;
   lst.AddItem("采购单" + Pad(5) + "手工单");
-  EXPECT_EQ(BuildDocumentInList(lst, "Po_No"), "");  // only the header
+  EXPECT_EQ(BuildDocumentInList(lst, "Po_No", 16), "");  // only the header
   lst.AddItem("po-001" + Pad(5) + "H1");
   lst.AddItem("PO-002" + Pad(5) + "H2");
   lst.AddItem("PO-001" + Pad(5) + "H1");
-  EXPECT_EQ(BuildDocumentInList(lst, "Po_No"), "Po_No In ('PO-001','PO-002')");
-  Host().FirstFieldLength = 0;  // the host never set it: the first character only
-  EXPECT_EQ(BuildDocumentInList(lst, "Po_No"), "Po_No In ('P')");
-  Host().FirstFieldLength = 16;
+  EXPECT_EQ(BuildDocumentInList(lst, "Po_No", 16), "Po_No In ('PO-001','PO-002')");
+  EXPECT_EQ(BuildDocumentInList(lst, "Po_No", 0), "Po_No In ('P')");  // a width of 0: one character
 }
 
 TEST(Conditions, MaterialIdSubqueryThroughATemporaryTable) {
-  Host().Connection = talvex::testing::OpenFreshSampleDb();
+  auto conn = talvex::testing::OpenFreshSampleDb();
   Form f("page");
   auto& lv = f.Add<ListView>("lvw");
   lv.AddColumn("MatNoShow", "物料编号", 1000);
@@ -149,12 +146,12 @@ TEST(Conditions, MaterialIdSubqueryThroughATemporaryTable) {
   lv.AddItem("F01-1000", {"1"});
   lv.AddItem("F01-1001", {"2"});
   lv.AddItem("F01-1002", {"3"});
-  EXPECT_EQ(BuildMaterialIdSubquery(lv), "");  // nothing ticked
+  EXPECT_EQ(BuildMaterialIdSubquery(*conn, 60, lv), "");  // nothing ticked
   lv.SetChecked(0, true);
   lv.SetChecked(2, true);
-  std::string sub = BuildMaterialIdSubquery(lv);
+  std::string sub = BuildMaterialIdSubquery(*conn, 60, lv);
   ASSERT_TRUE(sub.starts_with("(Select Material_ID From ##A")) << sub;
-  db::Recordset rs = HostConnection().Open("Select Material_ID From v_Material Where Material_ID In " +
+  db::Recordset rs = conn->Open("Select Material_ID From v_Material Where Material_ID In " +
                                            sub + " Order By 1");
   EXPECT_EQ(rs.RecordCount(), 2);
   // Without a Material_ID column the material condition is dropped.
@@ -163,6 +160,5 @@ TEST(Conditions, MaterialIdSubqueryThroughATemporaryTable) {
   bad.AddColumn("MatNoShow", "物料编号", 1000);
   bad.AddItem("F01-1000");
   bad.SetChecked(0, true);
-  EXPECT_EQ(BuildMaterialIdSubquery(bad), "");
-  Host().Connection.reset();
+  EXPECT_EQ(BuildMaterialIdSubquery(*conn, 60, bad), "");
 }

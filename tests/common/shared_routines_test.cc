@@ -7,8 +7,8 @@
 #include "common/remarks.h"
 #include "common/settings.h"
 #include "common/temp_tables.h"
-#include "common/text.h"
-#include "entry/host_context.h"
+#include "util/text.h"
+#include "rules/rule_set.h"
 #include "forms/form.h"
 #include "forms/headless_ui.h"
 #include "support/sample_fixture.h"
@@ -19,27 +19,27 @@ using namespace talvex::forms;
 namespace {
 struct WithSampleDb : ::testing::Test {
   void SetUp() override {
-    Host().Connection = talvex::testing::OpenFreshSampleDb();
-    Host().ServerProcessId = 57;
+    connection = talvex::testing::OpenFreshSampleDb();
   }
-  void TearDown() override { Host().Connection.reset(); }
+  db::ConnectionPtr connection;
+  db::Connection& conn() { return *connection; }
 };
 }  // namespace
 
 TEST_F(WithSampleDb, TemporaryTableNamesAndDrops) {
-  std::string a = NewTempTableName(), b = NewTempTableName();
+  std::string a = NewTempTableName(conn(), 57), b = NewTempTableName(conn(), 57);
   EXPECT_TRUE(a.starts_with("##A57"));
   EXPECT_NE(a, b);  // one statement's two tables never share a name
   EXPECT_LE(a.size(), std::string("##A57HHMMSS1000").size());
-  HostConnection().Execute("Create Table " + a + " (X Int)");
-  HostConnection().Execute("Create Table " + b + " (X Int)");
-  DropTableIfExists(a);
-  EXPECT_THROW(HostConnection().Open("Select * From " + a), talvex::Error);
-  EXPECT_NO_THROW(HostConnection().Open("Select * From " + b));
-  DropTableIfExists("##NotThere");  // only the test runs
-  EXPECT_EQ(GetMaxSizeCount(), 7);
-  HostConnection().Execute("Delete From DictSize");
-  EXPECT_EQ(GetMaxSizeCount(), 0);
+  conn().Execute("Create Table " + a + " (X Int)");
+  conn().Execute("Create Table " + b + " (X Int)");
+  DropTableIfExists(conn(), a);
+  EXPECT_THROW(conn().Open("Select * From " + a), talvex::Error);
+  EXPECT_NO_THROW(conn().Open("Select * From " + b));
+  DropTableIfExists(conn(), "##NotThere");  // only the test runs
+  EXPECT_EQ(GetMaxSizeCount(conn()), 7);
+  conn().Execute("Delete From DictSize");
+  EXPECT_EQ(GetMaxSizeCount(conn()), 0);
 }
 
 TEST(TempTables, ColumnDefinitionsAndValueItems) {
@@ -128,13 +128,13 @@ TEST_F(WithSampleDb, ListFillsAndMoves) {
   auto& list = f.Add<ListBox>("List1", 0);
   auto& chosen = f.Add<ListBox>("List1", 1);
   auto& combo = f.Add<ComboBox>("cmb");
-  FillListFromStatement("Select Supplier_ID,ShortName,Name From m_Supplier Order By Supplier_ID", list);
+  FillListFromStatement(conn(), "Select Supplier_ID,ShortName,Name From m_Supplier Order By Supplier_ID", list);
   ASSERT_GT(list.ListCount(), 30);
   EXPECT_EQ(list.List(0), "S001\t华纺布业");
-  FillComboFromTable(combo, "DictWorkShop", "WorkShop");
+  FillComboFromTable(conn(), combo, "DictWorkShop", "WorkShop");
   EXPECT_EQ(combo.ListIndex(), -1);
   EXPECT_EQ(combo.ListCount(), 5);
-  FillComboNoAndName(combo, "M_Material_NO", "Material_NO,Name");
+  FillComboNoAndName(conn(), combo, "M_Material_NO", "Material_NO,Name");
   EXPECT_EQ(combo.List(0), "F01\t梭织面料");
 
   list.UserSelect({1, 3});
@@ -159,10 +159,10 @@ TEST_F(WithSampleDb, ListFillsAndMoves) {
 }
 
 TEST_F(WithSampleDb, RuleCaptionsAndCaptionRows) {
-  db::Recordset rules = HostConnection().Open("Select * From ColumnRules Where TableName='POSearch'");
+  db::Recordset rules = conn().Open("Select * From ColumnRules Where TableName='POSearch'");
   EXPECT_EQ(RuleCaptionOf(rules, " Po_No "), "采购单号");
   EXPECT_EQ(RuleCaptionOf(rules, "X7"), "X7");
-  db::Recordset result = HostConnection().Open("Select Top 1 Po_No As PO_NO, 1 As X7 From v_Po_Sea");
+  db::Recordset result = conn().Open("Select Top 1 Po_No As PO_NO, 1 As X7 From v_Po_Sea");
   auto rows = BuildCaptionRows(result, &rules);
   ASSERT_TRUE(rows);
   EXPECT_EQ(rows->RecordCount(), 1);
@@ -172,20 +172,20 @@ TEST_F(WithSampleDb, RuleCaptionsAndCaptionRows) {
 }
 
 TEST_F(WithSampleDb, RemarkTitlesAndFieldCounts) {
-  db::Recordset fab = GetRemarkTitles("F01");
+  db::Recordset fab = GetRemarkTitles(conn(), "F01");
   ASSERT_EQ(fab.RecordCount(), 1);
   EXPECT_EQ(RemarkTitle(fab, 1), "幅宽");
   EXPECT_EQ(RemarkTitle(fab, 10), "产地");
-  EXPECT_EQ(GetRemarkTitles("O02").RecordCount(), 0);  // a class without a description
-  EXPECT_EQ(GetRemarkTitles("NONE").RecordCount(), 0);
-  EXPECT_EQ(GetRemarkTitles("T'05").RecordCount(), 0);  // a quote in a class number is harmless
+  EXPECT_EQ(GetRemarkTitles(conn(), "O02").RecordCount(), 0);  // a class without a description
+  EXPECT_EQ(GetRemarkTitles(conn(), "NONE").RecordCount(), 0);
+  EXPECT_EQ(GetRemarkTitles(conn(), "T'05").RecordCount(), 0);  // a quote in a class number is harmless
   std::string code;
-  EXPECT_EQ(GetRemarkFieldCount("'T01','P01'", code), 5);
+  EXPECT_EQ(GetRemarkFieldCount(conn(), "'T01','P01'", code), 5);
   EXPECT_EQ(code, "TRM");
-  EXPECT_EQ(GetRemarkFieldCount("", code), 10);
+  EXPECT_EQ(GetRemarkFieldCount(conn(), "", code), 10);
   EXPECT_EQ(code, "FAB");
-  EXPECT_EQ(GetRemarkFieldCount("'O02'", code), 0);
+  EXPECT_EQ(GetRemarkFieldCount(conn(), "'O02'", code), 0);
   EXPECT_EQ(code, "");
-  HostConnection().Execute("Update DictFieldDesc Set F4='   ' Where DescField='TRM'");
-  EXPECT_EQ(GetRemarkFieldCount("'T01'", code), 4);  // a title of blanks counts as empty
+  conn().Execute("Update DictFieldDesc Set F4='   ' Where DescField='TRM'");
+  EXPECT_EQ(GetRemarkFieldCount(conn(), "'T01'", code), 4);  // a title of blanks counts as empty
 }

@@ -2,7 +2,7 @@
 // backend on the same sample database.
 #include <gtest/gtest.h>
 
-#include "common/error.h"
+#include "util/error.h"
 #include "db/connection.h"
 #include "db/odbc/odbc_connection.h"
 #include "support/sample_fixture.h"

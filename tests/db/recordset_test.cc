@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "common/error.h"
+#include "util/error.h"
 #include "db/recordset.h"
 
 using namespace talvex::db;

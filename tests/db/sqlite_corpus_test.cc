@@ -6,7 +6,7 @@
 #include <ctime>
 #include <filesystem>
 
-#include "common/error.h"
+#include "util/error.h"
 #include "db/connection.h"
 
 using namespace talvex::db;

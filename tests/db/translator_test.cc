@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "common/error.h"
+#include "util/error.h"
 #include "db/sqlite/tsql_translator.h"
 #include "db/value.h"
 

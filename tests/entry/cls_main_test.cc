@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "common/error.h"
+#include "util/error.h"
 #include "entry/cls_main.h"
 #include "entry/host_context.h"
 #include "forms/form.h"
@@ -11,9 +11,9 @@ using namespace talvex;
 
 namespace {
 struct Probe : forms::Form {
-  Probe(const WindowRequest& r) : Form("frmProbe"), request(r) { ++made; }
+  Probe(const WindowContext& c) : Form("frmProbe"), context(c) { ++made; }
   void Form_Load() override { SetCaption("测试窗口"), ++loads; }
-  WindowRequest request;
+  WindowContext context;
   static inline int made = 0, loads = 0;
 };
 }  // namespace
@@ -24,10 +24,10 @@ TEST(ClsMain, ShowQueryOpensAFreshWindowAndRefreshesTheHost) {
   std::vector<std::string> shown;
   ui.on_show = [&](forms::Form& f) {
     auto& p = static_cast<Probe&>(f);
-    shown.push_back(p.request.ParentName + "|" + p.request.IniFileName);
+    shown.push_back(p.context.parent_name + "|" + p.context.ini_file_name);
   };
-  RegisterQueryWindow(queryMaterialNo, [](const WindowRequest& r) {
-    return std::make_unique<Probe>(r);
+  RegisterQueryWindow(queryMaterialNo, [](const WindowContext& c) {
+    return std::make_unique<Probe>(c);
   });
   auto conn = talvex::testing::OpenFreshSampleDb();
   clsMain m;
@@ -49,7 +49,7 @@ TEST(ClsMain, ShowQueryOpensAFreshWindowAndRefreshesTheHost) {
   EXPECT_EQ(m.ShowQuery(3), "");
   EXPECT_FALSE(Host().HostName.empty());
   EXPECT_EQ(shown.size(), 2u);
-  EXPECT_EQ(GetServerDate().size(), 10u);
+  EXPECT_EQ(GetServerDate(*conn).size(), 10u);
   forms::SetDefaultUi(nullptr);
 }
 

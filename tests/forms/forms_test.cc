@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "common/error.h"
+#include "util/error.h"
 #include "forms/headless_ui.h"
 #include "forms/script.h"
 #include "forms/test_forms.h"

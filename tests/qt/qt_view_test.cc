@@ -12,7 +12,6 @@
 #include <QTableView>
 #include <QTest>
 
-#include "entry/host_context.h"
 #include "forms/test_forms.h"
 #include "rules/csql.h"
 #include "rules/ctl_rules_of_sea.h"
@@ -142,13 +141,13 @@ TEST(QtView, ScreenshotOfChineseCaptions) {
 }
 
 TEST(QtView, OutputFieldChooserWorksInARealWindow) {
-  Host().Connection = talvex::testing::OpenFreshSampleDb();
+  auto conn = talvex::testing::OpenFreshSampleDb();
   qt::QtUi ui;
   forms::Form f("frmChooser");
   f.SetCaption("输出字段");
   f.SetInnerSize(7000, 4800);
   ctlRulesOfSea chooser(f, "ctlRules", nullptr, -1, 120, 120, 6700, 4500);
-  chooser.ActiveConection(Host().Connection);
+  chooser.ActiveConection(conn);
   chooser.SavePath(talvex::testing::NewTempFolder("qtrules"));
   chooser.RuleName("POSearch");
   f.SetUi(&ui);
@@ -169,7 +168,6 @@ TEST(QtView, OutputFieldChooserWorksInARealWindow) {
   EXPECT_EQ(GetSelectedColumns(chooser.Recordset()).Count(), 2);
   if (const char* keep = std::getenv("TALVEX_SCREENSHOT_DIR"))
     view.grab().save(QString::fromUtf8(keep) + "/chooser.png");
-  Host().Connection.reset();
 }
 
 TEST(QtView, ClosingAViewWithAFilledComboCallsNothingBack) {

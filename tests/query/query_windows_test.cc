@@ -5,7 +5,7 @@
 
 #include "common/conditions.h"
 #include "common/settings.h"
-#include "common/text.h"
+#include "util/text.h"
 #include "entry/cls_main.h"
 #include "entry/host_context.h"
 #include "forms/headless_ui.h"
@@ -24,24 +24,26 @@ std::string Pad(int n) { return talvex::testing::ListPads(n); }
 class Windows : public ::testing::Test {
  protected:
   void SetUp() override {
-    Host().Connection = talvex::testing::OpenFreshSampleDb();
-    Host().FirstFieldLength = 16;
-    Host().ServerProcessId = 60;
-    Host().UserNo = "001";
+    ctx.connection = talvex::testing::OpenFreshSampleDb();
+    ctx.first_field_length = 16;
+    ctx.server_process_id = 60;
+    ctx.user_no = "001";
+    NewRuleFolder();
+    ctx.ui = &ui;
     SetLibraryFolderPath(talvex::testing::NewTempFolder("lib"));
     SetDefaultUi(&ui);
   }
   void TearDown() override {
     SetDefaultUi(nullptr);
     SetLibraryFolderPath("");
-    Host().Connection.reset();
   }
+  void NewRuleFolder() { ctx.rule_folder = talvex::testing::NewTempFolder("lib") + "/data"; }
   std::unique_ptr<QueryForm> Open(int number) {
-    auto f = std::make_unique<QueryForm>(*FindDocumentWindow(number));
-    f->SetUi(&ui);
+    auto f = std::make_unique<QueryForm>(*FindDocumentWindow(number), ctx);
     f->Load();
     return f;
   }
+  db::Connection& conn() { return ctx.Connection(); }
   // Chooses output fields by caption, in this order.
   void Choose(QueryForm& f, const std::vector<std::string>& captions) {
     f.SSTab1().UserSelectTab(f.TabOf(PageKind::Rules));  // the user sees the chooser's page
@@ -56,6 +58,7 @@ class Windows : public ::testing::Test {
     }
   }
   HeadlessUi ui;
+  WindowContext ctx;
 };
 }  // namespace
 
@@ -80,7 +83,7 @@ TEST_F(Windows, WorkedExamplesGiveTheExactTexts) {
             "Z.Remarks,X.PO_NO,X.SUPPLIER_ID,X.Material_No");
 
   // A window of the same rule name would find the choice above in its rule file: start afresh.
-  SetLibraryFolderPath(talvex::testing::NewTempFolder("lib"));
+  NewRuleFolder();
   auto g = Open(queryPo);
   auto& pos = g->Get<ListBox>("List2", 1);
   pos.AddItem("采购单" + Pad(5) + "手工单");
@@ -209,7 +212,7 @@ TEST_F(Windows, CatalogueFactsPerWindow) {
       last = at;
     }
     EXPECT_NE(sql.find("X.Material_ID=Y.Material_ID And Y.RemarkCode=Z.DescField"), std::string::npos);
-    EXPECT_NO_THROW(HostConnection().Open(FinishStatement(sql, false))) << sql;
+    EXPECT_NO_THROW(conn().Open(FinishStatement(sql, false))) << sql;
   }
 }
 
@@ -251,7 +254,7 @@ TEST_F(Windows, MessagesOfEmptyAndFailingRunsKeepThePreviousResult) {
   EXPECT_EQ(ui.Messages()[1].text, "没有合适的数据！");
   EXPECT_EQ(f->DBGrid().Rows(), rows);
   // A failing statement: its description, plain, and the grid stays.
-  HostConnection().Execute("Drop View v_POAccept_Sea");
+  conn().Execute("Drop View v_POAccept_Sea");
   f->Get<Button>("cmdOK").UserPress();
   ASSERT_EQ(ui.Messages().size(), 3u);
   EXPECT_NE(ui.Messages()[2].text.find("v_POAccept_Sea"), std::string::npos);
@@ -265,8 +268,8 @@ TEST_F(Windows, MessagesOfEmptyAndFailingRunsKeepThePreviousResult) {
 TEST_F(Windows, StockAdjustmentReportsErrorsWithTheirSource) {
   auto f = Open(queryStockSet);
   Choose(*f, {"损益单号"});
-  HostConnection().Execute("Drop Table DictFieldDesc");  // the material join now fails
-  HostConnection().Execute("Drop View v_DictFieldRemarks");
+  conn().Execute("Drop Table DictFieldDesc");  // the material join now fails
+  conn().Execute("Drop View v_DictFieldRemarks");
   f->Get<Button>("cmdOK").UserPress();
   ASSERT_EQ(ui.Messages().size(), 1u);
   EXPECT_EQ(ui.Messages()[0].title, "错误");
@@ -287,14 +290,14 @@ TEST_F(Windows, AddedClassNumberIsHiddenAndRemarkCaptionsFollowTheRow) {
   ASSERT_EQ(grid.Cols(), 1 + 1 + 10 + 1);
   EXPECT_EQ(grid.ColWidth(12), 0);
   EXPECT_EQ(grid.ColWidth(0), 500);
-  // The chooser's rule for Material_No is now invisible with width 0.
+  // Hiding concerns this result only: the chooser's rule for Material_No stays as it was.
   db::Recordset rules = f->ctlRules().Recordset().Clone();
   rules.SetFilter("ColumnName='Material_No'");
-  EXPECT_FALSE(rules["Visible"].AsBool());
-  EXPECT_EQ(rules["Width"].AsInt(), 0);
+  EXPECT_TRUE(rules["Visible"].AsBool());
+  EXPECT_GT(rules["Width"].AsInt(), 0);
   // Captions of the remark columns name the fields of the current row's class.
   auto title_of = [&](const std::string& no) {
-    return HostConnection()
+    return conn()
         .Open("Select A.F1 From DictFieldDesc A,m_Material_No B Where B.Material_No='" + no +
               "' And B.RemarkCode=A.DescField")
         .Get(0)
@@ -331,15 +334,15 @@ TEST_F(Windows, AddedClassNumberIsHiddenAndRemarkCaptionsFollowTheRow) {
 }
 
 TEST_F(Windows, ExportGroupOrderFollowsTheStatement) {
-  HostConnection().Execute("Create Table T3 (Remarks varchar(10), PO_NO varchar(10), Material_No varchar(15))");
-  HostConnection().Execute("Insert Into T3 Values ('B','1','F01'),('A','2','T01'),('B','3','F01')");
-  db::Recordset rules = HostConnection().Open("Select 'PO_NO' As ColumnName, '单号' As Caption, 1 As Visible, 0 As Width");
+  conn().Execute("Create Table T3 (Remarks varchar(10), PO_NO varchar(10), Material_No varchar(15))");
+  conn().Execute("Insert Into T3 Values ('B','1','F01'),('A','2','T01'),('B','3','F01')");
+  db::Recordset rules = conn().Open("Select 'PO_NO' As ColumnName, '单号' As Caption, 1 As Visible, 0 As Width");
   auto run = [&](const std::string& sql) {
-    db::Recordset rs = HostConnection().Open(sql);
+    db::Recordset rs = conn().Open(sql);
     Form form("f");
     auto& grid = form.Add<Grid>("DBGrid");
     ResultState st;
-    FillResultGrid(rs, rules, "", st, grid, false, ui);
+    FillResultGrid(ctx, rs, rules, st, grid, false, ui);
     std::string order;
     db::Recordset e = *st.GridRecordset;
     for (e.MoveFirst(); !e.Eof(); e.MoveNext()) order += e["PO_NO"].AsText() + " ";
@@ -353,15 +356,15 @@ TEST_F(Windows, ExportGroupOrderFollowsTheStatement) {
   Form form("f");
   auto& grid = form.Add<Grid>("DBGrid");
   ResultState st;
-  db::Recordset empty = HostConnection().Open("Select * From T3 Where 1=0");
-  FillResultGrid(empty, rules, "", st, grid, false, ui);
+  db::Recordset empty = conn().Open("Select * From T3 Where 1=0");
+  FillResultGrid(ctx, empty, rules, st, grid, false, ui);
   EXPECT_EQ(grid.Rows(), 0);
   EXPECT_EQ(grid.FixedRows(), 0);
 }
 
 TEST_F(Windows, ShowQueryOpensEveryDocumentWindowThroughTheHost) {
   clsMain host;
-  host.Connect(Host().Connection);
+  host.Connect(ctx.connection);
   std::vector<std::string> captions;
   ui.on_show = [&](Form& f) { captions.push_back(f.Caption()); };
   for (const auto& window : DocumentWindows()) host.ShowQuery(window.number);
@@ -370,4 +373,38 @@ TEST_F(Windows, ShowQueryOpensEveryDocumentWindowThroughTheHost) {
   EXPECT_EQ(captions.back(), "加工收料单查询");
   host.ShowQuery(queryProd);  // no window yet: nothing shows
   EXPECT_EQ(captions.size(), 18u);
+}
+
+TEST_F(Windows, ClassNumbersReachTheExportOnceChosenAfterAQueryWithout) {
+  {
+    auto f = Open(queryPo);
+    Choose(*f, {"采购单号", "物料备注"});
+    f->Get<Button>("cmdOK").UserPress();
+    ASSERT_TRUE(ui.Messages().empty());
+    Choose(*f, {"数量"});  // a change of the chooser after the query writes the rule file
+  }
+  auto g = Open(queryPo);  // the same rule file
+  Choose(*g, {"分类号"});
+  g->Get<Button>("cmdOK").UserPress();
+  ASSERT_TRUE(ui.Messages().empty());
+  const ResultState& r = g->Result();
+  EXPECT_NE(g->DBGrid().ColWidth(r.Plan.material_no_column), 0);  // shown
+  db::Recordset exp = *r.GridRecordset;
+  int with_class = 0;
+  for (exp.MoveFirst(); !exp.Eof(); exp.MoveNext())
+    with_class += exp["Material_No"].AsText() != "" && exp["Material_No"].AsText() != "分类号";
+  EXPECT_GT(with_class, 0);
+}
+
+TEST_F(Windows, ARuleFolderThatCannotBeWrittenStillOpensTheWindow) {
+  ctx.rule_folder = "/proc/talvex-no-such-folder/data";  // never writable, even for root
+  auto f = Open(queryPo);
+  EXPECT_GT(f->ctlRules().lstSrc().ListCount(), 10);
+  ASSERT_EQ(ui.Messages().size(), 1u);  // told once
+  EXPECT_NE(ui.Messages()[0].text.find("无法保存"), std::string::npos);
+  Choose(*f, {"采购单号", "数量"});
+  EXPECT_EQ(ui.Messages().size(), 1u);
+  f->Get<Button>("cmdOK").UserPress();
+  EXPECT_EQ(ui.Messages().size(), 1u);
+  EXPECT_GT(f->DBGrid().Rows(), 1);
 }

@@ -2,9 +2,8 @@
 
 #include <filesystem>
 
-#include "common/error.h"
-#include "common/text.h"
-#include "entry/host_context.h"
+#include "util/error.h"
+#include "util/text.h"
 #include "forms/form.h"
 #include "forms/headless_ui.h"
 #include "rules/csql.h"
@@ -90,14 +89,14 @@ TEST(cSQL, SelectedColumnsInShowIndexOrder) {
 namespace {
 struct ChooserTest : ::testing::Test {
   void SetUp() override {
-    Host().Connection = talvex::testing::OpenFreshSampleDb();
+    connection = talvex::testing::OpenFreshSampleDb();
     folder = talvex::testing::NewTempFolder("rules") + "/data";
   }
-  void TearDown() override { Host().Connection.reset(); }
+  db::ConnectionPtr connection;
   std::unique_ptr<ctlRulesOfSea> Make(forms::Form& f, const std::string& rule = "POSearch",
                                       bool with_path = true) {
     auto c = std::make_unique<ctlRulesOfSea>(f, "ctlRules", nullptr, -1, 120, 120, 9000, 5000);
-    c->ActiveConection(Host().Connection);
+    c->ActiveConection(connection);
     if (with_path) c->SavePath(folder);
     c->RuleName(rule);
     return c;
@@ -112,7 +111,7 @@ TEST_F(ChooserTest, FirstLoadOffersVisibleRulesInCaptionOrderAndWritesTheFile) {
   EXPECT_TRUE(fs::exists(folder + "/POSearch.Dat"));
   auto& src = c->lstSrc();
   EXPECT_EQ(src.ListCount(),
-            HostConnection().Open("Select Count(*) From ColumnRules Where TableName='POSearch' And "
+            connection->Open("Select Count(*) From ColumnRules Where TableName='POSearch' And "
                                   "Visible=1").Get(0).AsInt());
   for (int i = 1; i < src.ListCount(); ++i)
     EXPECT_LE(CompareTextNoCase(src.List(i - 1), src.List(i)), 0);

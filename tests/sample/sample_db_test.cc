@@ -4,7 +4,7 @@
 #include <map>
 #include <set>
 
-#include "common/text.h"
+#include "util/text.h"
 #include "db/connection.h"
 #include "sample_db.h"
 #include "support/sample_fixture.h"

@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <string_view>
 
-#include "common/error.h"
-#include "common/text.h"
+#include "util/error.h"
+#include "util/text.h"
 #include "db/sqlite/select_into.h"
 #include "db/sqlite/sqlite_support.h"
 #include "db/sqlite/tsql_translator.h"

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "common/text.h"
+#include "util/text.h"
 
 namespace talvex::db {
 

@@ -8,8 +8,8 @@
 #include <ctime>
 #include <memory>
 
-#include "common/error.h"
-#include "common/text.h"
+#include "util/error.h"
+#include "util/text.h"
 #include "db/connection.h"
 #include "db/sqlite/select_into.h"
 #include "db/sqlite/tsql_translator.h"

@@ -8,7 +8,7 @@
 #include <ctime>
 #include <string>
 
-#include "common/text.h"
+#include "util/text.h"
 #include "db/value.h"
 
 namespace talvex::db::sqlite_support {

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <set>
 
-#include "common/error.h"
-#include "common/text.h"
+#include "util/error.h"
+#include "util/text.h"
 #include "db/value.h"
 
 namespace talvex::db::tsql {

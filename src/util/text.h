@@ -32,4 +32,15 @@ int64_t GbkByteWidth(std::string_view utf8);
 std::string CutToGbkWidth(std::string_view utf8, int64_t width);
 // Number of bytes that the first character of a UTF-8 text takes (1 for a broken sequence).
 size_t Utf8CharLength(std::string_view s);
+// The pad character of document list lines (U+E009, two code-page bytes wide).
+inline constexpr const char* kListPadChar = "\xEE\x80\x89";
+
+std::string DoubleQuotes(std::string_view text);
+// GBK byte length; a text of 10001 characters or more counts 10000.
+int16_t CodePageByteLength(std::string_view text);
+// The shortest beginning whose byte length reaches `width` (the whole text when none does);
+// without keep_pads every pad character becomes two blanks.
+std::string CutToByteWidth(std::string_view text, int16_t width, bool keep_pads);
+// The text, or its longest beginning that fits `width` bytes.
+std::string FitToByteWidth(std::string_view text, int16_t width);
 }  // namespace talvex

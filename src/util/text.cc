@@ -1,4 +1,4 @@
-#include "common/text.h"
+#include "util/text.h"
 
 namespace talvex {
 
@@ -94,4 +94,31 @@ int64_t GbkByteWidth(std::string_view s) {
   }
   return w;
 }
+std::string DoubleQuotes(std::string_view text) { return ReplaceAll(text, "'", "''"); }
+
+int16_t CodePageByteLength(std::string_view text) {
+  size_t chars = 0;
+  for (std::string_view s = text; !s.empty(); s.remove_prefix(Utf8CharLength(s)))
+    if (++chars > 10000) return 10000;
+  return static_cast<int16_t>(GbkByteWidth(text));
+}
+
+std::string CutToByteWidth(std::string_view text, int16_t width, bool keep_pads) {
+  std::string out;
+  std::string_view s = text;
+  while (!s.empty()) {
+    size_t n = Utf8CharLength(s);
+    out.append(s.substr(0, n));
+    s.remove_prefix(n);
+    if (CodePageByteLength(out) >= width) break;
+  }
+  if (!keep_pads) out = ReplaceAll(out, kListPadChar, "  ");
+  return out;
+}
+
+std::string FitToByteWidth(std::string_view text, int16_t width) {
+  if (CodePageByteLength(text) <= width) return std::string(text);
+  return CutToGbkWidth(text, width);
+}
+
 }  // namespace talvex

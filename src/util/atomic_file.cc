@@ -1,4 +1,4 @@
-#include "common/atomic_file.h"
+#include "util/atomic_file.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "common/error.h"
+#include "util/error.h"
 
 namespace talvex {
 

@@ -1,0 +1,84 @@
+#include "query/pages/supplier_page.h"
+
+#include "common/conditions.h"
+#include "common/lists.h"
+
+namespace talvex {
+
+void SupplierPage::Build(forms::Frame& page) {
+  forms::Form& f = form();
+  auto list = [&](int i, long left, long width, const char* tag) -> forms::ListBox& {
+    auto& l = f.Place<forms::ListBox>(&page, tag, left, 120, width, 6000, "List1", i);
+    EnterAsTab(l);
+    return l;
+  };
+  const char* arrows[4] = {">", ">>", "<", "<<"};
+  if (window().supplier == SupplierLayout::WithFilter) {
+    // The filter frame is Frame7 on the six-tab window; Frame8 where Frame7 is a page.
+    auto& filter = f.Place<forms::Frame>(&page, "FIX", 120, 120, 2655, 2400,
+                                         window().tabs.size() == 7 ? "Frame8" : "Frame7");
+    filter.SetCaption("条件");
+    struct {
+      int label;
+      const char* caption;
+      const char* name;
+    } boxes[] = {{2, "类别:", "comType"}, {3, "国家:", "comCountry"}, {7, "地区:", "comRegion"}};
+    long top = 360;
+    for (const auto& b : boxes) {
+      auto& l = f.Place<forms::Label>(&filter, "FIX", 120, top + 45, 600, 240, "lblPo", b.label);
+      l.SetCaption(b.caption);
+      f.Place<forms::ComboBox>(&filter, "FIX", 780, top, 1755, 300, b.name);
+      top += 480;
+    }
+    auto& clear = f.Place<forms::Button>(&filter, "FIX", 240, 1800, 1005, 375, "cmdSupClear");
+    clear.SetCaption("清 除");
+    auto& flash = f.Place<forms::Button>(&filter, "FIX", 1410, 1800, 1005, 375, "cmdSupFlash");
+    flash.SetCaption("刷 新");
+    list(0, 2895, 3960, "Height");
+    for (int i = 0; i < 4; ++i) {
+      auto& b = f.Place<forms::Button>(&page, "FIX", 6975, 1200 + i * 480, 435, 336, "cmdMove", i);
+      b.SetCaption(arrows[i]);
+    }
+    list(1, 7530, 3885, "Height");
+  } else {
+    list(0, 120, 5415, "Scale|SSTab1|LeftFIX|Size");
+    for (int i = 0; i < 4; ++i) {
+      auto& b = f.Place<forms::Button>(&page, "Scale|SSTab1|Left|SizeFIX", 5550, 1200 + i * 480,
+                                       435, 336, "cmdMove", i);
+      b.SetCaption(arrows[i]);
+    }
+    list(1, 6000, 5415, "Scale|SSTab1|Left|Size");
+  }
+  // Moving suppliers between the two lists.
+  auto offered = &f.Get<forms::ListBox>("List1", 0);
+  chosen_ = &f.Get<forms::ListBox>("List1", 1);
+  auto chosen = chosen_;
+  for (int i = 0; i < 4; ++i)
+    f.Get<forms::Button>("cmdMove", i).on_click = [offered, chosen, i] {
+      if (i < 2)
+        MoveListItems(*offered, *chosen, i == 1);
+      else
+        MoveListItems(*chosen, *offered, i == 3);
+    };
+  offered->on_dblclick = [offered, chosen] { MoveListItems(*offered, *chosen, false); };
+  chosen->on_dblclick = [offered, chosen] { MoveListItems(*chosen, *offered, false); };
+}
+
+void SupplierPage::Load() {
+  if (window().supplier == SupplierLayout::None) return;  // the page is hidden on this window
+  db::Connection& conn = context().Connection();
+  FillListFromStatement(conn, window().supplier_load, form().Get<forms::ListBox>("List1", 0));
+  if (window().supplier == SupplierLayout::WithFilter) {
+    FillComboFromTable(conn, form().Get<forms::ComboBox>("comType"), "Dictma_Type", "Type");
+    FillComboFromTable(conn, form().Get<forms::ComboBox>("comCountry"), "DictCountry", "Country");
+    FillComboFromTable(conn, form().Get<forms::ComboBox>("comRegion"), "DictRegion", "Region");
+  }
+}
+
+std::string SupplierPage::Fragment() {
+  std::string in = BuildInList(*chosen_, "\t", false, true);
+  if (TrimBlanks(in).empty()) return "";
+  return " And X.Supplier_ID In " + in;
+}
+
+}  // namespace talvex
