@@ -1,7 +1,9 @@
 // The document query windows on the sample database, driven headless through user actions.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <set>
+#include <sstream>
 
 #include "common/conditions.h"
 #include "common/settings.h"
@@ -9,6 +11,7 @@
 #include "entry/cls_main.h"
 #include "entry/host_context.h"
 #include "forms/headless_ui.h"
+#include "forms/script.h"
 #include "query/catalog.h"
 #include "query/query_form.h"
 #include "query/statement.h"
@@ -407,4 +410,30 @@ TEST_F(Windows, ARuleFolderThatCannotBeWrittenStillOpensTheWindow) {
   f->Get<Button>("cmdOK").UserPress();
   EXPECT_EQ(ui.Messages().size(), 1u);
   EXPECT_GT(f->DBGrid().Rows(), 1);
+}
+
+// Every window's statements, driven as a user drives them, stay exactly as recorded: the text the
+// server receives is the library's contract.
+TEST_F(Windows, EveryWindowWritesTheRecordedStatements) {
+  auto read = [](const std::string& name) {
+    std::ifstream in(std::string(TALVEX_TEST_DATA) + "/" + name);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  };
+  std::string script = read("every_window.script");
+  ASSERT_FALSE(script.empty());
+  std::ostringstream out;
+  ScriptDriver driver(script, ui, out);
+  std::vector<std::unique_ptr<QueryForm>> opened;
+  driver.host_command = [&](const std::vector<std::string>& w) {
+    if (w[0] != "open") return false;
+    opened.push_back(std::make_unique<QueryForm>(*FindDocumentWindow(std::stoi(w[1])), ctx));
+    ui.ShowModal(*opened.back(), nullptr);
+    return true;
+  };
+  ui.SetDriver(&driver);
+  driver.Run();
+  ui.SetDriver(nullptr);
+  EXPECT_EQ(out.str(), read("every_window.sql"));
 }
