@@ -1,6 +1,6 @@
 #include "db_tools.h"
 
-#include <iostream>
+#include <ostream>
 
 #include "util/error.h"
 #include "util/text.h"
@@ -43,41 +43,28 @@ db::ConnectionPtr OpenDatabase(const std::string& target, bool odbc) {
   return odbc ? db::OpenOdbc(target) : db::OpenSqlite(target);
 }
 
-int RunSqlCommand(const std::vector<std::string>& args) {
-  bool types = false, odbc = false;
-  std::vector<std::string> rest;
-  for (const auto& a : args) {
-    if (a == "--types") types = true;
-    else if (a == "--odbc") odbc = true;
-    else rest.push_back(a);
-  }
-  if (rest.size() < 2) {
-    std::cerr << "usage: talvex-demo sql [--types] (FILE | --odbc CONNECTION) STATEMENT...\n";
-    return 2;
-  }
+int RunSql(const std::string& target, bool odbc, bool with_types,
+           const std::vector<std::string>& statements, std::ostream& out, std::ostream& err) {
   try {
-    auto conn = OpenDatabase(rest[0], odbc);
-    for (size_t i = 1; i < rest.size(); ++i) {
-      db::Recordset rs = conn->Open(rest[i]);
-      if (rs.FieldCount() > 0) PrintTsv(rs, types, std::cout);
+    auto conn = OpenDatabase(target, odbc);
+    for (const auto& statement : statements) {
+      db::Recordset rs = conn->Open(statement);
+      if (rs.FieldCount() > 0) PrintTsv(rs, with_types, out);
     }
     return 0;
   } catch (const Error& e) {
-    std::cerr << "error: " << e.Description() << '\n';
+    out.flush();
+    err << "error: " << e.Description() << '\n';
     return 1;
   }
 }
 
-int RunTranslateCommand(const std::vector<std::string>& args) {
-  if (args.size() != 1) {
-    std::cerr << "usage: talvex-demo translate STATEMENT\n";
-    return 2;
-  }
+int RunTranslate(const std::string& statement, std::ostream& out, std::ostream& err) {
   try {
-    std::cout << db::tsql::TranslateToText(args[0]) << '\n';
+    out << db::tsql::TranslateToText(statement) << '\n';
     return 0;
   } catch (const Error& e) {
-    std::cerr << "error: " << e.Description() << '\n';
+    err << "error: " << e.Description() << '\n';
     return 1;
   }
 }

@@ -13,8 +13,10 @@ namespace talvex::demo {
 void PrintTsv(db::Recordset rs, bool with_types, std::ostream& out);
 // A SQLite file of the embedded database, or with `odbc` an ODBC connection string or DSN.
 db::ConnectionPtr OpenDatabase(const std::string& target, bool odbc);
-// talvex-demo sql [--types] (FILE | --odbc CONNECTION) STATEMENT...
-int RunSqlCommand(const std::vector<std::string>& args);
-// talvex-demo translate STATEMENT
-int RunTranslateCommand(const std::vector<std::string>& args);
+// Runs the statements in order on one connection to `target` and prints the rows of each to `out`;
+// the first failure goes to `err` and stops. Returns the exit code (0, or 1 on failure).
+int RunSql(const std::string& target, bool odbc, bool with_types,
+           const std::vector<std::string>& statements, std::ostream& out, std::ostream& err);
+// Prints what the embedded database runs for `statement`; returns the exit code.
+int RunTranslate(const std::string& statement, std::ostream& out, std::ostream& err);
 }  // namespace talvex::demo

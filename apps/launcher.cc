@@ -1,12 +1,15 @@
+#include "entry/host_context.h"
 #include "launcher.h"
 
 #include "util/error.h"
 #include "util/text.h"
-#include "entry/host_context.h"
+#include "demo_host.h"
 
 namespace talvex::demo {
 
-Launcher::Launcher(clsMain& host, const std::string& database) : Form("frmLauncher"), host_(host) {
+Launcher::Launcher(clsMain& host, db::Connection& connection, const std::string& database,
+                   const std::string& user)
+    : Form("frmLauncher"), host_(host), connection_(connection), first_user_(user) {
   SetCaption("Talvex63 查询模块");
   SetInnerSize(7800, 6600);
   auto& db_label = Add<forms::Label>("lblDatabase");
@@ -41,11 +44,16 @@ void Launcher::Form_Load() {
     list_->AddItem(std::to_string(m.number),
                    {m.member, m.caption, HasQueryWindow(m.number) ? "可用" : "（尚未提供）"});
   list_->SetSelected(4, true);  // 采购单查询
-  db::Recordset users = Host().Connection->Open("Select UserNo, UserName From m_User Order By UserNo");
+  db::Recordset users = connection_.Open("Select UserNo, UserName From m_User Order By UserNo");
   if (users.RecordCount() > 0)
     for (users.MoveFirst(); !users.Eof(); users.MoveNext())
       user_->AddItem(users.Get(0).AsText() + "\t" + users.Get(1).AsText());
-  if (user_->ListCount() > 0) user_->SetListIndex(0);
+  for (int i = 0; i < user_->ListCount(); ++i)
+    if (TrimBlanks(user_->List(i).substr(0, user_->List(i).find('\t'))) == first_user_) {
+      user_->SetListIndex(i);
+      return;
+    }
+  user_->SetText(first_user_);
 }
 
 void Launcher::OpenSelected() {
@@ -56,8 +64,16 @@ void Launcher::OpenSelected() {
   }
   std::string user = user_->Text();
   host_.UserNo(std::string(TrimBlanks(user.substr(0, user.find('\t')))));
+  // The list may be sorted by a column: the row's own number names the module.
+  const QueryModule& module = *FindQueryModule(std::stoi(list_->ItemAt(row).text));
+  if (!HasQueryWindow(module.number)) {
+    ui().MsgBox(std::string(module.caption) + "（模块 " + std::to_string(module.number) +
+                    "）尚未提供，暂时无法打开。",
+                forms::MsgButtons::Ok, forms::MsgIcon::Information, "提示");
+    return;
+  }
   try {
-    host_.ShowQuery(std::stoi(list_->ItemAt(row).text));
+    host_.ShowQuery(module.number);
   } catch (const Error& e) {
     ui().MsgBox(e.Description(), forms::MsgButtons::Ok, forms::MsgIcon::Critical);
   }

@@ -1,6 +1,8 @@
 #pragma once
 // The demo host's launcher window: lists the query modules and opens one through clsMain, exactly
-// as a host program does.
+// as a host program does. The user box starts at `user` (the line of m_User with that number, or
+// the number as typed when no line has it). A module without a window says so instead of opening
+// nothing. `host` and `connection` must outlive the window.
 #include "entry/cls_main.h"
 #include "forms/form.h"
 
@@ -8,7 +10,8 @@ namespace talvex::demo {
 
 class Launcher : public forms::Form {
  public:
-  Launcher(clsMain& host, const std::string& database);
+  Launcher(clsMain& host, db::Connection& connection, const std::string& database,
+           const std::string& user);
   void OpenSelected();
 
  protected:
@@ -16,6 +19,8 @@ class Launcher : public forms::Form {
 
  private:
   clsMain& host_;
+  db::Connection& connection_;
+  std::string first_user_;
   forms::ListView* list_;
   forms::ComboBox* user_;
 };

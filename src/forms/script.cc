@@ -1,5 +1,7 @@
 #include "forms/script.h"
 
+#include <charconv>
+#include <optional>
 #include <ostream>
 #include <sstream>
 
@@ -42,9 +44,16 @@ std::string Unescape(const std::string& s) {
   return r;
 }
 
-bool IsInt(const std::string& s) {
-  if (s.empty()) return false;
-  size_t start = s[0] == '-' ? 1 : 0;
+// A whole number that fits an int, or nothing (no sign but '-', no blanks, no overflow).
+std::optional<int> ParseInt(const std::string& s) {
+  int v = 0;
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
+  return v;
+}
+
+bool LooksLikeInt(const std::string& s) {
+  size_t start = !s.empty() && s[0] == '-' ? 1 : 0;
   return start < s.size() && s.find_first_not_of("0123456789", start) == std::string::npos;
 }
 
@@ -86,7 +95,253 @@ std::string DumpControl(const Control& c) {
   return o.str();
 }
 
-ScriptDriver::ScriptDriver(std::string script, Ui& ui, std::ostream& out) : ui_(ui), out_(out) {
+// ---------------------------------------------------------------- one line
+
+ScriptLine::ScriptLine(ScriptDriver& driver, Form* form, std::vector<std::string> words,
+                       std::string rest)
+    : driver_(driver),
+      form_(form),
+      words_(std::move(words)),
+      rest_(std::move(rest)),
+      number_(driver.LineNumber()) {}
+
+Form& ScriptLine::form() const {
+  if (!form_) Fail("no window is open for " + command());
+  return *form_;
+}
+
+void ScriptLine::Fail(const std::string& what) const {
+  throw Error(kErrGeneric, "script", "line " + std::to_string(number_) + ": " + what);
+}
+
+std::string ScriptLine::TextFrom1() const {
+  if (words_.size() < 2) return "";
+  return Unescape(words_[1] + (rest_.empty() ? "" : " " + rest_));
+}
+
+Control& ScriptLine::ControlAt(size_t i) const {
+  if (words_.size() <= i) Fail(command() + ": a control name is missing");
+  Control* c = form().FindByFullName(words_[i]);
+  if (!c) Fail("no control " + words_[i] + " on " + form().name());
+  return *c;
+}
+
+int ScriptLine::Number(size_t i) const {
+  if (words_.size() <= i) Fail(command() + ": a number is missing");
+  auto v = ParseInt(words_[i]);
+  if (!v) Fail(command() + ": " + words_[i] + " is not a whole number");
+  return *v;
+}
+
+int ScriptLine::IndexBelow(size_t i, int count, const std::string& what) const {
+  int v = Number(i);
+  if (v < 0 || v >= count)
+    Fail(command() + ": " + what + " has no " + std::to_string(v) +
+         (count > 0 ? " (0 to " + std::to_string(count - 1) + ")" : " (it is empty)"));
+  return v;
+}
+
+namespace {
+
+template <class T>
+T& As(const ScriptLine& line, Control& c) {
+  auto* t = dynamic_cast<T*>(&c);
+  if (!t) line.Fail(c.FullName() + " is a " + c.TypeName() + ", which has no " + line.command());
+  return *t;
+}
+
+MsgResult AnswerOf(const ScriptLine& l) {
+  static const std::pair<const char*, MsgResult> kAnswers[] = {
+      {"yes", MsgResult::Yes},       {"no", MsgResult::No},       {"ok", MsgResult::Ok},
+      {"cancel", MsgResult::Cancel}, {"retry", MsgResult::Retry},
+  };
+  std::string a = l.size() > 1 ? AsciiLower(l.words()[1]) : "";
+  for (const auto& [name, result] : kAnswers)
+    if (a == name) return result;
+  l.Fail("answer: yes, no, ok, cancel or retry");
+}
+
+void Expect(ScriptLine& l, bool none) {
+  ScriptDriver& d = l.driver();
+  const auto& msgs = d.ui().Messages();
+  std::string want = l.TextFrom1();
+  bool found = false;
+  std::string seen;
+  for (size_t i = d.messages_seen; i < msgs.size(); ++i) {
+    seen += "[" + msgs[i].text + "] ";
+    if (msgs[i].text.find(want) != std::string::npos) found = true;
+  }
+  size_t count = msgs.size() - d.messages_seen;
+  d.messages_seen = msgs.size();
+  if (!none && !found)
+    l.Fail("expected a message with \"" + want + "\", saw " + (seen.empty() ? "none" : seen));
+  if (none && count) l.Fail("expected no message, saw " + seen);
+}
+
+void Pick(ScriptLine& l) {
+  ComboBox& cb = As<ComboBox>(l, l.ControlAt(1));
+  std::string what = Unescape(l.rest());
+  int index = -1;
+  if (LooksLikeInt(what)) {
+    index = ParseInt(what).value_or(-1);
+  } else {
+    for (int i = 0; i < cb.ListCount() && index < 0; ++i)
+      if (cb.List(i) == what) index = i;
+    for (int i = 0; i < cb.ListCount() && index < 0; ++i)
+      if (cb.List(i).starts_with(what)) index = i;
+  }
+  if (index < 0 || index >= cb.ListCount()) l.Fail("no item " + what + " in " + cb.FullName());
+  cb.UserPick(index);
+}
+
+void SelectTab(ScriptLine& l) {
+  TabStrip* strip = nullptr;
+  size_t at = 1;
+  if (l.size() > 2) {
+    strip = &As<TabStrip>(l, l.ControlAt(1));
+    at = 2;
+  } else {
+    for (const auto& c : l.form().Controls())
+      if (!strip) strip = dynamic_cast<TabStrip*>(c.get());
+    if (!strip) l.Fail("no tab strip on " + l.form().name());
+  }
+  int index = l.IndexBelow(at, strip->Tabs(), strip->FullName());
+  if (!strip->TabVisible(index))
+    l.Fail("tab " + std::to_string(index) + " of " + strip->FullName() + " is hidden");
+  strip->UserSelectTab(index);
+}
+
+using Scope = ScriptCommand::Scope;
+
+std::vector<ScriptCommand> BuiltInCommands() {
+  return {
+      {"text", "NAME TEXT...", "types into a text box or combo box (`\\t` is a tab)", Scope::kForm,
+       [](ScriptLine& l) {
+         Control& c = l.ControlAt(1);
+         std::string text = Unescape(l.rest());
+         if (auto* t = dynamic_cast<TextBox*>(&c))
+           t->UserType(text);
+         else
+           As<ComboBox>(l, c).UserType(text);
+       }},
+      {"pick", "NAME INDEX|TEXT",
+       "picks a combo item by index, by its text, or by the text it begins with", Scope::kForm,
+       Pick},
+      {"check", "NAME 0|1", "ticks or unticks a check box as the user does", Scope::kForm,
+       [](ScriptLine& l) { As<CheckBox>(l, l.ControlAt(1)).UserSet(l.Number(2) != 0); }},
+      {"date", "NAME YYYY-MM-DD", "sets a date picker", Scope::kForm,
+       [](ScriptLine& l) {
+         Control& c = l.ControlAt(1);
+         auto d = l.size() > 2 ? db::DateTime::Parse(l.words()[2]) : std::nullopt;
+         if (!d) l.Fail("date: YYYY-MM-DD expected");
+         As<DatePicker>(l, c).UserSetDate(*d);
+       }},
+      {"select", "NAME [I J...]",
+       "selects list box lines (replacing the selection); without lines it clears it", Scope::kForm,
+       [](ScriptLine& l) {
+         ListBox& lb = As<ListBox>(l, l.ControlAt(1));
+         std::vector<int> lines;
+         for (size_t i = 2; i < l.size(); ++i)
+           lines.push_back(l.IndexBelow(i, lb.ListCount(), lb.FullName()));
+         lb.UserSelect(lines);
+       }},
+      {"tick", "NAME ROW [0|1]", "ticks (or unticks) a list view row", Scope::kForm,
+       [](ScriptLine& l) {
+         ListView& lv = As<ListView>(l, l.ControlAt(1));
+         int row = l.IndexBelow(2, lv.ItemCount(), lv.FullName());
+         lv.UserCheckItem(row, l.size() > 3 ? l.Number(3) != 0 : true);
+       }},
+      {"item", "NAME ROW", "clicks a row of a list view", Scope::kForm,
+       [](ScriptLine& l) {
+         ListView& lv = As<ListView>(l, l.ControlAt(1));
+         lv.UserClickItem(l.IndexBelow(2, lv.ItemCount(), lv.FullName()));
+       }},
+      {"column", "NAME COL", "clicks a column header of a list view", Scope::kForm,
+       [](ScriptLine& l) {
+         ListView& lv = As<ListView>(l, l.ControlAt(1));
+         lv.UserClickColumn(l.IndexBelow(2, lv.ColumnCount(), lv.FullName() + " (columns)"));
+       }},
+      {"click", "NAME", "clicks a control", Scope::kForm,
+       [](ScriptLine& l) {
+         Control& c = l.ControlAt(1);
+         if (auto* b = dynamic_cast<Button*>(&c))
+           b->UserPress();
+         else if (auto* k = dynamic_cast<CheckBox*>(&c))
+           k->UserToggle();
+         else
+           c.UserClick();
+       }},
+      {"dblclick", "NAME", "double-clicks a control", Scope::kForm,
+       [](ScriptLine& l) { l.ControlAt(1).UserDblClick(); }},
+      {"button", "NAME INDEX", "clicks a tool bar button", Scope::kForm,
+       [](ScriptLine& l) {
+         ToolBar& tb = As<ToolBar>(l, l.ControlAt(1));
+         tb.UserClickButton(l.IndexBelow(2, static_cast<int>(tb.Buttons().size()), tb.FullName()));
+       }},
+      {"key", "NAME CODE", "presses a key in a control (13 Enter, 27 Esc, 46 Delete)", Scope::kForm,
+       [](ScriptLine& l) { l.ControlAt(1).UserKeyDown(l.Number(2)); }},
+      {"focus", "NAME", "moves the focus to a control (the old one loses it)", Scope::kForm,
+       [](ScriptLine& l) { l.ControlAt(1).SetFocus(); }},
+      {"tab", "[NAME] INDEX",
+       "switches the tab strip (the first one when NAME is left out); a hidden tab is refused",
+       Scope::kForm, SelectTab},
+      {"cell", "NAME ROW COL", "moves to a grid cell", Scope::kForm,
+       [](ScriptLine& l) {
+         Grid& g = As<Grid>(l, l.ControlAt(1));
+         int row = l.IndexBelow(2, g.Rows(), g.FullName() + " (rows)");
+         int col = l.IndexBelow(3, g.Cols(), g.FullName() + " (columns)");
+         g.UserSelectCell(row, col);
+       }},
+      {"answer", "yes|no|ok|cancel|retry", "the answer to the next question", Scope::kAnywhere,
+       [](ScriptLine& l) { l.driver().ui().QueueAnswer(AnswerOf(l)); }},
+      {"expect", "TEXT", "a message holding TEXT was shown since the last expect", Scope::kAnywhere,
+       [](ScriptLine& l) { Expect(l, false); }},
+      {"expect-none", "", "no message was shown since the last expect", Scope::kAnywhere,
+       [](ScriptLine& l) { Expect(l, true); }},
+      {"dump", "NAME", "prints a list (`*` marks selected lines), combo, list view or grid as TSV",
+       Scope::kForm, [](ScriptLine& l) { l.driver().out() << DumpControl(l.ControlAt(1)); }},
+      {"sql", "", "prints the window's statement (`GetSQL`)", Scope::kForm,
+       [](ScriptLine& l) {
+         auto sql = l.form().GetSQL();
+         if (!sql) l.Fail(l.form().name() + " has no statement");
+         l.driver().out() << *sql << "\n";
+       }},
+      {"caption", "", "prints the window's caption", Scope::kForm,
+       [](ScriptLine& l) { l.driver().out() << l.form().Caption() << "\n"; }},
+      {"resize", "WIDTH HEIGHT", "resizes the window (outer size, twips)", Scope::kForm,
+       [](ScriptLine& l) {
+         int w = l.Number(1), h = l.Number(2);
+         l.form().SetSize(w, h);
+         l.form().NotifyResize();
+       }},
+      {"screenshot", "FILE.png", "renders the window (Qt view only)", Scope::kForm,
+       [](ScriptLine& l) {
+         if (l.size() < 2) l.Fail("screenshot: a file name is missing");
+         if (!l.driver().ui().Screenshot(l.form(), l.words()[1]))
+           l.Fail("screenshot: no picture here (run with the Qt view)");
+       }},
+      {"print", "TEXT", "prints a line", Scope::kAnywhere,
+       [](ScriptLine& l) { l.driver().out() << l.TextFrom1() << "\n"; }},
+      {"close", "", "closes the window as its close box does", Scope::kForm,
+       [](ScriptLine& l) { l.form().Close(); }},
+  };
+}
+
+std::string TableCell(const std::string& s) {
+  std::string r;
+  for (char c : s) {
+    if (c == '|') r += '\\';
+    r += c;
+  }
+  return r;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- the driver
+
+ScriptDriver::ScriptDriver(std::string script, Ui& ui, std::ostream& out)
+    : commands_(BuiltInCommands()), ui_(ui), out_(out) {
   std::istringstream in(script);
   std::string line;
   while (std::getline(in, line)) {
@@ -95,167 +350,56 @@ ScriptDriver::ScriptDriver(std::string script, Ui& ui, std::ostream& out) : ui_(
   }
 }
 
-void ScriptDriver::Fail(const std::string& what) const {
-  throw Error(kErrGeneric, "script", "line " + std::to_string(pos_) + ": " + what);
+void ScriptDriver::AddCommand(ScriptCommand command) {
+  for (auto& c : commands_)
+    if (c.name == command.name) {
+      c = std::move(command);
+      return;
+    }
+  commands_.push_back(std::move(command));
+}
+
+const ScriptCommand* ScriptDriver::Find(const std::string& name) const {
+  for (const auto& c : commands_)
+    if (c.name == name) return &c;
+  return nullptr;
+}
+
+std::string ScriptDriver::CommandTable() const {
+  std::string t = "| command | does |\n|---|---|\n";
+  for (const auto& c : commands_) {
+    std::string call = c.name + (c.args.empty() ? "" : " " + c.args);
+    t += "| `" + TableCell(call) + "` | " + TableCell(c.help) + " |\n";
+  }
+  return t;
+}
+
+void ScriptDriver::RunLine(Form* form, const std::string& raw) {
+  std::string line(TrimBlanks(raw));
+  std::string rest;
+  auto words = SplitWords(line, &rest);
+  if (words.empty() || words[0][0] == '#') return;
+  ScriptLine l(*this, form, std::move(words), std::move(rest));
+  const ScriptCommand* c = Find(l.command());
+  if (!c) l.Fail("unknown command " + l.command());
+  if (c->scope == Scope::kForm && !form) l.Fail("no window is open for: " + line);
+  if (c->scope == Scope::kHost && form)
+    l.Fail(l.command() + " works only when no window is open (" + form->name() + " is open)");
+  try {
+    c->run(l);
+  } catch (const Error& e) {
+    if (e.Source() == "script") throw;  // a line of this script (perhaps of a nested window)
+    throw Error(e.Number(), "script",
+                "line " + std::to_string(l.number()) + ": " + e.Description());
+  }
 }
 
 void ScriptDriver::Run() {
-  while (!AtEnd()) {
-    std::string line = lines_[pos_++];
-    auto words = SplitWords(std::string(TrimBlanks(line)), nullptr);
-    if (words.empty() || words[0][0] == '#') continue;
-    if (words[0] == "print") {
-      out_ << std::string(TrimBlanks(std::string(TrimBlanks(line)).substr(5))) << "\n";
-      continue;
-    }
-    if (words[0] == "answer" || words[0] == "expect" || words[0] == "expect-none") {
-      // These work without a form too.
-      std::string rest;
-      auto w = SplitWords(std::string(TrimBlanks(line)), &rest);
-      Form host("host");
-      Execute(host, w, rest);
-      continue;
-    }
-    if (!host_command || !host_command(words)) Fail("no window is open for: " + line);
-  }
+  while (!AtEnd()) RunLine(nullptr, lines_[pos_++]);
 }
 
 void ScriptDriver::Drive(Form& form) {
-  while (!AtEnd() && !form.Closed()) {
-    std::string line = std::string(TrimBlanks(lines_[pos_++]));
-    std::string rest;
-    auto words = SplitWords(line, &rest);
-    if (words.empty() || words[0][0] == '#') continue;
-    Execute(form, words, rest);
-  }
-}
-
-void ScriptDriver::Execute(Form& form, const std::vector<std::string>& w, const std::string& rest) {
-  const std::string& cmd = w[0];
-  auto control = [&](size_t i) -> Control& {
-    if (w.size() <= i) Fail(cmd + ": a control name is missing");
-    Control* c = form.FindByFullName(w[i]);
-    if (!c) Fail("no control " + w[i] + " on " + form.name());
-    return *c;
-  };
-  auto as = [&]<class T>(Control& c, T*) -> T& {
-    auto* t = dynamic_cast<T*>(&c);
-    if (!t) Fail(c.FullName() + " is a " + c.TypeName() + ", which has no " + cmd);
-    return *t;
-  };
-  auto number = [&](size_t i) {
-    if (w.size() <= i || !IsInt(w[i])) Fail(cmd + ": a number is missing");
-    return std::stoi(w[i]);
-  };
-
-  if (cmd == "text") {
-    Control& c = control(1);
-    std::string text = Unescape(rest);
-    if (auto* t = dynamic_cast<TextBox*>(&c)) t->UserType(text);
-    else as(c, static_cast<ComboBox*>(nullptr)).UserType(text);
-  } else if (cmd == "pick") {
-    ComboBox& cb = as(control(1), static_cast<ComboBox*>(nullptr));
-    std::string what = Unescape(rest);
-    int index = -1;
-    if (IsInt(what)) {
-      index = std::stoi(what);
-    } else {
-      for (int i = 0; i < cb.ListCount() && index < 0; ++i)
-        if (cb.List(i) == what) index = i;
-      for (int i = 0; i < cb.ListCount() && index < 0; ++i)
-        if (cb.List(i).starts_with(what)) index = i;
-    }
-    if (index < 0 || index >= cb.ListCount()) Fail("no item " + what + " in " + cb.FullName());
-    cb.UserPick(index);
-  } else if (cmd == "check") {
-    as(control(1), static_cast<CheckBox*>(nullptr)).UserSet(number(2) != 0);
-  } else if (cmd == "date") {
-    auto d = w.size() > 2 ? db::DateTime::Parse(w[2]) : std::nullopt;
-    if (!d) Fail("date: YYYY-MM-DD expected");
-    as(control(1), static_cast<DatePicker*>(nullptr)).UserSetDate(*d);
-  } else if (cmd == "select") {
-    ListBox& l = as(control(1), static_cast<ListBox*>(nullptr));
-    std::vector<int> lines;
-    for (size_t i = 2; i < w.size(); ++i) lines.push_back(number(i));
-    l.UserSelect(lines);
-  } else if (cmd == "tick") {
-    ListView& lv = as(control(1), static_cast<ListView*>(nullptr));
-    int row = number(2);
-    lv.UserCheckItem(row, w.size() > 3 ? number(3) != 0 : true);
-  } else if (cmd == "item") {
-    as(control(1), static_cast<ListView*>(nullptr)).UserClickItem(number(2));
-  } else if (cmd == "column") {
-    as(control(1), static_cast<ListView*>(nullptr)).UserClickColumn(number(2));
-  } else if (cmd == "click") {
-    Control& c = control(1);
-    if (auto* b = dynamic_cast<Button*>(&c)) b->UserPress();
-    else if (auto* k = dynamic_cast<CheckBox*>(&c)) k->UserToggle();
-    else c.UserClick();
-  } else if (cmd == "dblclick") {
-    control(1).UserDblClick();
-  } else if (cmd == "button") {
-    as(control(1), static_cast<ToolBar*>(nullptr)).UserClickButton(number(2));
-  } else if (cmd == "key") {
-    control(1).UserKeyDown(number(2));
-  } else if (cmd == "focus") {
-    control(1).SetFocus();
-  } else if (cmd == "tab") {
-    TabStrip* strip = nullptr;
-    int index;
-    if (w.size() > 2) {
-      strip = &as(control(1), static_cast<TabStrip*>(nullptr));
-      index = number(2);
-    } else {
-      for (const auto& c : form.Controls())
-        if (!strip) strip = dynamic_cast<TabStrip*>(c.get());
-      if (!strip) Fail("no tab strip on " + form.name());
-      index = number(1);
-    }
-    strip->UserSelectTab(index);
-  } else if (cmd == "cell") {
-    as(control(1), static_cast<Grid*>(nullptr)).UserSelectCell(number(2), number(3));
-  } else if (cmd == "answer") {
-    std::string a = w.size() > 1 ? AsciiLower(w[1]) : "";
-    if (a == "yes") ui_.QueueAnswer(MsgResult::Yes);
-    else if (a == "no") ui_.QueueAnswer(MsgResult::No);
-    else if (a == "ok") ui_.QueueAnswer(MsgResult::Ok);
-    else if (a == "cancel") ui_.QueueAnswer(MsgResult::Cancel);
-    else if (a == "retry") ui_.QueueAnswer(MsgResult::Retry);
-    else Fail("answer: yes, no, ok, cancel or retry");
-  } else if (cmd == "expect" || cmd == "expect-none") {
-    const auto& msgs = ui_.Messages();
-    std::string want = Unescape(w.size() > 1 ? w[1] + (rest.empty() ? "" : " " + rest) : "");
-    bool found = false;
-    std::string seen;
-    for (size_t i = messages_seen_; i < msgs.size(); ++i) {
-      seen += "[" + msgs[i].text + "] ";
-      if (cmd == "expect" && msgs[i].text.find(want) != std::string::npos) found = true;
-    }
-    size_t count = msgs.size() - messages_seen_;
-    messages_seen_ = msgs.size();
-    if (cmd == "expect" && !found) Fail("expected a message with \"" + want + "\", saw " + (seen.empty() ? "none" : seen));
-    if (cmd == "expect-none" && count) Fail("expected no message, saw " + seen);
-  } else if (cmd == "dump") {
-    out_ << DumpControl(control(1));
-  } else if (cmd == "sql") {
-    auto sql = form.GetSQL();
-    if (!sql) Fail(form.name() + " has no statement");
-    out_ << *sql << "\n";
-  } else if (cmd == "caption") {
-    out_ << form.Caption() << "\n";
-  } else if (cmd == "resize") {
-    form.SetSize(number(1), number(2));
-    form.NotifyResize();
-  } else if (cmd == "screenshot") {
-    if (w.size() < 2) Fail("screenshot: a file name is missing");
-    if (!ui_.Screenshot(form, w[1])) Fail("screenshot: no picture here (run with the Qt view)");
-  } else if (cmd == "print") {
-    out_ << Unescape(w.size() > 1 ? w[1] + (rest.empty() ? "" : " " + rest) : "") << "\n";
-  } else if (cmd == "close") {
-    form.Close();
-  } else {
-    Fail("unknown command " + cmd);
-  }
+  while (!AtEnd() && !form.Closed()) RunLine(&form, lines_[pos_++]);
 }
 
 }  // namespace talvex::forms

@@ -3,30 +3,14 @@
 // user-action entry points as the Qt view. One command per line; '#' starts a comment. When a
 // command opens another modal form, the following commands drive that form until it closes.
 //
-//   text NAME TEXT...        type into a text box or combo box (\t is a tab)
-//   pick NAME INDEX|TEXT     pick a combo item by index or by its text (or the text it begins with)
-//   check NAME 0|1           tick or untick a check box as the user does (Click)
-//   date NAME YYYY-MM-DD     set a date picker
-//   select NAME I [J...]     select list box lines (replacing the selection); "select NAME" clears
-//   tick NAME ROW [0|1]      tick (or untick) a list view row;   item NAME ROW   click a row
-//   column NAME COL          click a list view column header
-//   click NAME               click;   dblclick NAME   double-click
-//   button NAME INDEX        click a tool bar button
-//   key NAME CODE            press a key in a control (13 Enter, 27 Esc, 46 Delete)
-//   focus NAME               move the focus to a control (the old one loses it)
-//   tab [NAME] INDEX         switch the tab strip (the first one when NAME is left out)
-//   cell NAME ROW COL        move to a grid cell
-//   answer yes|no|ok|cancel|retry   the answer to the next question
-//   expect TEXT              a message holding TEXT was shown since the last expect
-//   expect-none              no message was shown since the last expect
-//   dump NAME                print a list, combo, list view or grid as TSV
-//   sql                      print the form's statement (GetSQL)
-//   caption                  print the form's caption
-//   resize WIDTH HEIGHT      resize the window (outer size, twips)
-//   screenshot FILE.png      render the form (Qt view only)
-//   print TEXT               print a line
-//   close                    close the form as its close box does
-// NAME is a control name, with its index for control arrays: chkSelect(3).
+// The commands are a table (ScriptCommand: name, arguments, help line, handler); Commands() lists
+// them and CommandTable() prints them as the Markdown table of the README. A host adds its own
+// commands (opening a window, for example) with AddCommand. NAME is a control name, with its
+// index for control arrays: chkSelect(3).
+//
+// Every failure of a line (an unknown command or control, a missing or malformed argument, a line
+// or tab or cell that does not exist, a hidden tab, an error raised by a handler) stops the script
+// with talvex::Error whose description begins "line N: ".
 #include <functional>
 #include <iosfwd>
 #include <string>
@@ -37,33 +21,93 @@
 namespace talvex::forms {
 
 class Form;
+class Control;
+class ScriptDriver;
+
+// One line of a script while its command runs: the words, the form it drives, and the checks that
+// turn a bad argument into an error naming the line.
+class ScriptLine {
+ public:
+  // A line of `driver` at its current line number.
+  ScriptLine(ScriptDriver& driver, Form* form, std::vector<std::string> words, std::string rest);
+
+  const std::vector<std::string>& words() const { return words_; }
+  const std::string& command() const { return words_[0]; }
+  size_t size() const { return words_.size(); }
+  // The text after the command and its first argument, as written (for "text NAME TEXT...").
+  const std::string& rest() const { return rest_; }
+  // Everything after the command, with \t and \n unescaped.
+  std::string TextFrom1() const;
+  // The form that the line drives; raises when no window is open.
+  Form& form() const;
+  // The control named by word i of the form; raises when the name is missing or unknown.
+  Control& ControlAt(size_t i) const;
+  // The whole number at word i; raises when it is missing, not a number or out of int's range.
+  int Number(size_t i) const;
+  // The number at word i, which must lie in [0, count); `what` names it in the message.
+  int IndexBelow(size_t i, int count, const std::string& what) const;
+  [[noreturn]] void Fail(const std::string& what) const;
+  ScriptDriver& driver() const { return driver_; }
+  // The line's number in the script (1-based).
+  size_t number() const { return number_; }
+
+ private:
+  ScriptDriver& driver_;
+  Form* form_;
+  std::vector<std::string> words_;
+  std::string rest_;
+  size_t number_;
+};
+
+struct ScriptCommand {
+  enum class Scope {
+    kForm,      // needs a shown form
+    kAnywhere,  // runs with or without a form
+    kHost,      // runs only outside any form (a host's command)
+  };
+  std::string name;  // "text"
+  std::string args;  // "NAME TEXT..."
+  std::string help;  // one line: what it does
+  Scope scope = Scope::kForm;
+  std::function<void(ScriptLine&)> run;
+};
 
 class ScriptDriver : public ModalDriver {
  public:
-  // Raises talvex::Error (with the line number) when a command fails.
+  // Holds the built-in commands. Raises talvex::Error (with the line number) when a command fails.
   ScriptDriver(std::string script, Ui& ui, std::ostream& out);
 
-  // Commands that need no form (for example "open 12" of a host): return true when handled.
-  std::function<bool(const std::vector<std::string>& words)> host_command;
+  // Adds a command or replaces the one of that name.
+  void AddCommand(ScriptCommand command);
+  const std::vector<ScriptCommand>& Commands() const { return commands_; }
+  // The commands as a Markdown table: | `name ARGS` | help |, one row each, in table order.
+  std::string CommandTable() const;
 
-  // Runs commands until the script ends; commands outside any form go to host_command.
+  // Runs commands until the script ends; commands outside any form must be kAnywhere or kHost.
   void Run();
   // Runs commands against a shown form until it closes or the script ends.
   void Drive(Form& form) override;
   bool AtEnd() const { return pos_ >= lines_.size(); }
+  // The number of the line being run (1-based).
+  size_t LineNumber() const { return pos_; }
+
+  Ui& ui() { return ui_; }
+  std::ostream& out() { return out_; }
+  // Messages already looked at by "expect".
+  size_t messages_seen = 0;
 
  private:
-  void Execute(Form& form, const std::vector<std::string>& words, const std::string& rest);
-  [[noreturn]] void Fail(const std::string& what) const;
+  void RunLine(Form* form, const std::string& line);
+  const ScriptCommand* Find(const std::string& name) const;
 
+  std::vector<ScriptCommand> commands_;
   std::vector<std::string> lines_;
   size_t pos_ = 0;
-  size_t messages_seen_ = 0;
   Ui& ui_;
   std::ostream& out_;
 };
 
 // The TSV text of a control's content (see "dump"); empty for controls without content.
-std::string DumpControl(const class Control& control);
+std::string DumpControl(const Control& control);
 
 }  // namespace talvex::forms

@@ -426,12 +426,12 @@ TEST_F(Windows, EveryWindowWritesTheRecordedStatements) {
   std::ostringstream out;
   ScriptDriver driver(script, ui, out);
   std::vector<std::unique_ptr<QueryForm>> opened;
-  driver.host_command = [&](const std::vector<std::string>& w) {
-    if (w[0] != "open") return false;
-    opened.push_back(std::make_unique<QueryForm>(*FindDocumentWindow(std::stoi(w[1])), ctx));
-    ui.ShowModal(*opened.back(), nullptr);
-    return true;
-  };
+  driver.AddCommand({"open", "N", "opens document window N", ScriptCommand::Scope::kHost,
+                     [&](ScriptLine& l) {
+                       opened.push_back(std::make_unique<QueryForm>(
+                           *FindDocumentWindow(l.Number(1)), ctx));
+                       ui.ShowModal(*opened.back(), nullptr);
+                     }});
   ui.SetDriver(&driver);
   driver.Run();
   ui.SetDriver(nullptr);

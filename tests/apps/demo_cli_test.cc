@@ -1,0 +1,199 @@
+// talvex-demo as a user meets it: the program itself, run as a separate process.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/sample_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Result {
+  int code = -1;
+  std::string out, err;
+};
+
+std::string Quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+std::string Slurp(const fs::path& p) {
+  std::ifstream in(p);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Runs talvex-demo with `args` under `env` (words for env(1): "-u", "DISPLAY", "NAME=value").
+Result Demo(const std::vector<std::string>& args,
+            const std::vector<std::string>& env = {"QT_QPA_PLATFORM=offscreen"}) {
+  static const fs::path dir = talvex::testing::NewTempFolder("demo_cli");
+  std::string cmd = "env";
+  for (const auto& e : env) cmd += " " + Quote(e);
+  cmd += " " + Quote(TALVEX_DEMO_PATH);
+  for (const auto& a : args) cmd += " " + Quote(a);
+  cmd += " </dev/null >" + Quote((dir / "out").string()) + " 2>" + Quote((dir / "err").string());
+  int status = std::system(cmd.c_str());
+  Result r;
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.out = Slurp(dir / "out");
+  r.err = Slurp(dir / "err");
+  return r;
+}
+
+bool Has(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+}  // namespace
+
+TEST(DemoCommandLine, HelpGoesToStandardOutputAndSucceeds) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string says;
+  };
+  const Case cases[] = {
+      {{"--help"}, "sampledb"},       {{"-h"}, "translate"},
+      {{"help"}, "script"},           {{"help", "sql"}, "--types"},
+      {{"sql", "--help"}, "--types"}, {{"sampledb", "-h"}, "--scale"},
+      {{"script", "--help"}, "--qt"}, {{"run", "--help"}, "--user"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : ""));
+    Result r = Demo(c.args);
+    EXPECT_EQ(r.code, 0);
+    EXPECT_TRUE(Has(r.out, c.says)) << r.out;
+    EXPECT_EQ(r.err, "");
+  }
+}
+
+TEST(DemoCommandLine, BadArgumentsAreRefusedWithoutSideEffects) {
+  const std::string folder = talvex::testing::NewTempFolder("demo_cli_bad");
+  const std::string db = talvex::testing::FreshSampleDbPath();
+  const std::string missing = folder + "/missing.db";
+  struct Case {
+    std::vector<std::string> args;
+    std::string says;
+  };
+  const Case cases[] = {
+      {{"--bogus"}, "--bogus"},
+      {{"run", "--user"}, "--user"},
+      {{"sql", "--bogus", db, "Select 1"}, "--bogus"},
+      {{missing}, "database file not found: " + missing},
+      {{"run", missing}, "database file not found: " + missing},
+      {{"sql", missing, "Select 1"}, "database file not found: " + missing},
+      {{"script", missing, folder + "/s.txt"}, "database file not found: " + missing},
+      {{"script", db}, "give the database file and the script"},
+      {{"sqll", "Select 1"}, "unknown command sqll"},
+      {{"sql", db}, "no statement"},
+      {{"translate"}, "STATEMENT"},
+      {{"sampledb", "--scale", "abc", folder + "/a.db"}, "--scale"},
+      {{"sampledb", "--scale", "0", folder + "/a.db"}, "--scale"},
+      {{"sampledb", "--seed", "x", folder + "/a.db"}, "--seed"},
+      {{"sampledb", "--today", "2024-02-31", folder + "/a.db"},
+       "not a date YYYY-MM-DD: 2024-02-31"},
+      {{"sampledb", folder + "/no/such/a.db"}, "folder not found: " + folder + "/no/such"},
+      {{"help", "nothing"}, "no command nothing"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    Result r = Demo(c.args);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_TRUE(Has(r.err, c.says)) << r.err;
+    EXPECT_FALSE(Has(r.err, "stoi")) << r.err;
+    EXPECT_FALSE(Has(r.err, ".new")) << r.err;
+    EXPECT_EQ(r.out, "");
+  }
+  // Nothing was created on the way.
+  EXPECT_TRUE(fs::is_empty(folder));
+}
+
+TEST(DemoCommandLine, WithoutADisplayTheLauncherSaysHowToRun) {
+  const std::string db = talvex::testing::FreshSampleDbPath();
+  for (const auto& platform : {std::string(), std::string("QT_QPA_PLATFORM=xcb")}) {
+    std::vector<std::string> env = {"-u", "DISPLAY",        "-u", "WAYLAND_DISPLAY",
+                                    "-u", "QT_QPA_PLATFORM"};
+    if (!platform.empty()) env.push_back(platform);
+    Result r = Demo({db}, env);
+    EXPECT_EQ(r.code, 2) << platform;
+    EXPECT_TRUE(Has(r.err, "xvfb-run")) << r.err;
+    EXPECT_TRUE(Has(r.err, "talvex-demo script")) << r.err;
+  }
+}
+
+TEST(DemoCommandLine, ToolsRunAndScriptsFailOnTheirLine) {
+  const std::string db = talvex::testing::FreshSampleDbPath();
+  Result sql = Demo({"sql", db, "Select UserNo From m_User Where UserNo = '002'"});
+  EXPECT_EQ(sql.code, 0) << sql.err;
+  EXPECT_EQ(sql.out, "UserNo\n002\n");
+
+  const std::string folder = talvex::testing::NewTempFolder("demo_cli_script");
+  struct Case {
+    std::string script;
+    int code;
+    std::string out, err;
+  };
+  const Case cases[] = {
+      {"print 开始\nopen 12\ncaption\nclose\n", 0, "开始\n采购单查询\n", ""},
+      {"print 开始\nopen abc\n", 1, "开始\n", "script: line 2: open: abc is not a whole number\n"},
+      {"open 99\nprint no\n", 1, "", "script: line 1: open: 99 is not a query module\n"},
+      {"open 12\ntab 42\n", 1, "", "script: line 2: tab: SSTab1 has no 42"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    std::ofstream(folder + "/s.txt") << c.script;
+    Result r = Demo({"script", db, folder + "/s.txt"});
+    EXPECT_EQ(r.code, c.code);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err.rfind(c.err, 0), 0u) << r.err;
+  }
+}
+
+// The README's table of script commands is the one the program prints.
+TEST(DemoCommandLine, ReadmeHoldsTheScriptCommandTable) {
+  Result r = Demo({"script", "--commands"});
+  ASSERT_EQ(r.code, 0);
+  EXPECT_TRUE(Has(r.out, "| `open N` |"));
+  EXPECT_TRUE(Has(r.out, "| `tab [NAME] INDEX` |"));
+  EXPECT_TRUE(Has(Slurp(TALVEX_README_PATH), r.out))
+      << "refresh the README's table with: talvex-demo script --commands\n"
+      << r.out;
+}
+
+// The database tools start without Qt; only a window loads it (from the windows module, over the
+// same shared core).
+TEST(DemoCommandLine, OnlyWindowsLoadQt) {
+  const std::string db = talvex::testing::FreshSampleDbPath();
+  const std::string folder = talvex::testing::NewTempFolder("demo_cli_qt");
+  std::ofstream(folder + "/s.txt") << "open 12\ncaption\nclose\n";
+  std::ofstream(folder + "/shot.txt") << "open 12\nscreenshot " << folder << "/po.png\nclose\n";
+  struct Case {
+    std::vector<std::string> args;
+    bool loads_qt;
+  };
+  const Case cases[] = {
+      {{"sql", db, "Select 1"}, false},
+      {{"translate", "Select Top 1 IsNull(a,1) From t"}, false},
+      {{"script", db, folder + "/s.txt"}, false},
+      {{"script", "--qt", db, folder + "/shot.txt"}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+    // The dynamic loader lists every library it loads.
+    Result r = Demo(c.args, {"QT_QPA_PLATFORM=offscreen", "LD_DEBUG=files"});
+    EXPECT_EQ(r.code, 0) << r.err.substr(r.err.size() > 2000 ? r.err.size() - 2000 : 0);
+    EXPECT_EQ(Has(r.err, "libQt6Widgets"), c.loads_qt);
+    EXPECT_EQ(Has(r.err, "libtalvex_demo_windows"), c.loads_qt);
+    EXPECT_TRUE(Has(r.err, "libtalvex63_core"));  // the core is the shared one
+  }
+  EXPECT_TRUE(fs::exists(folder + "/po.png"));
+}

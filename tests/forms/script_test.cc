@@ -1,0 +1,180 @@
+#include "forms/script.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "util/error.h"
+#include "forms/headless_ui.h"
+#include "forms/test_forms.h"
+
+using namespace talvex;
+using namespace talvex::forms;
+using talvex::testing::SampleDialog;
+
+namespace {
+
+// The sample dialog with a list view, a grid and a tool bar; the tab strip's tab 1 can be hidden.
+class WideDialog : public SampleDialog {
+ public:
+  WideDialog() {
+    lstAll->AddItem("header");
+    lstAll->AddItem("A");
+    lstAll->AddItem("B");
+    lvw = &Add<ListView>("lvwRows");
+    lvw->AddColumn("Code", "编号", 900);
+    lvw->AddColumn("Name", "名称", 900);
+    lvw->SetCheckBoxes(true);
+    lvw->AddItem("1", {"甲"});
+    lvw->AddItem("2", {"乙"});
+    grid = &Add<Grid>("DBGrid");
+    grid->SetRows(3);
+    grid->SetCols(4);
+    bar = &Add<ToolBar>("tbrMain");
+    bar->AddButton({"Export", "导出", "", -1});
+    bar->on_button_click = [this](const ToolBar::ToolButton& b) { clicks.push_back(b.key); };
+  }
+  ListView* lvw;
+  Grid* grid;
+  ToolBar* bar;
+};
+
+struct Outcome {
+  std::string error;  // empty: the script ran through
+  std::string out;
+};
+
+Outcome RunOn(WideDialog& f, const std::string& script) {
+  HeadlessUi ui;
+  std::ostringstream out;
+  ScriptDriver driver(script, ui, out);
+  ui.SetDriver(&driver);
+  try {
+    ui.ShowModal(f, nullptr);
+  } catch (const Error& e) {
+    return {e.Description(), out.str()};
+  }
+  return {"", out.str()};
+}
+
+}  // namespace
+
+// Every bad line stops the script with its own line number and says what is wrong, before any
+// user action of that line runs.
+TEST(ScriptDriver, BadLinesFailWithTheirLineNumber) {
+  struct Case {
+    std::string line;
+    std::string says;
+  };
+  const Case cases[] = {
+      {"select lstAll 1 3", "lstAll has no 3 (0 to 2)"},
+      {"select lstAll -1", "lstAll has no -1"},
+      {"select lstAll 99999999999", "99999999999 is not a whole number"},
+      {"tab 42", "SSTab1 has no 42 (0 to 1)"},
+      {"tab SSTab1 1", "tab 1 of SSTab1 is hidden"},
+      {"tab x", "x is not a whole number"},
+      {"cell DBGrid 3 0", "DBGrid (rows) has no 3 (0 to 2)"},
+      {"cell DBGrid 1 4", "DBGrid (columns) has no 4 (0 to 3)"},
+      {"cell DBGrid 1", "cell: a number is missing"},
+      {"tick lvwRows 2", "lvwRows has no 2 (0 to 1)"},
+      {"item lvwRows 5", "lvwRows has no 5"},
+      {"column lvwRows 2", "lvwRows (columns) has no 2"},
+      {"button tbrMain 1", "tbrMain has no 1 (0 to 0)"},
+      {"pick cmbType 7", "no item 7 in cmbType"},
+      {"pick cmbType 99999999999", "no item 99999999999 in cmbType"},
+      {"key txtName 1e3", "1e3 is not a whole number"},
+      {"check chkSelect(9) 1", "no control chkSelect(9) on frmSample"},
+      {"tick lstAll 0", "lstAll is a listbox, which has no tick"},
+      {"frobnicate", "unknown command frobnicate"},
+      {"answer maybe", "answer: yes, no, ok, cancel or retry"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    WideDialog f;
+    f.strip->SetTabVisible(1, false);
+    Outcome r = RunOn(f, "# line 1\ncaption\n" + c.line + "\nprint not reached\n");
+    EXPECT_EQ(r.error.rfind("line 3: ", 0), 0u) << r.error;
+    EXPECT_NE(r.error.find(c.says), std::string::npos) << r.error;
+    EXPECT_EQ(r.out, "物料查询\n");  // the line after the failure did not run
+    EXPECT_TRUE(f.lstAll->SelectedIndexes().empty());
+    EXPECT_EQ(f.strip->Tab(), 0);
+    EXPECT_EQ(f.grid->Row(), 1);
+    EXPECT_FALSE(f.lvw->ItemAt(0).checked || f.lvw->ItemAt(1).checked);
+    EXPECT_TRUE(f.clicks.empty());
+  }
+}
+
+TEST(ScriptDriver, TheLastLineAndCellAreAccepted) {
+  WideDialog f;
+  Outcome r = RunOn(f,
+                    "select lstAll 0 2\ntab SSTab1 1\ncell DBGrid 2 3\ntick lvwRows 1\n"
+                    "button tbrMain 0\nselect lstAll\nclose\n");
+  ASSERT_EQ(r.error, "");
+  EXPECT_TRUE(f.lstAll->SelectedIndexes().empty());  // "select NAME" clears
+  EXPECT_EQ(f.strip->Tab(), 1);
+  EXPECT_EQ(f.grid->Row(), 2);
+  EXPECT_EQ(f.grid->Col(), 3);
+  EXPECT_TRUE(f.lvw->ItemAt(1).checked);
+  EXPECT_EQ(f.clicks, std::vector<std::string>{"Export"});
+}
+
+// A handler's own error reaches the caller with the line that caused it.
+TEST(ScriptDriver, HandlerErrorsNameTheLine) {
+  WideDialog f;
+  f.cmdOK->on_click = [] { throw Error(91, "frmSample.cmdOK_Click", "没有数据库连接"); };
+  Outcome r = RunOn(f, "text txtName x\n\nclick cmdOK\n");
+  EXPECT_EQ(r.error, "line 3: 没有数据库连接");
+}
+
+TEST(ScriptDriver, CommandScopes) {
+  HeadlessUi ui;
+  std::ostringstream out;
+  int opened = 0;
+  ScriptDriver driver("print a\\tb\nhostcmd\nanswer yes\nclick cmdOK\n", ui, out);
+  driver.AddCommand({"hostcmd", "", "a host's command", ScriptCommand::Scope::kHost,
+                     [&](ScriptLine&) { ++opened; }});
+  try {
+    driver.Run();
+    FAIL() << "a form command ran without a form";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.Description(), "line 4: no window is open for: click cmdOK");
+  }
+  EXPECT_EQ(out.str(), "a\tb\n");
+  EXPECT_EQ(opened, 1);
+
+  // A host's command inside a window is refused.
+  WideDialog f;
+  ScriptDriver inside("hostcmd\n", ui, out);
+  inside.AddCommand(
+      {"hostcmd", "", "", ScriptCommand::Scope::kHost, [&](ScriptLine&) { ++opened; }});
+  ui.SetDriver(&inside);
+  EXPECT_THROW(ui.ShowModal(f, nullptr), Error);
+  EXPECT_EQ(opened, 1);
+}
+
+TEST(ScriptDriver, CommandTableListsEveryCommandOnce) {
+  HeadlessUi ui;
+  std::ostringstream out;
+  ScriptDriver driver("", ui, out);
+  driver.AddCommand({"open", "N", "opens a | b", ScriptCommand::Scope::kHost, nullptr});
+  driver.AddCommand({"print", "TEXT", "prints it", ScriptCommand::Scope::kAnywhere, nullptr});
+  std::string table = driver.CommandTable();
+  std::istringstream rows(table);
+  std::string row;
+  std::getline(rows, row);
+  EXPECT_EQ(row, "| command | does |");
+  std::getline(rows, row);
+  EXPECT_EQ(row, "|---|---|");
+  std::vector<std::string> seen;
+  while (std::getline(rows, row)) {
+    ASSERT_EQ(row.rfind("| `", 0), 0u) << row;
+    seen.push_back(row.substr(3, row.find_first_of(" `", 3) - 3));
+  }
+  ASSERT_EQ(seen.size(), driver.Commands().size());
+  for (size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i], driver.Commands()[i].name);
+  // The replaced "print" keeps its place; the pipe of a help text is escaped for Markdown.
+  EXPECT_NE(table.find("| `print TEXT` | prints it |"), std::string::npos);
+  EXPECT_NE(table.find("| `open N` | opens a \\| b |"), std::string::npos);
+  EXPECT_NE(table.find("| `check NAME 0\\|1` |"), std::string::npos);
+  EXPECT_EQ(seen.back(), "open");
+}
