@@ -2,6 +2,8 @@
 // A database connection as the library uses the host's: statements with and without rows,
 // fully fetched client-side recordsets, transactions. Every failure raises talvex::Error with
 // the server's message as its description; a failed statement leaves the connection usable.
+// A statement that is cancelled or runs past the query time limit raises talvex::Error with
+// kErrCancelled or kErrQueryTimeout and a Chinese description; the connection stays usable.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -9,6 +11,18 @@
 #include "db/recordset.h"
 
 namespace talvex::db {
+
+// Raised when Cancel() stopped a statement.
+inline constexpr long kErrCancelled = -2147217842;
+// Raised when a statement ran past the query time limit, or a login past the login time limit.
+inline constexpr long kErrQueryTimeout = -2147217871;
+
+// Time limits of a connection, in seconds; 0 means no limit. The defaults are those of the
+// host's ADO connections (ConnectionTimeout 15, CommandTimeout 30).
+struct Limits {
+  int login_timeout_seconds = 15;  // ODBC only: connecting and logging in
+  int query_timeout_seconds = 30;  // each Execute or Open
+};
 
 class Connection {
  public:
@@ -25,6 +39,10 @@ class Connection {
   virtual bool IsOpen() const = 0;
   // A short description for people (a file name, a data source); never holds a password.
   virtual std::string Describe() const = 0;
+  // Stops the statement that runs on this connection now (Execute or Open in another thread);
+  // that call raises kErrCancelled. Does nothing when no statement runs. Thread-safe; the only
+  // member that may be called while another thread is inside the connection.
+  virtual void Cancel() = 0;
 };
 
 using ConnectionPtr = std::shared_ptr<Connection>;
@@ -56,6 +74,6 @@ class Transaction {
 
 // The embedded database: a SQLite file that runs the library's T-SQL through a translation.
 // Creates the file when it does not exist. Raises talvex::Error when it cannot be opened.
-ConnectionPtr OpenSqlite(const std::string& path);
+ConnectionPtr OpenSqlite(const std::string& path, const Limits& limits = {});
 
 }  // namespace talvex::db

@@ -8,7 +8,9 @@
 #include <atomic>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <string_view>
+#include <vector>
 
 #include "util/error.h"
 #include "util/text.h"
@@ -26,17 +28,70 @@ namespace {
 
 std::atomic<long> g_next_spid{151};
 
-// The first diagnostic message of a handle, without the "[vendor][driver]" prefixes.
-std::string Diagnostic(SQLSMALLINT type, SQLHANDLE handle) {
-  SQLCHAR state[6] = {0};
-  SQLCHAR text[2048] = {0};
+// UTF-16 code units as UTF-8.
+std::string Utf8(const SQLWCHAR* w, size_t n) {
+  std::string out;
+  for (size_t i = 0; i < n; ++i) {
+    uint32_t cp = w[i];
+    if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < n)
+      cp = 0x10000 + ((cp - 0xD800) << 10) + (w[++i] - 0xDC00);
+    if (cp < 0x80) {
+      out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+      out += static_cast<char>(0xC0 | cp >> 6);
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+      out += static_cast<char>(0xE0 | cp >> 12);
+      out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | cp >> 18);
+      out += static_cast<char>(0x80 | (cp >> 12 & 0x3F));
+      out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+  }
+  return out;
+}
+
+// UTF-8 as NUL-terminated UTF-16 code units.
+std::vector<SQLWCHAR> Utf16(const std::string& s) {
+  std::vector<SQLWCHAR> out;
+  for (size_t i = 0; i < s.size();) {
+    auto c = static_cast<unsigned char>(s[i]);
+    int n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    uint32_t cp = n == 1 ? c : n == 2 ? c & 0x1F : n == 3 ? c & 0x0F : c & 0x07;
+    for (int k = 1; k < n && i + k < s.size(); ++k) cp = cp << 6 | (s[i + k] & 0x3F);
+    i += n;
+    if (cp >= 0x10000) {
+      cp -= 0x10000;
+      out.push_back(static_cast<SQLWCHAR>(0xD800 + (cp >> 10)));
+      out.push_back(static_cast<SQLWCHAR>(0xDC00 + (cp & 0x3FF)));
+    } else {
+      out.push_back(static_cast<SQLWCHAR>(cp));
+    }
+  }
+  out.push_back(0);
+  return out;
+}
+
+// The diagnostic messages of a handle, without the "[vendor][driver]" prefixes; `sqlstate`
+// receives the state of the first record. Read as UTF-16, as the driver manager keeps them.
+std::string Diagnostic(SQLSMALLINT type, SQLHANDLE handle, std::string* sqlstate = nullptr) {
+  SQLWCHAR state[6] = {0};
+  SQLWCHAR text[2048] = {0};
   SQLINTEGER native = 0;
   SQLSMALLINT len = 0;
   std::string all;
   for (SQLSMALLINT rec = 1; rec <= 5; ++rec) {
-    SQLRETURN rc = SQLGetDiagRec(type, handle, rec, state, &native, text, sizeof text, &len);
+    SQLRETURN rc = SQLGetDiagRecW(type, handle, rec, state, &native, text,
+                                  static_cast<SQLSMALLINT>(std::size(text)), &len);
     if (!SQL_SUCCEEDED(rc)) break;
-    std::string_view m(reinterpret_cast<char*>(text));
+    if (rec == 1 && sqlstate) *sqlstate = Utf8(state, 5);
+    std::string message = Utf8(
+        text,
+        std::min<size_t>(static_cast<size_t>(std::max<SQLSMALLINT>(len, 0)), std::size(text) - 1));
+    std::string_view m(message);
     while (!m.empty() && m.front() == '[') {
       size_t e = m.find(']');
       if (e == std::string_view::npos) break;
@@ -51,6 +106,8 @@ std::string Diagnostic(SQLSMALLINT type, SQLHANDLE handle) {
 [[noreturn]] void Raise(SQLSMALLINT type, SQLHANDLE handle) {
   throw Error(kErrDatabase, "odbc", Diagnostic(type, handle));
 }
+
+bool IsTimeout(const std::string& sqlstate) { return sqlstate == "HYT00" || sqlstate == "HYT01"; }
 
 struct AdoOf {
   int type;
@@ -89,7 +146,8 @@ AdoOf MapSqlType(SQLSMALLINT sql_type, SQLULEN col_size, const std::string& type
 
 class OdbcConnection : public Connection {
  public:
-  explicit OdbcConnection(const std::string& cs) : described_(MaskPassword(cs)) {
+  OdbcConnection(const std::string& cs, const Limits& limits)
+      : described_(MaskPassword(cs)), limits_(limits) {
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env_)))
       throw Error(kErrDatabase, "odbc", "cannot allocate an ODBC environment");
     SQLSetEnvAttr(env_, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
@@ -97,16 +155,32 @@ class OdbcConnection : public Connection {
       SQLFreeHandle(SQL_HANDLE_ENV, env_);
       throw Error(kErrDatabase, "odbc", "cannot allocate an ODBC connection");
     }
-    SQLCHAR out[1024];
+    if (limits_.login_timeout_seconds > 0)
+      SQLSetConnectAttr(
+          dbc_, SQL_ATTR_LOGIN_TIMEOUT,
+          reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(limits_.login_timeout_seconds)), 0);
     SQLSMALLINT out_len = 0;
+    // FreeTDS ends a braced value only at "};": at the end of the string it would keep the
+    // closing brace in the value (a braced password would fail the login).
     std::string in = cs;
-    SQLRETURN rc = SQLDriverConnect(dbc_, nullptr, reinterpret_cast<SQLCHAR*>(in.data()), SQL_NTS,
-                                    out, sizeof out, &out_len, SQL_DRIVER_NOPROMPT);
+    if (!in.empty() && in.back() == '}') in += ';';
+    // Connected through the wide call, the driver manager keeps a failed login's messages in
+    // UTF-16; through the narrow one it converts them in the process's locale ("??" in C).
+    std::vector<SQLWCHAR> wide = Utf16(in);
+    SQLWCHAR out[1024];
+    SQLRETURN rc =
+        SQLDriverConnectW(dbc_, nullptr, wide.data(), SQL_NTS, out,
+                          static_cast<SQLSMALLINT>(std::size(out)), &out_len, SQL_DRIVER_NOPROMPT);
     if (!SQL_SUCCEEDED(rc)) {
-      std::string msg = Diagnostic(SQL_HANDLE_DBC, dbc_);
+      std::string state;
+      std::string msg = Diagnostic(SQL_HANDLE_DBC, dbc_, &state);
       SQLFreeHandle(SQL_HANDLE_DBC, dbc_);
       SQLFreeHandle(SQL_HANDLE_ENV, env_);
       dbc_ = env_ = nullptr;
+      if (IsTimeout(state))
+        throw Error(kErrQueryTimeout, "odbc",
+                    "连接数据库超时（" + std::to_string(limits_.login_timeout_seconds) + " 秒）：" +
+                        described_);
       throw Error(kErrDatabase, "odbc", "cannot connect to " + described_ + ": " + msg);
     }
     open_ = true;
@@ -116,6 +190,9 @@ class OdbcConnection : public Connection {
     dbms_ = reinterpret_cast<char*>(dbms);
     // SQL Server receives the statements as written; a SQLite source gets the translation.
     translate_ = FindNoCase(dbms_, "sqlite") != std::string::npos;
+    // SQL Server's drivers take UTF-16 calls; the SQLite driver has only the narrow ones, which
+    // the driver manager would convert in the process's locale when called wide.
+    wide_ = !translate_;
     spid_ = g_next_spid++;
     if (translate_)
       for (const char* s : sqlite_support::kConnectionSetup) Run(s, nullptr, nullptr);
@@ -124,6 +201,7 @@ class OdbcConnection : public Connection {
 
   long Execute(std::string_view sql) override {
     Check();
+    Running running(*this);
     if (!translate_) return Run(std::string(sql), nullptr, nullptr);
     long changed = 0;
     for (const auto& st : Translate(sql)) {
@@ -135,6 +213,7 @@ class OdbcConnection : public Connection {
 
   Recordset Open(std::string_view sql) override {
     Check();
+    Running running(*this);
     Recordset rs(std::vector<FieldDef>{});
     if (!translate_) {
       Run(std::string(sql), &rs, nullptr);
@@ -168,7 +247,48 @@ class OdbcConnection : public Connection {
   bool IsOpen() const override { return open_; }
   std::string Describe() const override { return described_; }
 
+  void Cancel() override {
+    std::lock_guard<std::mutex> lock(running_mutex_);
+    if (!running_) return;
+    cancel_ = true;
+    if (statement_) SQLCancel(statement_);  // ODBC allows this from another thread
+  }
+
  private:
+  // One call of the connection's user; Cancel() reaches the statements that run inside it.
+  class Running {
+   public:
+    explicit Running(OdbcConnection& c) : c_(c) {
+      std::lock_guard<std::mutex> lock(c_.running_mutex_);
+      c_.running_ = true;
+      c_.cancel_ = false;
+    }
+    ~Running() {
+      std::lock_guard<std::mutex> lock(c_.running_mutex_);
+      c_.running_ = false;
+      c_.cancel_ = false;
+    }
+
+   private:
+    OdbcConnection& c_;
+  };
+
+  // The statement's error: the server's message, or ours when it was cancelled or timed out.
+  [[noreturn]] void RaiseStatement(SQLHSTMT h) {
+    std::string state;
+    std::string msg = Diagnostic(SQL_HANDLE_STMT, h, &state);
+    bool cancelled;
+    {
+      std::lock_guard<std::mutex> lock(running_mutex_);
+      cancelled = cancel_;
+    }
+    if (IsTimeout(state))
+      throw Error(
+          kErrQueryTimeout, "odbc",
+          "查询超时（" + std::to_string(limits_.query_timeout_seconds) + " 秒），语句已停止。");
+    if (cancelled || state == "HY008") throw Error(kErrCancelled, "odbc", "查询已取消。");
+    throw Error(kErrDatabase, "odbc", msg);
+  }
   void Check() const {
     if (!open_) throw Error(3704, "odbc", "Operation is not allowed when the object is closed.");
   }
@@ -207,14 +327,38 @@ class OdbcConnection : public Connection {
   long Run(const std::string& text, Recordset* out, const tsql::Statement* st) {
     SQLHSTMT h = nullptr;
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &h))) Raise(SQL_HANDLE_DBC, dbc_);
-    struct Free {
+    // The handle is Cancel()'s target while it lives; it is taken back before it is freed.
+    struct Current {
+      OdbcConnection& c;
       SQLHSTMT h;
-      ~Free() { SQLFreeHandle(SQL_HANDLE_STMT, h); }
-    } guard{h};
-    std::string sql = text;
-    SQLRETURN rc = SQLExecDirect(h, reinterpret_cast<SQLCHAR*>(sql.data()), SQL_NTS);
+      ~Current() {
+        {
+          std::lock_guard<std::mutex> lock(c.running_mutex_);
+          c.statement_ = nullptr;
+        }
+        SQLFreeHandle(SQL_HANDLE_STMT, h);
+      }
+    } current{*this, h};
+    if (limits_.query_timeout_seconds > 0)
+      SQLSetStmtAttr(
+          h, SQL_ATTR_QUERY_TIMEOUT,
+          reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(limits_.query_timeout_seconds)), 0);
+    {
+      std::lock_guard<std::mutex> lock(running_mutex_);
+      if (cancel_) throw Error(kErrCancelled, "odbc", "查询已取消。");
+      statement_ = h;
+    }
+    // Texts cross the driver manager as UTF-16 both ways, whatever the process's locale.
+    SQLRETURN rc;
+    if (wide_) {
+      std::vector<SQLWCHAR> sql = Utf16(text);
+      rc = SQLExecDirectW(h, sql.data(), SQL_NTS);
+    } else {
+      std::string sql = text;
+      rc = SQLExecDirect(h, reinterpret_cast<SQLCHAR*>(sql.data()), SQL_NTS);
+    }
     if (rc == SQL_NO_DATA) return 0;
-    if (!SQL_SUCCEEDED(rc)) Raise(SQL_HANDLE_STMT, h);
+    if (!SQL_SUCCEEDED(rc)) RaiseStatement(h);
     long changed = 0;
     for (;;) {
       SQLSMALLINT cols = 0;
@@ -228,33 +372,48 @@ class OdbcConnection : public Connection {
       }
       rc = SQLMoreResults(h);
       if (rc == SQL_NO_DATA) break;
-      if (!SQL_SUCCEEDED(rc)) Raise(SQL_HANDLE_STMT, h);
+      if (!SQL_SUCCEEDED(rc)) RaiseStatement(h);
     }
     return changed;
+  }
+
+  std::string TextAttribute(SQLHSTMT h, SQLUSMALLINT column, SQLUSMALLINT field) const {
+    if (!wide_) {
+      SQLCHAR text[512] = {0};
+      SQLSMALLINT len = 0;
+      SQLColAttribute(h, column, field, text, sizeof text, &len, nullptr);
+      return reinterpret_cast<char*>(text);
+    }
+    SQLWCHAR text[256] = {0};
+    SQLSMALLINT len = 0;  // bytes
+    if (!SQL_SUCCEEDED(SQLColAttributeW(h, column, field, text, sizeof text, &len, nullptr)))
+      return "";
+    size_t n = std::min<size_t>(std::max<SQLSMALLINT>(len, 0) / sizeof(SQLWCHAR), 255);
+    return Utf8(text, n);
   }
 
   Recordset Fetch(SQLHSTMT h, SQLSMALLINT cols, const tsql::Statement* st) {
     std::vector<FieldDef> fields;
     std::vector<bool> width_by_values(cols, false);
     for (SQLUSMALLINT c = 1; c <= cols; ++c) {
-      SQLCHAR name[512] = {0};
+      SQLWCHAR name[512] = {0};
+      SQLCHAR narrow_name[512] = {0};
       SQLSMALLINT name_len = 0, type = 0, digits = 0, nullable = 0;
       SQLULEN size = 0;
-      if (!SQL_SUCCEEDED(SQLDescribeCol(h, c, name, sizeof name, &name_len, &type, &size, &digits,
-                                        &nullable)))
-        Raise(SQL_HANDLE_STMT, h);
-      SQLCHAR tn[128] = {0};
-      SQLSMALLINT tn_len = 0;
-      SQLColAttribute(h, c, SQL_DESC_TYPE_NAME, tn, sizeof tn, &tn_len, nullptr);
-      std::string type_name = reinterpret_cast<char*>(tn);
-      FieldDef f{reinterpret_cast<char*>(name), 0, 0};
+      SQLRETURN rc = wide_ ? SQLDescribeColW(h, c, name, std::size(name), &name_len, &type, &size,
+                                             &digits, &nullable)
+                           : SQLDescribeCol(h, c, narrow_name, sizeof narrow_name, &name_len, &type,
+                                            &size, &digits, &nullable);
+      if (!SQL_SUCCEEDED(rc)) RaiseStatement(h);
+      std::string type_name = TextAttribute(h, c, SQL_DESC_TYPE_NAME);
+      FieldDef f{wide_ ? Utf8(name, std::min<size_t>(std::max<SQLSMALLINT>(name_len, 0), 511))
+                       : std::string(reinterpret_cast<char*>(narrow_name)),
+                 0, 0};
       const tsql::TypeHint* hint =
           st && st->hints_positional && c - 1 < static_cast<int>(st->hints.size())
               ? &st->hints[c - 1]
               : nullptr;
-      SQLCHAR base[256] = {0};
-      SQLSMALLINT base_len = 0;
-      SQLColAttribute(h, c, SQL_DESC_BASE_TABLE_NAME, base, sizeof base, &base_len, nullptr);
+      std::string base = TextAttribute(h, c, SQL_DESC_BASE_TABLE_NAME);
       AdoOf a = MapSqlType(type, size, type_name);
       f.type = a.type;
       f.size = a.size;
@@ -267,36 +426,47 @@ class OdbcConnection : public Connection {
         tsql::TypeHint declared = tsql::HintFromDecl(type_name);
         if (declared.ado_type && !IsTextType(declared.ado_type)) f.type = declared.ado_type,
                                                                  f.size = declared.size;
-        width_by_values[c - 1] = base[0] == 0 && IsTextType(f.type);
+        width_by_values[c - 1] = base.empty() && IsTextType(f.type);
       }
       if (hint && hint->unnamed) f.name.clear();
       fields.push_back(f);
     }
     std::vector<std::vector<Value>> rows;
-    std::vector<char> buf(8192);
+    std::vector<SQLWCHAR> buf(4096);
+    std::vector<SQLWCHAR> units;
+    std::vector<char> narrow(8192);
     for (;;) {
       SQLRETURN rc = SQLFetch(h);
       if (rc == SQL_NO_DATA) break;
-      if (!SQL_SUCCEEDED(rc)) Raise(SQL_HANDLE_STMT, h);
+      if (!SQL_SUCCEEDED(rc)) RaiseStatement(h);
       std::vector<Value> row(cols);
       for (SQLUSMALLINT c = 1; c <= cols; ++c) {
+        units.clear();
         std::string text;
         bool null = false;
+        const auto bytes =
+            static_cast<SQLLEN>(wide_ ? buf.size() * sizeof(SQLWCHAR) : narrow.size());
         for (;;) {
           SQLLEN ind = 0;
-          rc = SQLGetData(h, c, SQL_C_CHAR, buf.data(), static_cast<SQLLEN>(buf.size()), &ind);
+          rc = wide_ ? SQLGetData(h, c, SQL_C_WCHAR, buf.data(), bytes, &ind)
+                     : SQLGetData(h, c, SQL_C_CHAR, narrow.data(), bytes, &ind);
           if (rc == SQL_NO_DATA) break;
-          if (!SQL_SUCCEEDED(rc)) Raise(SQL_HANDLE_STMT, h);
+          if (!SQL_SUCCEEDED(rc)) RaiseStatement(h);
           if (ind == SQL_NULL_DATA) {
             null = true;
             break;
           }
           // Text comes in pieces; each full piece ends with the driver's terminating NUL.
-          bool more = rc == SQL_SUCCESS_WITH_INFO &&
-                      (ind == SQL_NO_TOTAL || ind >= static_cast<SQLLEN>(buf.size()));
-          text.append(buf.data(), more ? buf.size() - 1 : std::strlen(buf.data()));
+          bool more = rc == SQL_SUCCESS_WITH_INFO && (ind == SQL_NO_TOTAL || ind >= bytes);
+          if (wide_) {
+            size_t n = more ? buf.size() - 1 : static_cast<size_t>(ind) / sizeof(SQLWCHAR);
+            units.insert(units.end(), buf.begin(), buf.begin() + static_cast<long>(n));
+          } else {
+            text.append(narrow.data(), more ? narrow.size() - 1 : std::strlen(narrow.data()));
+          }
           if (!more) break;
         }
+        if (wide_) text = Utf8(units.data(), units.size());
         row[c - 1] = null ? Value() : CoerceToType(Value(std::move(text)), fields[c - 1].type);
       }
       rows.push_back(std::move(row));
@@ -315,18 +485,24 @@ class OdbcConnection : public Connection {
   }
 
   std::string described_;
+  Limits limits_;
+  std::mutex running_mutex_;  // guards running_, cancel_ and statement_
+  bool running_ = false;
+  bool cancel_ = false;
+  SQLHSTMT statement_ = nullptr;
   SQLHENV env_ = nullptr;
   SQLHDBC dbc_ = nullptr;
   bool open_ = false;
   bool translate_ = false;
+  bool wide_ = true;
   std::string dbms_;
   long spid_ = 0;
 };
 
 }  // namespace
 
-ConnectionPtr OpenOdbc(const std::string& connection_string) {
-  return std::make_shared<OdbcConnection>(connection_string);
+ConnectionPtr OpenOdbc(const std::string& connection_string, const Limits& limits) {
+  return std::make_shared<OdbcConnection>(connection_string, limits);
 }
 
 std::string MaskPassword(const std::string& cs) {
@@ -341,8 +517,11 @@ std::string MaskPassword(const std::string& cs) {
     std::string key = cs.substr(i, eq - i);
     size_t v = eq + 1, end;
     if (v < cs.size() && cs[v] == '{') {
-      end = cs.find('}', v);
-      end = end == std::string::npos ? cs.size() : end + 1;
+      // A braced value ends at a "}" that is not doubled: "}}" stands for one "}" inside it.
+      end = v + 1;
+      while (end < cs.size() && !(cs[end] == '}' && (end + 1 >= cs.size() || cs[end + 1] != '}')))
+        end += cs[end] == '}' ? 2 : 1;
+      end = std::min(end + 1, cs.size());
     } else {
       end = cs.find(';', v);
       if (end == std::string::npos) end = cs.size();

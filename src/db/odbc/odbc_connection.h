@@ -10,10 +10,12 @@ namespace talvex::db {
 
 // Connects with a connection string ("Driver=FreeTDS;Server=...;UID=...;PWD=...") or a DSN
 // ("DSN=Factory;UID=...;PWD=..."). Raises talvex::Error with the driver's message; the message
-// and Describe() never hold the password.
-ConnectionPtr OpenOdbc(const std::string& connection_string);
+// and Describe() never hold the password. A server that does not answer within
+// limits.login_timeout_seconds raises kErrQueryTimeout.
+ConnectionPtr OpenOdbc(const std::string& connection_string, const Limits& limits = {});
 
-// The connection string with every password value replaced by "***".
+// The connection string with every password value replaced by "***" (a braced value is masked
+// whole, escaped closing braces "}}" included).
 std::string MaskPassword(const std::string& connection_string);
 
 // A connection string for a SQLite file through the SQLite ODBC driver, with the library's

@@ -4,27 +4,24 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <ctime>
 #include <memory>
+#include <mutex>
 
 #include "util/error.h"
 #include "util/text.h"
 #include "db/connection.h"
 #include "db/sqlite/select_into.h"
-#include "db/sqlite/tsql_translator.h"
 #include "db/sqlite/sqlite_support.h"
+#include "db/sqlite/tsql_translator.h"
 
 namespace talvex::db {
 
 namespace {
 
 std::atomic<long> g_next_spid{51};
-
-[[noreturn]] void Raise(sqlite3* db, const std::string& sql) {
-  (void)sql;
-  throw Error(kErrDatabase, "sqlite", sqlite3_errmsg(db));
-}
 
 struct StmtDeleter {
   void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
@@ -45,7 +42,7 @@ Value ReadColumn(sqlite3_stmt* st, int i) {
 
 class SqliteConnection : public Connection {
  public:
-  explicit SqliteConnection(const std::string& path) : path_(path) {
+  SqliteConnection(const std::string& path, const Limits& limits) : path_(path), limits_(limits) {
     int rc = sqlite3_open_v2(path.c_str(), &db_,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                              nullptr);
@@ -57,6 +54,8 @@ class SqliteConnection : public Connection {
     }
     spid_ = g_next_spid++;
     sqlite3_busy_timeout(db_, 5000);
+    // Cancel() and the time limit are checked every few thousand steps of the running statement.
+    sqlite3_progress_handler(db_, 4000, &SqliteConnection::Progress, this);
     sqlite_support::Register(db_);
     for (const char* s : sqlite_support::kConnectionSetup) RunRaw(s);
   }
@@ -64,6 +63,7 @@ class SqliteConnection : public Connection {
 
   long Execute(std::string_view sql) override {
     Check();
+    Running running(*this);
     long changed = 0;
     for (const auto& st : Translate(sql)) {
       if (!st.into_table.empty()) changed += SelectInto(st, sql);
@@ -74,6 +74,7 @@ class SqliteConnection : public Connection {
 
   Recordset Open(std::string_view sql) override {
     Check();
+    Running running(*this);
     auto stmts = Translate(sql);
     Recordset rs;
     bool have = false;
@@ -108,7 +109,59 @@ class SqliteConnection : public Connection {
   bool IsOpen() const override { return db_ != nullptr; }
   std::string Describe() const override { return path_; }
 
+  void Cancel() override {
+    std::lock_guard<std::mutex> lock(running_mutex_);
+    if (running_) cancel_ = true;
+  }
+
  private:
+  // Marks one call of the connection's user: Cancel() reaches only statements of a running call,
+  // and the time limit counts from its start.
+  class Running {
+   public:
+    explicit Running(SqliteConnection& c) : c_(c) {
+      std::lock_guard<std::mutex> lock(c_.running_mutex_);
+      c_.running_ = true;
+      c_.cancel_ = false;
+      c_.timed_out_ = false;
+      int limit = c_.limits_.query_timeout_seconds;
+      c_.deadline_ = limit > 0 ? Clock::now() + std::chrono::seconds(limit) : Clock::time_point{};
+    }
+    ~Running() {
+      std::lock_guard<std::mutex> lock(c_.running_mutex_);
+      c_.running_ = false;
+      c_.cancel_ = false;  // a late Cancel() must not reach the next statement
+      c_.deadline_ = Clock::time_point{};
+    }
+
+   private:
+    SqliteConnection& c_;
+  };
+  using Clock = std::chrono::steady_clock;
+
+  static int Progress(void* self) {
+    auto* c = static_cast<SqliteConnection*>(self);
+    if (c->cancel_.load(std::memory_order_relaxed)) return 1;
+    if (c->deadline_ != Clock::time_point{} && Clock::now() > c->deadline_) {
+      c->timed_out_ = true;
+      return 1;
+    }
+    return 0;
+  }
+
+  // The error of the last failed call: the database's message, or ours for an interruption.
+  [[noreturn]] void Raise(const std::string& message) const {
+    if (sqlite3_errcode(db_) == SQLITE_INTERRUPT) {
+      if (timed_out_)
+        throw Error(
+            kErrQueryTimeout, "sqlite",
+            "查询超时（" + std::to_string(limits_.query_timeout_seconds) + " 秒），语句已停止。");
+      throw Error(kErrCancelled, "sqlite", "查询已取消。");
+    }
+    throw Error(kErrDatabase, "sqlite", message);
+  }
+  [[noreturn]] void Raise() const { Raise(sqlite3_errmsg(db_)); }
+
   void Check() const {
     if (!db_) throw Error(3704, "sqlite", "Operation is not allowed when the object is closed.");
   }
@@ -125,7 +178,7 @@ class SqliteConnection : public Connection {
     if (sqlite3_exec(db_, sql, nullptr, nullptr, &err) != SQLITE_OK) {
       std::string m = err ? err : "error";
       sqlite3_free(err);
-      throw Error(kErrDatabase, "sqlite", m);
+      Raise(m);
     }
   }
 
@@ -136,7 +189,7 @@ class SqliteConnection : public Connection {
     const char* tail = text.c_str();
     while (tail && *tail) {
       sqlite3_stmt* raw = nullptr;
-      if (sqlite3_prepare_v2(db_, tail, -1, &raw, &tail) != SQLITE_OK) Raise(db_, text);
+      if (sqlite3_prepare_v2(db_, tail, -1, &raw, &tail) != SQLITE_OK) Raise();
       if (!raw) break;  // only blanks left
       StmtPtr stmt(raw);
       if (sqlite3_column_count(raw) > 0 && out) {
@@ -146,7 +199,7 @@ class SqliteConnection : public Connection {
         int rc;
         while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
         }
-        if (rc != SQLITE_DONE) Raise(db_, text);
+        if (rc != SQLITE_DONE) Raise();
         if (!sqlite3_stmt_readonly(raw)) changed += sqlite3_changes(db_);
       }
     }
@@ -187,7 +240,7 @@ class SqliteConnection : public Connection {
       for (int i = 0; i < n; ++i) row[i] = ReadColumn(raw, i);
       rows.push_back(std::move(row));
     }
-    if (rc != SQLITE_DONE) Raise(db_, sqlite3_sql(raw));
+    if (rc != SQLITE_DONE) Raise();
     for (int i = 0; i < n; ++i) {
       if (types[i].ado) continue;
       // No declared type: type the column by what it holds.
@@ -231,8 +284,7 @@ class SqliteConnection : public Connection {
   // give and insert the rows, all or nothing.
   long SelectInto(const tsql::Statement& st, std::string_view original) {
     sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(db_, st.sql.c_str(), -1, &raw, nullptr) != SQLITE_OK)
-      Raise(db_, st.sql);
+    if (sqlite3_prepare_v2(db_, st.sql.c_str(), -1, &raw, nullptr) != SQLITE_OK) Raise();
     StmtPtr stmt(raw);
     Recordset rows = Fetch(raw, &st);
     RunRaw("SAVEPOINT talvex_into");
@@ -248,14 +300,20 @@ class SqliteConnection : public Connection {
   }
 
   std::string path_;
+  Limits limits_;
   sqlite3* db_ = nullptr;
   long spid_ = 0;
+  std::mutex running_mutex_;
+  bool running_ = false;
+  std::atomic<bool> cancel_{false};
+  bool timed_out_ = false;  // set and read on the calling thread only
+  Clock::time_point deadline_;
 };
 
 }  // namespace
 
-ConnectionPtr OpenSqlite(const std::string& path) {
-  return std::make_shared<SqliteConnection>(path);
+ConnectionPtr OpenSqlite(const std::string& path, const Limits& limits) {
+  return std::make_shared<SqliteConnection>(path, limits);
 }
 
 }  // namespace talvex::db

@@ -1,0 +1,98 @@
+#pragma once
+// A minimal TDS 7.4 peer for tests: the real FreeTDS ODBC driver logs into it as into SQL Server.
+// It listens on 127.0.0.1 on a free port, serves one client at a time in its own thread and
+// records every SQL batch (decoded from UTF-16) and every login. What it answers to a batch is
+// decided by a script function; without one, every batch gets a plain "done".
+//
+// Spoken: pre-login (no encryption), login with its acknowledgement and environment changes,
+// SQL batches, transaction-manager requests, attention (cancel). Answered with column metadata,
+// rows, done tokens and server error messages. Text columns use the collation
+// Chinese_PRC_CI_AS (code page 936), as the factory's server does.
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace talvex::testing {
+
+// One column of a result, typed as the server types it.
+struct TdsColumn {
+  enum Type { Int, Numeric, Money, Bit, DateTime, VarChar, NVarChar, Char };
+  std::string name;
+  Type type = Int;
+  int length = 0;     // VarChar/Char: bytes; NVarChar: characters
+  int precision = 0;  // Numeric
+  int scale = 0;      // Numeric
+};
+
+// Values are written as text ("12.5", "1", "2026-12-01 08:30:00", "布料"); nullopt is null.
+// Char values are padded with blanks to the column's length, as the server pads them.
+struct TdsResult {
+  std::vector<TdsColumn> columns;
+  std::vector<std::vector<std::optional<std::string>>> rows;
+};
+
+struct TdsError {
+  int number = 0;
+  int severity = 16;
+  std::string message;
+};
+
+struct TdsReply {
+  std::vector<TdsResult> results;
+  long rows_affected = -1;  // a count on the final done token when >= 0
+  std::optional<TdsError> error;
+  bool hold = false;  // answer nothing until the client sends attention (cancel or timeout)
+};
+
+struct TdsLogin {
+  std::string user;
+  std::string password;
+  std::string database;
+  uint32_t tds_version = 0;
+};
+
+class TdsResponder {
+ public:
+  using Script = std::function<TdsReply(const std::string& batch)>;
+  enum class Mode { Answer, Silent };  // Silent: accepts connections and never answers
+
+  explicit TdsResponder(Script script = {}, Mode mode = Mode::Answer);
+  ~TdsResponder();  // stops the thread and closes every socket
+  TdsResponder(const TdsResponder&) = delete;
+  TdsResponder& operator=(const TdsResponder&) = delete;
+
+  int Port() const { return port_; }
+  // Logins with this error are rejected (the server's "Login failed" path).
+  void RejectLogins(TdsError error);
+  std::vector<std::string> Batches() const;
+  std::vector<TdsLogin> Logins() const;
+  int Attentions() const { return attentions_; }
+  // "Driver=...;Server=127.0.0.1;Port=N;TDS_Version=7.4;ClientCharset=UTF-8;UID=..;PWD=.."
+  std::string ConnectionString(const std::string& user, const std::string& password) const;
+
+ private:
+  void Serve();
+  void ServeClient(int fd);
+
+  Script script_;
+  Mode mode_;
+  int listen_fd_ = -1;
+  int port_ = 0;
+  std::atomic<bool> stop_{false};
+  std::atomic<int> attentions_{0};
+  mutable std::mutex mu_;
+  std::vector<std::string> batches_;
+  std::vector<TdsLogin> logins_;
+  std::optional<TdsError> reject_;
+  std::thread thread_;
+};
+
+// The FreeTDS ODBC driver: its file when installed in the usual place (no registration needed),
+// else the name registered in odbcinst.ini.
+std::string FreeTdsDriver();
+
+}  // namespace talvex::testing
