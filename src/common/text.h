@@ -32,4 +32,8 @@ int64_t GbkByteWidth(std::string_view utf8);
 std::string CutToGbkWidth(std::string_view utf8, int64_t width);
 // Number of bytes that the first character of a UTF-8 text takes (1 for a broken sequence).
 size_t Utf8CharLength(std::string_view s);
+// A name that may stand in a statement as written: a plain identifier (letters, digits, "_", "@",
+// "#", "$", not starting with a digit) or a bracketed one ("[Any Name]", "]]" for a "]").
+bool IsSqlIdentifier(std::string_view name);
+
 }  // namespace talvex
