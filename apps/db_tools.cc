@@ -6,7 +6,7 @@
 #include "util/text.h"
 #include "db/connection.h"
 #include "db/odbc/odbc_connection.h"
-#include "db/sqlite/tsql_translator.h"
+#include "db/tsql/translator.h"
 
 namespace talvex::demo {
 

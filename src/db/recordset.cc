@@ -163,7 +163,10 @@ class CriteriaParser {
     SkipBlanks();
     if (i_ < s_.size() && s_[i_] == '(') {
       ++i_;
+      // Evaluation and release recurse as deep as the criteria nest.
+      if (++depth_ > kMaxDepth) Fail("Criteria nested too deeply (more than 100 parentheses)");
       auto c = ParseOr();
+      --depth_;
       SkipBlanks();
       if (i_ >= s_.size() || s_[i_] != ')') Fail("Missing ) in criteria");
       ++i_;
@@ -172,6 +175,8 @@ class CriteriaParser {
     return ParseComparison();
   }
   std::shared_ptr<C> ParseComparison() {
+    if (++comparisons_ > kMaxComparisons)
+      Fail("Criteria too long (more than 1000 comparisons)");
     SkipBlanks();
     std::string name;
     if (i_ < s_.size() && s_[i_] == '[') {
@@ -248,6 +253,10 @@ class CriteriaParser {
   std::string_view s_;
   const std::vector<FieldDef>& fields_;
   size_t i_ = 0;
+  static constexpr int kMaxDepth = 100;
+  static constexpr int kMaxComparisons = 1000;
+  int depth_ = 0;
+  int comparisons_ = 0;
 };
 
 }  // namespace

@@ -60,34 +60,57 @@ void Recordset::Save(const std::string& path) const {
 
 Recordset Recordset::OpenFile(const std::string& path) {
   std::string text = ReadWholeFile(path);
+  auto damaged = [&](const std::string& why) {
+    return Error(3001, "Recordset.Open", path + ": not a recordset file (" + why + ")");
+  };
   nlohmann::json doc;
   try {
     doc = nlohmann::json::parse(text);
   } catch (const std::exception& e) {
-    throw Error(3001, "Recordset.Open", path + ": not a recordset file (" + e.what() + ")");
+    throw damaged(e.what());
   }
-  if (!doc.is_object() || doc.value("format", "") != kFormat || !doc.contains("fields") ||
-      !doc.contains("rows"))
-    throw Error(3001, "Recordset.Open", path + ": not a recordset file");
-  try {
-    std::vector<FieldDef> fields;
-    for (const auto& f : doc["fields"])
-      fields.push_back({f.at("name").get<std::string>(), f.at("type").get<int>(),
-                        f.value("size", int64_t{0})});
-    Recordset rs(std::move(fields));
-    rs.SetSource(doc.value("source", ""));
-    const auto defs = rs.Fields();
-    for (const auto& jr : doc["rows"]) {
-      std::vector<Value> row;
-      row.reserve(defs.size());
-      for (size_t i = 0; i < defs.size(); ++i)
-        row.push_back(i < jr.size() ? FromJson(jr[i], defs[i].type) : Value());
-      rs.AppendRow(std::move(row));
+  // Anything that another program or a person wrote is checked before it is used.
+  if (!doc.is_object()) throw damaged("no object");
+  auto format = doc.find("format");
+  if (format == doc.end() || !format->is_string() || *format != kFormat)
+    throw damaged("wrong format");
+  auto jfields = doc.find("fields");
+  auto jrows = doc.find("rows");
+  if (jfields == doc.end() || !jfields->is_array() || jrows == doc.end() || !jrows->is_array())
+    throw damaged("no fields or rows");
+  std::vector<FieldDef> fields;
+  for (const auto& f : *jfields) {
+    if (!f.is_object()) throw damaged("field is no object");
+    auto name = f.find("name");
+    auto type = f.find("type");
+    auto size = f.find("size");
+    if (name == f.end() || !name->is_string()) throw damaged("field without name");
+    if (type == f.end() || !type->is_number_integer()) throw damaged("field without type");
+    int64_t t = type->get<int64_t>();
+    if (t < 0 || t > 0xFFFF) throw damaged("unknown field type");
+    int64_t n = 0;
+    if (size != f.end()) {
+      if (!size->is_number_integer()) throw damaged("field size is no whole number");
+      n = size->get<int64_t>();
+      if (n < 0 || n > 2147483647) throw damaged("field size out of range");
     }
-    return rs;
-  } catch (const nlohmann::json::exception& e) {
-    throw Error(3001, "Recordset.Open", path + ": damaged recordset file (" + e.what() + ")");
+    fields.push_back({name->get<std::string>(), static_cast<int>(t), n});
   }
+  Recordset rs(std::move(fields));
+  auto source = doc.find("source");
+  if (source != doc.end() && source->is_string()) rs.SetSource(source->get<std::string>());
+  const auto defs = rs.Fields();
+  for (const auto& jr : *jrows) {
+    if (!jr.is_array()) throw damaged("row is no list");
+    std::vector<Value> row;
+    row.reserve(defs.size());
+    for (size_t i = 0; i < defs.size(); ++i) {
+      if (i < jr.size() && jr[i].is_structured()) throw damaged("value is no plain value");
+      row.push_back(i < jr.size() ? FromJson(jr[i], defs[i].type) : Value());
+    }
+    rs.AppendRow(std::move(row));
+  }
+  return rs;
 }
 
 }  // namespace talvex::db

@@ -1,6 +1,8 @@
 #include "db/value.h"
 
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -49,6 +51,11 @@ bool ReadInt(std::string_view s, size_t& i, int digits, int& out) {
   out = v;
   return true;
 }
+int DaysInMonth(int year, int month) {
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return month == 2 && leap ? 29 : kDays[month - 1];
+}
 }  // namespace
 
 std::optional<DateTime> DateTime::Parse(std::string_view s) {
@@ -63,7 +70,8 @@ std::optional<DateTime> DateTime::Parse(std::string_view s) {
   if (i >= s.size() || (s[i] != '-' && s[i] != '/')) return std::nullopt;
   ++i;
   if (!ReadInt(s, i, 2, d.day)) return std::nullopt;
-  if (d.month < 1 || d.month > 12 || d.day < 1 || d.day > 31) return std::nullopt;
+  if (d.month < 1 || d.month > 12 || d.day < 1 || d.day > DaysInMonth(d.year, d.month))
+    return std::nullopt;
   d.hour = d.minute = d.second = 0;
   if (i < s.size()) {
     if (s[i] != ' ' && s[i] != 'T') return std::nullopt;
@@ -104,8 +112,20 @@ std::string FormatPlainNumber(double d) {
   char b[64];
   // 15 significant digits, as the host language prints a double, without exponent.
   int exp10 = static_cast<int>(std::floor(std::log10(std::fabs(d))));
+  if (exp10 >= 15) {
+    // Beyond 15 digits "%f" would print the binary expansion's digits: keep 15 significant
+    // digits and fill with zeros, as the number was meant.
+    std::snprintf(b, sizeof b, "%.14e", d);
+    std::string m = b;
+    size_t e = m.find('e');
+    int exp = std::atoi(m.c_str() + e + 1);
+    std::string digits;
+    for (size_t i = 0; i < e; ++i)
+      if (m[i] >= '0' && m[i] <= '9') digits += m[i];
+    digits.resize(static_cast<size_t>(exp) + 1, '0');
+    return (d < 0 ? "-" : "") + digits;
+  }
   int decimals = 14 - exp10;
-  if (decimals < 0) decimals = 0;
   if (decimals > 30) decimals = 30;
   std::snprintf(b, sizeof b, "%.*f", decimals, d);
   std::string s = b;
@@ -167,7 +187,11 @@ double Value::AsDouble() const {
 
 int64_t Value::AsInt() const {
   if (kind() == Kind::Integer) return std::get<int64_t>(v_);
-  return static_cast<int64_t>(std::nearbyint(AsDouble()));
+  double d = std::nearbyint(AsDouble());
+  // Out of range (or not a number): the nearest end of the range instead of undefined behaviour.
+  if (!(d > -9223372036854775808.0)) return d != d ? 0 : INT64_MIN;
+  if (d >= 9223372036854775808.0) return INT64_MAX;
+  return static_cast<int64_t>(d);
 }
 
 bool Value::AsBool() const {

@@ -183,7 +183,7 @@ std::optional<std::string> QueryForm::GetSQL() {
 std::string QueryForm::GetSQLChecked() {
   std::string conditions = BuildConditions();
   return AssembleDocumentStatement(conditions, window_.view, chooser_->Recordset(), RuleSnapshot,
-                                   material_no_added_);
+                                   material_no_added_, chooser_->RuleFile());
 }
 
 void QueryForm::RunQuery() {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "common/conditions.h"
+#include "util/error.h"
 #include "util/text.h"
 #include "rules/csql.h"
 #include "rules/rule_set.h"
@@ -70,10 +71,20 @@ void ApplySumAndGroup(std::string& select_list, std::string& group_by, db::Recor
 
 std::string AssembleDocumentStatement(const std::string& conditions, const std::string& view,
                                       db::Recordset& chooser_rules, db::Recordset& snapshot,
-                                      bool& material_no_added) {
+                                      bool& material_no_added,
+                                      const std::string& rule_file) {
   snapshot = chooser_rules.Clone();
   cSQL columns = GetSelectedColumns(snapshot);
   if (columns.Count() == 0) return "";
+  // Column names come from a file in a folder that every user of the workstation can write:
+  // only names reach the statement.
+  for (int i = 1; i <= columns.Count(); ++i) {
+    std::string c = columns.SQL(static_cast<long>(i));
+    if (!IsSqlIdentifier(c))
+      throw Error(kErrGeneric, "GetSQL",
+                  "字段规则" + (rule_file.empty() ? std::string() : "文件 " + rule_file + " ") +
+                      "中的字段名不是合法的列名，查询未执行：" + c);
+  }
   bool posted = false;
   bool has_material_no = false;
   for (int i = 1; i <= columns.Count(); ++i) {

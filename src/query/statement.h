@@ -15,9 +15,11 @@ void ApplySumAndGroup(std::string& select_list, std::string& group_by, db::Recor
 // Steps 4 to 15 of GetSQL over `view`, given the condition text (leading "And" already stripped).
 // `snapshot` receives a fresh clone of `chooser_rules`; `material_no_added` is set unless no
 // output field is chosen (then the result is empty text and the flag keeps its value).
+// A chosen column name that is not a plain or bracketed identifier raises talvex::Error naming
+// `rule_file` (the chooser's rule file, empty when the rules came from the database).
 std::string AssembleDocumentStatement(const std::string& conditions, const std::string& view,
                                       db::Recordset& chooser_rules, db::Recordset& snapshot,
-                                      bool& material_no_added);
+                                      bool& material_no_added, const std::string& rule_file = "");
 
 // The fixed join of the document statements.
 inline constexpr const char* kRemarkJoin =

@@ -11,6 +11,7 @@ constexpr const char* kDuplicate = "关键字重复!";
 constexpr const char* kMissing = "关键字不存在!";
 constexpr const char* kRange = "下标溢出!";
 constexpr const char* kType = "类型不匹配!";
+constexpr const char* kOverflow = "溢出!";
 }  // namespace
 
 int16_t cSQL::GetIndex(const std::string& sKey) const {
@@ -27,6 +28,8 @@ std::string cSQL::Keys(long index) const {
 }
 
 void cSQL::AddSql(const std::string& srcSql, const SqlKey& sKey, bool pExtra) {
+  // The count is a 16-bit number: one more entry than it can count is refused, whatever pExtra.
+  if (count_ == INT16_MAX) Fail(6, kOverflow);
   ++count_;
   if (count_ > static_cast<int>(entries_.size())) entries_.resize(entries_.size() + 5);
   long number = 0;

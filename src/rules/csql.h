@@ -1,6 +1,7 @@
 #pragma once
 // cSQL: an ordered collection of text fragments, numbered from 1, each optionally filed under an
-// upper-cased key. Errors are talvex::Error with the numbers 1011, 1012, 1013.
+// upper-cased key. Errors are talvex::Error with the numbers 1011, 1012, 1013, and 6 ("溢出!")
+// for an entry beyond the 32,767 that the 16-bit count holds.
 #include <cstdint>
 #include <string>
 #include <variant>

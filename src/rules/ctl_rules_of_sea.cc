@@ -1,12 +1,14 @@
 #include "rules/ctl_rules_of_sea.h"
 
 #include <filesystem>
+#include <unordered_map>
 
 #include "common/conditions.h"
 #include "util/error.h"
 #include "rules/rule_set.h"
 #include "common/lists.h"
 #include "util/text.h"
+#include "db/value.h"
 
 namespace fs = std::filesystem;
 
@@ -109,8 +111,7 @@ void ctlRulesOfSea::LoadRules() {
   dirty_ = false;
   if (!save_path_.empty())
     rule_file_ = (fs::path(save_path_) / (rule_name_ + ".Dat")).string();
-  if (!rule_file_.empty() && fs::exists(rule_file_)) {
-    rules_ = db::Recordset::OpenFile(rule_file_);
+  if (!rule_file_.empty() && fs::exists(rule_file_) && OpenRuleFile()) {
     rules_.SetSort(order_field_.empty() ? "ShowIndex" : order_field_);
     if (rules_.RecordCount() > 0) {
       for (rules_.MoveFirst(); !rules_.Eof(); rules_.MoveNext()) {
@@ -165,12 +166,47 @@ void ctlRulesOfSea::LoadRules() {
   EnableButtons();
 }
 
+// Reads the rule file into the RuleSet. A file that is damaged or not a rule file (the rule folder
+// is shared by every user of the workstation) is reported with its name and removed, so that the
+// rules are read from the database again, as the 更新 button does; false then.
+bool ctlRulesOfSea::OpenRuleFile() {
+  try {
+    db::Recordset rs = db::Recordset::OpenFile(rule_file_);
+    for (const char* f : {"ColumnName", "Caption", "Visible", "isSelected", "ShowIndex"})
+      if (!rs.HasField(f))
+        throw Error(3001, "ctlRulesOfSea", rule_file_ + ": not a rule file (no field " + f + ")");
+    for (const char* f : {"ColumnName", "Caption"})
+      if (!db::IsTextType(rs.Field(rs.FieldIndex(f)).type))
+        throw Error(3001, "ctlRulesOfSea", rule_file_ + ": not a rule file (" + f + " is no text)");
+    if (!order_field_.empty()) rs.SetSort(order_field_);
+    rules_ = std::move(rs);
+    return true;
+  } catch (const Error& e) {
+    rules_ = NewRuleSet();
+    host_.ui().MsgBox(e.Description());
+    std::error_code ignored;
+    fs::remove(rule_file_, ignored);
+    return false;
+  }
+}
+
 void ctlRulesOfSea::NumberRules(bool for_source) {
   forms::ListBox& list = for_source ? *lstSrc_ : *lstDes_;
+  // Each entry names the first rule with its caption (compared without letter case). One walk
+  // finds them all: filtering once per entry made thousands of rules take seconds. Editing a row
+  // leaves the order of the view as it is, so the positions stay valid.
+  rules_.SetFilter("");
+  std::unordered_map<std::string, long> position;
+  if (rules_.RecordCount() > 0) {
+    const int caption = rules_.FieldIndex("Caption");
+    long p = 1;
+    for (rules_.MoveFirst(); !rules_.Eof(); rules_.MoveNext(), ++p)
+      if (!rules_.Get(caption).IsNull()) position.emplace(AsciiLower(rules_.Get(caption).AsText()), p);
+  }
   for (int i = 0; i < list.ListCount(); ++i) {
-    rules_.SetFilter("");
-    rules_.SetFilter("Caption='" + DoubleQuotes(TrimBlanks(list.List(i))) + "'");
-    if (rules_.Eof()) continue;  // a caption the rules do not hold
+    auto it = position.find(AsciiLower(TrimBlanks(list.List(i))));
+    if (it == position.end()) continue;  // a caption the rules do not hold
+    rules_.SetAbsolutePosition(it->second);
     rules_.Set("ShowIndex", i + 1);
     rules_.Set("isSelected", !for_source);
     rules_.Update();

@@ -67,6 +67,7 @@ class ctlRulesOfSea {
 
  private:
   void LoadRules();
+  bool OpenRuleFile();
   void NumberRules(bool for_source);
   void EnableButtons();
   void MoveBetween(forms::ListBox& from, forms::ListBox& to, bool all);

@@ -121,4 +121,25 @@ std::string FitToByteWidth(std::string_view text, int16_t width) {
   return CutToGbkWidth(text, width);
 }
 
+bool IsSqlIdentifier(std::string_view name) {
+  if (name.empty()) return false;
+  if (name.front() == '[') {
+    if (name.size() < 3 || name.back() != ']') return false;
+    std::string_view inner = name.substr(1, name.size() - 2);
+    for (size_t i = 0; i < inner.size(); ++i) {
+      if (inner[i] != ']') continue;
+      if (i + 1 < inner.size() && inner[i + 1] == ']') ++i;
+      else return false;
+    }
+    return true;
+  }
+  auto letter = [](unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c >= 0x80;
+  };
+  if (!letter(static_cast<unsigned char>(name.front()))) return false;
+  for (unsigned char c : name)
+    if (!(letter(c) || (c >= '0' && c <= '9') || c == '@' || c == '#' || c == '$')) return false;
+  return true;
+}
+
 }  // namespace talvex

@@ -43,4 +43,8 @@ int16_t CodePageByteLength(std::string_view text);
 std::string CutToByteWidth(std::string_view text, int16_t width, bool keep_pads);
 // The text, or its longest beginning that fits `width` bytes.
 std::string FitToByteWidth(std::string_view text, int16_t width);
+// A name that may stand in a statement as written: a plain identifier (letters, digits, "_", "@",
+// "#", "$", not starting with a digit) or a bracketed one ("[Any Name]", "]]" for a "]").
+bool IsSqlIdentifier(std::string_view name);
+
 }  // namespace talvex

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "util/error.h"
-#include "db/sqlite/tsql_translator.h"
+#include "db/tsql/translator.h"
 #include "db/value.h"
 
 using namespace talvex::db;

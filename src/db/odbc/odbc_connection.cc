@@ -9,14 +9,13 @@
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "util/error.h"
 #include "util/text.h"
-#include "db/sqlite/select_into.h"
-#include "db/sqlite/sqlite_support.h"
-#include "db/sqlite/tsql_translator.h"
+#include "db/tsql/runner.h"
 
 #ifndef TALVEX_SQLITE_EXT_PATH
 #define TALVEX_SQLITE_EXT_PATH ""
@@ -144,7 +143,7 @@ AdoOf MapSqlType(SQLSMALLINT sql_type, SQLULEN col_size, const std::string& type
   }
 }
 
-class OdbcConnection : public Connection {
+class OdbcConnection : public Connection, private tsql::NativeBackend {
  public:
   OdbcConnection(const std::string& cs, const Limits& limits)
       : described_(MaskPassword(cs)), limits_(limits) {
@@ -194,35 +193,26 @@ class OdbcConnection : public Connection {
     // the driver manager would convert in the process's locale when called wide.
     wide_ = !translate_;
     spid_ = g_next_spid++;
-    if (translate_)
-      for (const char* s : sqlite_support::kConnectionSetup) Run(s, nullptr, nullptr);
+    if (translate_) {
+      runner_.emplace(static_cast<tsql::NativeBackend&>(*this), spid_);
+      runner_->SetUp();
+    }
   }
   ~OdbcConnection() override { Close(); }
 
   long Execute(std::string_view sql) override {
     Check();
     Running running(*this);
-    if (!translate_) return Run(std::string(sql), nullptr, nullptr);
-    long changed = 0;
-    for (const auto& st : Translate(sql)) {
-      if (!st.into_table.empty()) changed += SelectInto(st);
-      else changed += Run(st.sql, nullptr, nullptr);
-    }
-    return changed;
+    if (runner_) return runner_->Execute(sql);
+    return Run(std::string(sql), nullptr, nullptr);
   }
 
   Recordset Open(std::string_view sql) override {
     Check();
     Running running(*this);
+    if (runner_) return runner_->Open(sql);
     Recordset rs(std::vector<FieldDef>{});
-    if (!translate_) {
-      Run(std::string(sql), &rs, nullptr);
-    } else {
-      for (const auto& st : Translate(sql)) {
-        if (!st.into_table.empty()) SelectInto(st);
-        else Run(st.sql, &rs, &st);
-      }
-    }
+    Run(std::string(sql), &rs, nullptr);
     rs.SetSource(std::string(sql));
     return rs;
   }
@@ -292,11 +282,6 @@ class OdbcConnection : public Connection {
   void Check() const {
     if (!open_) throw Error(3704, "odbc", "Operation is not allowed when the object is closed.");
   }
-  std::vector<tsql::Statement> Translate(std::string_view sql) const {
-    tsql::Options o;
-    o.spid = spid_;
-    return tsql::Translate(sql, o);
-  }
   void End(SQLSMALLINT how) {
     Check();
     SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, dbc_, how);
@@ -305,26 +290,23 @@ class OdbcConnection : public Connection {
     if (!SQL_SUCCEEDED(rc)) Raise(SQL_HANDLE_DBC, dbc_);
   }
 
-  long SelectInto(const tsql::Statement& st) {
-    Recordset rows(std::vector<FieldDef>{});
-    Run(st.sql, &rows, &st);
-    auto stmts = SelectIntoStatements(st.into_table, st.into_temp, rows);
+  // A SQLite data source: the translation runs as written.
+  long RunNative(const std::string& sql, const tsql::Statement* st, Recordset* out,
+                 bool* got) override {
+    return Run(sql, out, st, got);
+  }
+  // A Select ... Into that failed half-way leaves no table behind.
+  void AbortInto(const std::string& table) override {
     try {
-      for (const auto& s : stmts) Run(s, nullptr, nullptr);
+      Run("DROP TABLE IF EXISTS \"" + ReplaceAll(table, "\"", "\"\"") + "\"", nullptr, nullptr);
     } catch (...) {
-      try {
-        Run("DROP TABLE IF EXISTS \"" + ReplaceAll(st.into_table, "\"", "\"\"") + "\"", nullptr,
-            nullptr);
-      } catch (...) {
-      }
-      throw;
     }
-    return rows.RecordCount();
   }
 
   // Runs one statement text with SQLExecDirect (no parameters, so temporary tables outlive
   // it) and drains every result; the last result with columns goes to `out`.
-  long Run(const std::string& text, Recordset* out, const tsql::Statement* st) {
+  long Run(const std::string& text, Recordset* out, const tsql::Statement* st,
+           bool* got = nullptr) {
     SQLHSTMT h = nullptr;
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &h))) Raise(SQL_HANDLE_DBC, dbc_);
     // The handle is Cancel()'s target while it lives; it is taken back before it is freed.
@@ -364,8 +346,12 @@ class OdbcConnection : public Connection {
       SQLSMALLINT cols = 0;
       SQLNumResultCols(h, &cols);
       if (cols > 0) {
-        if (out) *out = Fetch(h, cols, st);
-        else SQLCloseCursor(h);
+        if (out) {
+          *out = Fetch(h, cols, st);
+          if (got) *got = true;
+        } else {
+          SQLCloseCursor(h);
+        }
       } else {
         SQLLEN n = 0;
         if (SQL_SUCCEEDED(SQLRowCount(h, &n)) && n > 0) changed += static_cast<long>(n);
@@ -497,6 +483,7 @@ class OdbcConnection : public Connection {
   bool wide_ = true;
   std::string dbms_;
   long spid_ = 0;
+  std::optional<tsql::TranslatingRunner> runner_;  // only on a SQLite data source
 };
 
 }  // namespace

@@ -9,13 +9,13 @@
 #include <ctime>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "util/error.h"
 #include "util/text.h"
 #include "db/connection.h"
-#include "db/sqlite/select_into.h"
 #include "db/sqlite/sqlite_support.h"
-#include "db/sqlite/tsql_translator.h"
+#include "db/tsql/runner.h"
 
 namespace talvex::db {
 
@@ -40,7 +40,7 @@ Value ReadColumn(sqlite3_stmt* st, int i) {
   }
 }
 
-class SqliteConnection : public Connection {
+class SqliteConnection : public Connection, private tsql::NativeBackend {
  public:
   SqliteConnection(const std::string& path, const Limits& limits) : path_(path), limits_(limits) {
     int rc = sqlite3_open_v2(path.c_str(), &db_,
@@ -57,43 +57,21 @@ class SqliteConnection : public Connection {
     // Cancel() and the time limit are checked every few thousand steps of the running statement.
     sqlite3_progress_handler(db_, 4000, &SqliteConnection::Progress, this);
     sqlite_support::Register(db_);
-    for (const char* s : sqlite_support::kConnectionSetup) RunRaw(s);
+    runner_.emplace(static_cast<tsql::NativeBackend&>(*this), spid_);
+    runner_->SetUp();
   }
   ~SqliteConnection() override { Close(); }
 
   long Execute(std::string_view sql) override {
     Check();
     Running running(*this);
-    long changed = 0;
-    for (const auto& st : Translate(sql)) {
-      if (!st.into_table.empty()) changed += SelectInto(st, sql);
-      else changed += RunAll(st.sql, sql, nullptr, nullptr);
-    }
-    return changed;
+    return runner_->Execute(sql);
   }
 
   Recordset Open(std::string_view sql) override {
     Check();
     Running running(*this);
-    auto stmts = Translate(sql);
-    Recordset rs;
-    bool have = false;
-    for (const auto& st : stmts) {
-      if (!st.into_table.empty()) {
-        SelectInto(st, sql);
-        continue;
-      }
-      Recordset one;
-      bool got = false;
-      RunAll(st.sql, sql, &st, &one, &got);
-      if (got) {
-        rs = one;
-        have = true;
-      }
-    }
-    if (!have) rs = Recordset(std::vector<FieldDef>{});
-    rs.SetSource(std::string(sql));
-    return rs;
+    return runner_->Open(sql);
   }
 
   void BeginTrans() override { RunRaw("BEGIN"); }
@@ -166,12 +144,6 @@ class SqliteConnection : public Connection {
     if (!db_) throw Error(3704, "sqlite", "Operation is not allowed when the object is closed.");
   }
 
-  std::vector<tsql::Statement> Translate(std::string_view sql) const {
-    tsql::Options o;
-    o.spid = spid_;
-    return tsql::Translate(sql, o);
-  }
-
   void RunRaw(const char* sql) {
     Check();
     char* err = nullptr;
@@ -183,8 +155,8 @@ class SqliteConnection : public Connection {
   }
 
   // Runs every statement of `text`; the rows of the last one with columns go to `out`.
-  long RunAll(const std::string& text, std::string_view original, const tsql::Statement* st,
-              Recordset* out, bool* got = nullptr) {
+  long RunNative(const std::string& text, const tsql::Statement* st, Recordset* out,
+                 bool* got) override {
     long changed = 0;
     const char* tail = text.c_str();
     while (tail && *tail) {
@@ -203,7 +175,6 @@ class SqliteConnection : public Connection {
         if (!sqlite3_stmt_readonly(raw)) changed += sqlite3_changes(db_);
       }
     }
-    (void)original;
     return changed;
   }
 
@@ -280,23 +251,11 @@ class SqliteConnection : public Connection {
     return rs;
   }
 
-  // Select ... Into: run the select, then create the table with the types the server would
-  // give and insert the rows, all or nothing.
-  long SelectInto(const tsql::Statement& st, std::string_view original) {
-    sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(db_, st.sql.c_str(), -1, &raw, nullptr) != SQLITE_OK) Raise();
-    StmtPtr stmt(raw);
-    Recordset rows = Fetch(raw, &st);
-    RunRaw("SAVEPOINT talvex_into");
-    try {
-      for (const auto& s : SelectIntoStatements(st.into_table, st.into_temp, rows))
-        RunAll(s, original, nullptr, nullptr);
-      RunRaw("RELEASE talvex_into");
-      return rows.RecordCount();
-    } catch (...) {
-      sqlite3_exec(db_, "ROLLBACK TO talvex_into; RELEASE talvex_into", nullptr, nullptr, nullptr);
-      throw;
-    }
+  // The table of a Select ... Into is created and filled inside a savepoint.
+  void BeginInto() override { RunRaw("SAVEPOINT talvex_into"); }
+  void CommitInto() override { RunRaw("RELEASE talvex_into"); }
+  void AbortInto(const std::string&) override {
+    sqlite3_exec(db_, "ROLLBACK TO talvex_into; RELEASE talvex_into", nullptr, nullptr, nullptr);
   }
 
   std::string path_;
@@ -308,6 +267,7 @@ class SqliteConnection : public Connection {
   std::atomic<bool> cancel_{false};
   bool timed_out_ = false;  // set and read on the calling thread only
   Clock::time_point deadline_;
+  std::optional<tsql::TranslatingRunner> runner_;  // set once the file is open
 };
 
 }  // namespace

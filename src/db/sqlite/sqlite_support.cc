@@ -3,7 +3,10 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <cctype>
+#include <cerrno>
 #include <cmath>
+#include <new>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -29,16 +32,49 @@ std::string TextOf(sqlite3_value* v) {
                      static_cast<size_t>(sqlite3_value_bytes(v)));
 }
 
-// A text that is a whole number (blanks around allowed), as the server converts it for "+".
+// A text that is a decimal number (blanks around allowed), as the server converts it for "+":
+// no hexadecimal, no infinity, nothing beyond the range of a double.
 bool TextAsNumber(const std::string& s, double* out) {
   std::string_view t = TrimBlanks(s);
   if (t.empty()) return false;
+  for (char c : t)
+    if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '+' ||
+          c == 'e' || c == 'E'))
+      return false;
   std::string z(t);
   char* end = nullptr;
+  errno = 0;
   double d = std::strtod(z.c_str(), &end);
-  if (*end) return false;
+  if (*end || end == z.c_str() || !std::isfinite(d)) return false;
   *out = d;
   return true;
+}
+
+// The server's names of the conversion targets in its messages.
+std::string ServerTypeName(const std::string& type) { return AsciiLower(type); }
+
+void ConversionFailed(sqlite3_context* ctx, const std::string& text, const std::string& type) {
+  std::string m = "Conversion failed when converting the varchar value '" + text +
+                  "' to data type " + ServerTypeName(type) + ".";
+  sqlite3_result_error(ctx, m.c_str(), -1);
+}
+
+void Overflow(sqlite3_context* ctx, const std::string& type) {
+  std::string m = "Arithmetic overflow error converting expression to data type " +
+                  ServerTypeName(type) + ".";
+  sqlite3_result_error(ctx, m.c_str(), -1);
+}
+
+// A callback never lets an exception (an allocation that failed) reach SQLite.
+template <void (*F)(sqlite3_context*, int, sqlite3_value**)>
+void Guarded(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  try {
+    F(ctx, argc, argv);
+  } catch (const std::bad_alloc&) {
+    sqlite3_result_error_nomem(ctx);
+  } catch (const std::exception& e) {
+    sqlite3_result_error(ctx, e.what(), -1);
+  }
 }
 
 void ResultNumber(sqlite3_context* ctx, double d, bool integral) {
@@ -55,9 +91,14 @@ void Add(sqlite3_context* ctx, int, sqlite3_value** argv) {
   bool na = ta == SQLITE_INTEGER || ta == SQLITE_FLOAT;
   bool nb = tb == SQLITE_INTEGER || tb == SQLITE_FLOAT;
   if (na && nb) {
-    if (ta == SQLITE_INTEGER && tb == SQLITE_INTEGER)
-      sqlite3_result_int64(ctx, sqlite3_value_int64(argv[0]) + sqlite3_value_int64(argv[1]));
-    else
+    if (ta == SQLITE_INTEGER && tb == SQLITE_INTEGER) {
+      sqlite3_int64 r;
+      if (__builtin_add_overflow(sqlite3_value_int64(argv[0]), sqlite3_value_int64(argv[1]), &r))
+        Overflow(ctx, "BIGINT");
+      else
+        sqlite3_result_int64(ctx, r);
+    } else
+      
       sqlite3_result_double(ctx, sqlite3_value_double(argv[0]) + sqlite3_value_double(argv[1]));
     return;
   }
@@ -72,6 +113,9 @@ void Add(sqlite3_context* ctx, int, sqlite3_value** argv) {
       ResultNumber(ctx, x + y, integral);
       return;
     }
+    // The server converts the text to the number's type and fails when it is no number.
+    ConversionFailed(ctx, other, (na ? ta : tb) == SQLITE_INTEGER ? "INT" : "FLOAT");
+    return;
   }
   std::string r = TextOf(argv[0]) + TextOf(argv[1]);
   sqlite3_result_text(ctx, r.data(), static_cast<int>(r.size()), SQLITE_TRANSIENT);
@@ -88,6 +132,13 @@ std::string FormatDateStyle(const DateTime& d, int style) {
   }
 }
 
+bool FitsInteger(const std::string& type, double t) {
+  if (type == "TINYINT") return t >= 0 && t <= 255;
+  if (type == "SMALLINT") return t >= -32768 && t <= 32767;
+  if (type == "BIGINT") return t >= -9223372036854775808.0 && t < 9223372036854775808.0;
+  return t >= -2147483648.0 && t <= 2147483647.0;
+}
+
 void Convert(sqlite3_context* ctx, int, sqlite3_value** argv) {
   std::string type = TextOf(argv[0]);
   int64_t size = sqlite3_value_int64(argv[1]);
@@ -99,6 +150,13 @@ void Convert(sqlite3_context* ctx, int, sqlite3_value** argv) {
     return;
   }
   if (type == "VARCHAR" || type == "CHAR" || type == "NVARCHAR" || type == "NCHAR") {
+    if (size < 1 || size > 8000) {
+      std::string m = "The size (" + std::to_string(size) + ") given to the type '" +
+                      ServerTypeName(type) +
+                      "' exceeds the maximum allowed for any data type (8000).";
+      sqlite3_result_error(ctx, m.c_str(), -1);
+      return;
+    }
     std::string s;
     if (vt == SQLITE_FLOAT) {
       s = FormatPlainNumber(sqlite3_value_double(v));
@@ -132,16 +190,25 @@ void Convert(sqlite3_context* ctx, int, sqlite3_value** argv) {
   if (vt == SQLITE_INTEGER || vt == SQLITE_FLOAT) {
     d = sqlite3_value_double(v);
   } else if (!TextAsNumber(TextOf(v), &d)) {
-    std::string m = "Conversion failed when converting the varchar value '" + TextOf(v) +
-                    "' to a number.";
-    sqlite3_result_error(ctx, m.c_str(), -1);
+    ConversionFailed(ctx, TextOf(v), type == "INTEGER" ? "INT" : type);
     return;
   }
-  if (type == "BIT") sqlite3_result_int(ctx, d != 0);
-  else if (type == "INT" || type == "INTEGER" || type == "SMALLINT" || type == "BIGINT" ||
-           type == "TINYINT")
-    sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(std::trunc(d)));
-  else
+  if (type == "BIT") {
+    sqlite3_result_int(ctx, d != 0);
+  } else if (type == "INT" || type == "INTEGER" || type == "SMALLINT" || type == "BIGINT" ||
+             type == "TINYINT") {
+    // The whole part must fit the target type, as on the server.
+    const std::string shown = type == "INTEGER" ? "INT" : type;
+    if (vt == SQLITE_INTEGER) {
+      sqlite3_int64 i = sqlite3_value_int64(v);
+      if (type != "BIGINT" && !FitsInteger(type, static_cast<double>(i))) Overflow(ctx, shown);
+      else sqlite3_result_int64(ctx, i);
+      return;
+    }
+    double t = std::trunc(d);
+    if (!FitsInteger(type, t)) Overflow(ctx, shown);
+    else sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(t));
+  } else
     sqlite3_result_double(ctx, d);
 }
 
@@ -165,8 +232,8 @@ void HostName(sqlite3_context* ctx, int, sqlite3_value**) {
 void Register(sqlite3* db) {
   sqlite3_create_collation(db, "TSQL_CI", SQLITE_UTF8, nullptr, CompareTsql);
   int det = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
-  sqlite3_create_function(db, "t_add", 2, det, nullptr, Add, nullptr, nullptr);
-  sqlite3_create_function(db, "t_convert", 4, det, nullptr, Convert, nullptr, nullptr);
+  sqlite3_create_function(db, "t_add", 2, det, nullptr, Guarded<Add>, nullptr, nullptr);
+  sqlite3_create_function(db, "t_convert", 4, det, nullptr, Guarded<Convert>, nullptr, nullptr);
   sqlite3_create_function(db, "t_getdate", 0, SQLITE_UTF8, nullptr, GetDate, nullptr, nullptr);
   sqlite3_create_function(db, "t_host_name", 0, SQLITE_UTF8, nullptr, HostName, nullptr, nullptr);
 }

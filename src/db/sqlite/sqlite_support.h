@@ -8,12 +8,4 @@ struct sqlite3;
 
 namespace talvex::db::sqlite_support {
 void Register(sqlite3* db);
-// Statements run on every new connection: the catalogue views behind sysObjects and
-// tempdb..sysObjects.
-inline const char* const kConnectionSetup[] = {
-    "CREATE TEMP VIEW sysobjects AS SELECT name COLLATE TSQL_CI AS Name, "
-    "CASE type WHEN 'table' THEN 'U' ELSE 'V' END AS xtype FROM main.sqlite_master "
-    "WHERE type IN ('table','view')",
-    "CREATE TEMP VIEW tempdb_sysobjects AS SELECT name COLLATE TSQL_CI AS Name, "
-    "'U' AS xtype FROM sqlite_temp_master WHERE type = 'table'"};
 }  // namespace talvex::db::sqlite_support

@@ -1,4 +1,4 @@
-#include "db/sqlite/tsql_translator.h"
+#include "db/tsql/translator.h"
 
 #include <sqlite3.h>
 
@@ -170,7 +170,16 @@ struct Node {
 };
 using Seq = std::vector<Node>;
 
-Seq BuildTree(const std::vector<Token>& toks, size_t& i, bool nested) {
+// Parentheses nest at most this deep, so that the recursive rewrite stays well inside the stack;
+// the library's own statements nest a few levels.
+constexpr int kMaxNesting = 200;
+
+Seq BuildTree(const std::vector<Token>& toks, size_t& i, int depth) {
+  const bool nested = depth > 0;
+  if (depth > kMaxNesting)
+    throw Error(191, "tsql",
+                "Some part of your SQL statement is nested too deeply. Rewrite the query or break "
+                "it up into smaller queries.");
   Seq seq;
   while (i < toks.size()) {
     const Token& t = toks[i];
@@ -181,7 +190,7 @@ Seq BuildTree(const std::vector<Token>& toks, size_t& i, bool nested) {
     }
     ++i;
     if (t.kind == Tk::LParen) {
-      Node g{t, true, BuildTree(toks, i, true)};
+      Node g{t, true, BuildTree(toks, i, depth + 1)};
       seq.push_back(std::move(g));
       continue;
     }
@@ -272,6 +281,24 @@ struct TypeName {
   long size = -1;
   std::string decl;
 };
+// The length in "varchar(n)" as the server checks it: a whole number from 1 to 8000 (4000 for the
+// national types) or "max".
+long TypeSize(const TypeName& t, const Seq& kids) {
+  if (kids.empty()) SyntaxError("near ')'");
+  if (IsWord(kids[0], "MAX")) return 8000;
+  const std::string& n = kids[0].tok.text;
+  if (!IsKind(kids[0], Tk::Num) || n.find_first_not_of("0123456789") != std::string::npos)
+    SyntaxError("near '" + n + "'");
+  const long limit = t.name == "NVARCHAR" || t.name == "NCHAR" ? 4000 : 8000;
+  long size = n.size() > 9 ? limit + 1 : std::stol(n);
+  if (IsTextTypeName(t.name) && (size < 1 || size > limit))
+    throw Error(131, "tsql",
+                "The size (" + n + ") given to the type '" + AsciiLower(t.name) +
+                    "' exceeds the maximum allowed for any data type (" + std::to_string(limit) +
+                    ").");
+  return size;
+}
+
 TypeName ReadTypeName(const Seq& s) {
   TypeName t;
   if (s.empty() || !IsKind(s[0], Tk::Word)) SyntaxError("type expected");
@@ -281,8 +308,7 @@ TypeName ReadTypeName(const Seq& s) {
     std::string inner;
     for (const auto& k : s[1].kids) inner += k.tok.text;
     t.decl += "(" + inner + ")";
-    if (!s[1].kids.empty() && IsKind(s[1].kids[0], Tk::Num)) t.size = std::stol(s[1].kids[0].tok.text);
-    if (!s[1].kids.empty() && IsWord(s[1].kids[0], "MAX")) t.size = 8000;
+    t.size = TypeSize(t, s[1].kids);
   }
   return t;
 }
@@ -564,6 +590,12 @@ Seq RewriteSelects(const Seq& in, Statement* st) {
     if (j < in.size() && IsWord(in[j], "TOP")) {
       if (j + 1 >= in.size()) SyntaxError("Top needs a number");
       const Node& num = in[j + 1];
+      // A count: a whole number, or an expression in parentheses that is not negative.
+      if (!num.group && (!IsKind(num, Tk::Num) ||
+                         num.tok.text.find_first_not_of("0123456789") != std::string::npos))
+        SyntaxError("near '" + num.tok.text + "'");
+      if (num.group && !num.kids.empty() && IsOp(num.kids[0], "-"))
+        throw Error(1014, "tsql", "A TOP N or FETCH rows count value may not be negative.");
       limit = num.group ? "(" + std::string() : num.tok.text;
       if (num.group) {
         for (const auto& k : num.kids) limit += k.tok.text;
@@ -757,7 +789,7 @@ Statement TranslateStatement(const Seq& seq, Ctx& ctx) {
 std::vector<Statement> Translate(std::string_view tsql, const Options& options) {
   auto toks = Tokenize(tsql);
   size_t i = 0;
-  Seq tree = BuildTree(toks, i, false);
+  Seq tree = BuildTree(toks, i, 0);
   Ctx ctx{options};
   std::vector<Statement> out;
   for (auto& part : SplitAt(tree, Tk::Semi)) {
@@ -792,7 +824,7 @@ TypeHint HintFromDecl(std::string_view decl) {
   if (p != std::string::npos) {
     std::string inner = d.substr(p + 1);
     if (Up(std::string(TrimBlanks(inner))).starts_with("MAX")) n = 8000;
-    else n = std::atol(std::string(TrimBlanks(inner)).c_str());
+    else n = std::strtol(std::string(TrimBlanks(inner)).c_str(), nullptr, 10);
   }
   if (base == "VARCHAR" || base == "SYSNAME") h.ado_type = adVarChar, h.size = n > 0 ? n : 1;
   else if (base == "CHAR") h.ado_type = adChar, h.size = n > 0 ? n : 1;

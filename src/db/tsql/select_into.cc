@@ -1,4 +1,4 @@
-#include "db/sqlite/select_into.h"
+#include "db/tsql/select_into.h"
 
 #include <cstdio>
 
