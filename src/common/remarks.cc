@@ -7,9 +7,12 @@
 namespace talvex {
 
 db::Recordset GetRemarkTitles(const std::string& class_no) {
-  return HostConnection().Open(
-      "Select A.* From DictFieldDesc A,m_Material_No B Where B.Material_No='" +
-      DoubleQuotes(class_no) + "' And B.RemarkCode=A.DescField");
+  return GetRemarkTitles(HostConnection(), class_no);
+}
+
+db::Recordset GetRemarkTitles(db::Connection& connection, const std::string& class_no) {
+  return connection.Open("Select A.* From DictFieldDesc A,m_Material_No B Where B.Material_No='" +
+                         DoubleQuotes(class_no) + "' And B.RemarkCode=A.DescField");
 }
 
 std::string RemarkTitle(const db::Recordset& d, int n) {
@@ -18,7 +21,12 @@ std::string RemarkTitle(const db::Recordset& d, int n) {
 }
 
 int16_t GetRemarkFieldCount(const std::string& class_list, std::string& code) {
-  db::Recordset rs = HostConnection().Open(
+  return GetRemarkFieldCount(HostConnection(), class_list, code);
+}
+
+int16_t GetRemarkFieldCount(db::Connection& connection, const std::string& class_list,
+                            std::string& code) {
+  db::Recordset rs = connection.Open(
       class_list.empty()
           ? "SELECT * FROM DictFieldDesc"
           : "SELECT Z1.* FROM DictFieldDesc Z1,m_Material_No Z2 Where Z2.Material_No In(" +

@@ -69,6 +69,7 @@ void FillResultGrid(const db::Recordset& result_in, db::Recordset& rules, const 
   state.FirstRemarkColumn = -1;
   state.RowMaterialNos.assign(2, "");
   state.PageClassNo.clear();
+  state.CaptionRows.clear();
   db::Connection& conn = HostConnection();
 
   // Distinct class numbers of the result (letter case ignored, first form kept).
@@ -145,6 +146,7 @@ void FillResultGrid(const db::Recordset& result_in, db::Recordset& rules, const 
     in_transaction = true;
     std::string group;
     bool first_group = true;
+    long written = 0;
     for (walk.MoveFirst(); !walk.Eof(); walk.MoveNext()) {
       std::string key = walk.HasField("Remarks") ? AsciiUpper(TrimBlanks(walk["Remarks"].AsText())) : "";
       if (key != group || first_group) {
@@ -185,7 +187,9 @@ void FillResultGrid(const db::Recordset& result_in, db::Recordset& rules, const 
           }
           if (!item.empty()) pieces += (pieces.empty() ? "" : ",") + item;
         }
+        state.CaptionRows.push_back(written);
         writer.Row(pieces);
+        ++written;
       }
       std::string pieces;
       for (int i = 0; i < n; ++i) {
@@ -198,6 +202,7 @@ void FillResultGrid(const db::Recordset& result_in, db::Recordset& rules, const 
         if (!item.empty()) pieces += (pieces.empty() ? "" : ",") + item;
       }
       writer.Row(pieces);
+      ++written;
     }
     writer.Flush();
     conn.CommitTrans();
@@ -228,7 +233,12 @@ void FillResultGrid(const db::Recordset& result_in, db::Recordset& rules, const 
   grid.SetColWidth(0, 500);
   for (int c = 1; c < grid.Cols(); ++c) grid.SetColWidth(c, -1);
   if (material_no_added && material_col > 0) grid.SetColWidth(material_col, 0);
-  for (size_t c = 0; c < shown.size(); ++c) grid.SetTextMatrix(0, static_cast<int>(c) + 1, captions[c]);
+  for (size_t c = 0; c < shown.size(); ++c) {
+    grid.SetTextMatrix(0, static_cast<int>(c) + 1, captions[c]);
+    grid.SetColAlignment(static_cast<int>(c) + 1, db::IsNumericType(result.Field(shown[c]).type)
+                                                      ? forms::Grid::Align::Right
+                                                      : forms::Grid::Align::General);
+  }
   grid.SetRows(static_cast<int>(rows) + 1);
   state.RowMaterialNos.assign(static_cast<size_t>(rows) + 1, "");
   db::Recordset fill = result_in.Clone();

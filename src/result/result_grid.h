@@ -19,6 +19,7 @@ struct ResultState {
   std::optional<db::Recordset> ResultRecordset;  // also the viewer's recordset
   std::optional<db::Recordset> ResultRules;
   std::optional<db::Recordset> GridRecordset;
+  std::vector<long> CaptionRows;  // 0-based rows of GridRecordset that are caption rows
   int16_t RemarkFieldCount = 0;
   int16_t FirstRemarkColumn = -1;
   std::vector<std::string> RowMaterialNos;
