@@ -361,7 +361,7 @@ void Grid::SetCols(int c) {
         next[static_cast<size_t>(r) * c + k] = std::move(cells_[static_cast<size_t>(r) * cols_ + k]);
     cells_ = std::move(next);
     cols_ = c;
-    widths_.resize(c, -1);
+    col_info_.resize(c);
     if (col_ >= cols_) col_ = cols_ > 0 ? cols_ - 1 : 0;
   }
   Touch();
@@ -383,12 +383,56 @@ void Grid::ClearCells() {
 }
 long Grid::ColWidth(int col) const {
   if (col < 0 || col >= cols_) BadIndex("ColWidth(" + std::to_string(col) + ")");
-  return widths_[col];
+  return col_info_[col].width;
 }
 void Grid::SetColWidth(int col, long twips) {
   if (col < 0 || col >= cols_) BadIndex("ColWidth(" + std::to_string(col) + ")");
-  widths_[col] = twips;
+  col_info_[col].width = twips;
   Touch();
+}
+const std::string& Grid::ColKey(int col) const {
+  if (col < 0 || col >= cols_) BadIndex("ColKey(" + std::to_string(col) + ")");
+  return col_info_[col].key;
+}
+void Grid::SetColKey(int col, std::string key) {
+  if (col < 0 || col >= cols_) BadIndex("ColKey(" + std::to_string(col) + ")");
+  col_info_[col].key = std::move(key);
+}
+int Grid::ColIndex(std::string_view key) const {
+  for (int c = 0; c < cols_; ++c) {
+    const std::string& k = col_info_[c].key;
+    if (!k.empty() && EqualsNoCase(k, key)) return c;
+  }
+  return -1;
+}
+Grid::Align Grid::ColAlignment(int col) const {
+  if (col < 0 || col >= cols_) BadIndex("ColAlignment(" + std::to_string(col) + ")");
+  return col_info_[col].align;
+}
+void Grid::SetColAlignment(int col, Align a) {
+  if (col < 0 || col >= cols_) BadIndex("ColAlignment(" + std::to_string(col) + ")");
+  col_info_[col].align = a;
+  Touch();
+}
+void Grid::MoveColumn(int from, int to) {
+  if (from < 0 || from >= cols_ || to < 0 || to >= cols_)
+    BadIndex("ColPosition(" + std::to_string(from) + ")=" + std::to_string(to));
+  if (from == to) return;
+  auto rotate = [&](auto first) {
+    if (from < to) std::rotate(first + from, first + from + 1, first + to + 1);
+    else std::rotate(first + to, first + from, first + from + 1);
+  };
+  for (int r = 0; r < rows_; ++r) rotate(cells_.begin() + static_cast<ptrdiff_t>(r) * cols_);
+  rotate(col_info_.begin());
+  Touch();
+}
+void Grid::UserSetColWidth(int col, long twips) {
+  if (!Enabled() || col < 0 || col >= cols_ || twips < 0) return;
+  SetColWidth(col, twips);
+}
+void Grid::UserMoveColumn(int from, int to) {
+  if (!Enabled() || from < fixed_cols_ || to < fixed_cols_ || from >= cols_ || to >= cols_) return;
+  MoveColumn(from, to);
 }
 void Grid::SetRowCol(int row, int col) {
   row_ = row, col_ = col;

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "db/value.h"
@@ -360,6 +361,17 @@ class Grid : public Control {
   void ClearCells();
   long ColWidth(int col) const;  // twips; -1: the default width
   void SetColWidth(int col, long twips);
+  // A column's key (a bound column's field name); ColIndex finds it, letter case ignored, -1 when
+  // no column has it.
+  const std::string& ColKey(int col) const;
+  void SetColKey(int col, std::string key);
+  int ColIndex(std::string_view key) const;
+  enum class Align { General, Left, Right, Center };
+  Align ColAlignment(int col) const;
+  void SetColAlignment(int col, Align a);
+  // Moves a column with its cells, width, key and alignment to position `to` (as the grid's
+  // ColPosition does); the columns between shift by one.
+  void MoveColumn(int from, int to);
   int Row() const { return row_; }
   int Col() const { return col_; }
   void SetRowCol(int row, int col);  // by code: raises nothing
@@ -370,11 +382,19 @@ class Grid : public Control {
   std::function<void()> on_row_col_change;
   // The user moves to a cell: RowColChange when it differs.
   void UserSelectCell(int row, int col);
+  // The user drags a column border or a column (fixed columns stay where they are).
+  void UserSetColWidth(int col, long twips);
+  void UserMoveColumn(int from, int to);
 
  private:
+  struct ColInfo {
+    long width = -1;
+    std::string key;
+    Align align = Align::General;
+  };
   int rows_ = 2, cols_ = 2, fixed_rows_ = 1, fixed_cols_ = 1;
   std::vector<std::string> cells_ = std::vector<std::string>(4);
-  std::vector<long> widths_ = std::vector<long>(2, -1);
+  std::vector<ColInfo> col_info_ = std::vector<ColInfo>(2);
   int row_ = 1, col_ = 1;
   bool redraw_ = true;
 };

@@ -34,12 +34,27 @@ class HeadlessUi : public Ui {
   bool can_open_documents = true;
   ScreenSize Screen() const override { return screen; }
   ScreenSize screen;
+  // Progress is recorded; the user "cancels" once `done` reaches cancel_progress_at (-1: never).
+  bool Progress(const std::string& text, long done, long total) override {
+    progress_.push_back({text, done, total});
+    return cancel_progress_at < 0 || done < cancel_progress_at;
+  }
+  void EndProgress() override { ++progress_ends_; }
+  struct ProgressRecord {
+    std::string text;
+    long done, total;
+  };
+  const std::vector<ProgressRecord>& ProgressCalls() const { return progress_; }
+  int ProgressEnds() const { return progress_ends_; }
+  long cancel_progress_at = -1;
 
  private:
   int pointer_ = kPointerDefault;
   std::vector<int> pointer_history_;
   std::vector<Form*> stack_;
   std::vector<std::string> opened_;
+  std::vector<ProgressRecord> progress_;
+  int progress_ends_ = 0;
 };
 
 }  // namespace talvex::forms

@@ -56,6 +56,13 @@ class Ui {
   virtual ScreenSize Screen() const { return {}; }
   // Opens a file with the desktop's program; false when there is none.
   virtual bool OpenDocument(const std::string& path) = 0;
+  // Long work: shows `text` with `done` of `total` steps (total 0: unknown) and lets pending
+  // events run; false once the user has asked to cancel. EndProgress takes the indicator away.
+  virtual bool Progress(const std::string& text, long done, long total) {
+    (void)text, (void)done, (void)total;
+    return true;
+  }
+  virtual void EndProgress() {}
   // Renders a shown form to a PNG file; false where nothing is drawn (headless).
   virtual bool Screenshot(Form& form, const std::string& png_path) {
     (void)form, (void)png_path;

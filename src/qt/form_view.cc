@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -64,20 +65,45 @@ class ItemsModel : public QAbstractListModel {
 
 class GridModel : public QAbstractTableModel {
  public:
-  GridModel(const forms::Grid& g, QObject* parent) : QAbstractTableModel(parent), g_(g) {}
+  GridModel(const forms::Grid& g, QTableView* view) : QAbstractTableModel(view), g_(g), view_(view) {}
   int rowCount(const QModelIndex& p) const override {
     return p.isValid() ? 0 : std::max(0, g_.Rows() - g_.FixedRows());
   }
   int columnCount(const QModelIndex& p) const override { return p.isValid() ? 0 : g_.Cols(); }
   QVariant data(const QModelIndex& i, int role) const override {
-    if (role != Qt::DisplayRole) return {};
     int r = i.row() + g_.FixedRows();
     if (r >= g_.Rows() || i.column() >= g_.Cols()) return {};
-    return Q(g_.TextMatrix(r, i.column()));
+    switch (role) {
+      case Qt::DisplayRole: return Q(g_.TextMatrix(r, i.column()));
+      case Qt::TextAlignmentRole: {
+        using A = forms::Grid::Align;
+        switch (g_.ColAlignment(i.column())) {
+          case A::Right: return int(Qt::AlignRight | Qt::AlignVCenter);
+          case A::Center: return int(Qt::AlignHCenter | Qt::AlignVCenter);
+          default: return int(Qt::AlignLeft | Qt::AlignVCenter);
+        }
+      }
+      case Qt::ToolTipRole: {
+        // The whole text of a cell that its column clips.
+        const std::string& text = g_.TextMatrix(r, i.column());
+        if (text.empty()) return {};
+        QString q = Q(text);
+        int room = view_->columnWidth(i.column()) - 2 * kCellMargin;
+        if (QFontMetrics(view_->font()).horizontalAdvance(q) <= room) return {};
+        return q;
+      }
+      default: return {};
+    }
   }
   QVariant headerData(int section, Qt::Orientation o, int role) const override {
     if (role != Qt::DisplayRole) return {};
-    if (o == Qt::Vertical) return section + 1;
+    if (o == Qt::Vertical) {
+      // The fixed column (row numbers) is the vertical header: it stays in place when the grid
+      // scrolls sideways and is as wide as its widest text.
+      int r = section + g_.FixedRows();
+      if (g_.FixedCols() > 0 && r < g_.Rows()) return Q(g_.TextMatrix(r, 0));
+      return section + 1;
+    }
     if (g_.FixedRows() == 0 || section >= g_.Cols()) return {};
     return Q(g_.TextMatrix(0, section));
   }
@@ -85,9 +111,11 @@ class GridModel : public QAbstractTableModel {
     beginResetModel();
     endResetModel();
   }
+  static constexpr int kCellMargin = 4;
 
  private:
   const forms::Grid& g_;
+  QTableView* view_;
 };
 
 class ListViewModel : public QAbstractTableModel {
@@ -453,25 +481,43 @@ class GridBinding : public Binding {
     w_ = table_ = new QTableView(parent);
     model_ = new GridModel(c, table_);
     table_->setModel(model_);
-    table_->verticalHeader()->setVisible(false);
     table_->verticalHeader()->setDefaultSectionSize(20);
+    table_->verticalHeader()->setDefaultAlignment(Qt::AlignRight | Qt::AlignVCenter);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setSelectionBehavior(QAbstractItemView::SelectItems);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
     table_->setWordWrap(false);
+    QHeaderView* header = table_->horizontalHeader();
+    header->setSectionsMovable(true);
     QObject::connect(table_->selectionModel(), &QItemSelectionModel::currentChanged,
                      [this](const QModelIndex& cur) {
                        if (updating_ || !cur.isValid()) return;
                        Act([&] { g_.UserSelectCell(cur.row() + g_.FixedRows(), cur.column()); });
                      });
+    // A dragged border (or a double-click on it, which fits the column) and a dragged column
+    // reach the grid, so its owner sees and keeps the user's layout.
+    QObject::connect(header, &QHeaderView::sectionResized, [this](int col, int, int size) {
+      if (updating_ || size <= 0 || view_.property("talvex_syncing").toBool()) return;
+      // Recorded without a redraw: a redraw would reset the header in the middle of a drag.
+      g_.UserSetColWidth(col, Twips(size));
+      seen_ = g_.revision();
+    });
+    QObject::connect(header, &QHeaderView::sectionMoved, [this](int, int from, int to) {
+      if (updating_) return;
+      updating_ = true;
+      table_->horizontalHeader()->moveSection(to, from);  // the grid itself moves the column
+      updating_ = false;
+      Act([&] { g_.UserMoveColumn(from, to); });
+    });
   }
   void Update() override {
     if (!g_.Redraw()) return;  // hidden while filling
     updating_ = true;
     model_->Reset();
+    table_->verticalHeader()->setVisible(g_.FixedCols() > 0);
     for (int c = 0; c < g_.Cols(); ++c) {
       long w = g_.ColWidth(c);
-      table_->setColumnHidden(c, w == 0);
+      table_->setColumnHidden(c, w == 0 || c < g_.FixedCols());
       if (w > 0) table_->setColumnWidth(c, Px(w));
     }
     int r = g_.Row() - g_.FixedRows();

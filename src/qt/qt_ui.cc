@@ -3,9 +3,12 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFontDatabase>
+#include <QLibraryInfo>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
+#include <QTranslator>
 #include <QUrl>
 
 #include "forms/form.h"
@@ -27,10 +30,26 @@ void UseChineseFont() {
     }
   }
 }
+void UseChineseTranslations() {
+  // Once per application: the translators stay installed for its whole life.
+  static bool loaded = false;
+  if (loaded) return;
+  loaded = true;
+  const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+  for (const char* name : {"qtbase_zh_CN", "qt_zh_CN"}) {
+    auto* t = new QTranslator(QCoreApplication::instance());
+    if (t->load(QString::fromLatin1(name), folder)) QCoreApplication::installTranslator(t);
+    else delete t;
+  }
+}
 }  // namespace
 
-QtUi::QtUi() { UseChineseFont(); }
+QtUi::QtUi() {
+  UseChineseFont();
+  UseChineseTranslations();
+}
 QtUi::~QtUi() {
+  progress_.reset();
   while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
 }
 
@@ -127,6 +146,29 @@ forms::ScreenSize QtUi::Screen() const {
 bool QtUi::OpenDocument(const std::string& path) {
   return QDesktopServices::openUrl(QUrl::fromLocalFile(Q(path)));
 }
+
+bool QtUi::Progress(const std::string& text, long done, long total) {
+  if (!progress_) {
+    progress_ = std::make_unique<QProgressDialog>();
+    progress_->setWindowModality(Qt::ApplicationModal);
+    progress_->setMinimumDuration(400);  // short work shows no dialog at all
+    progress_->setAutoReset(false);
+    progress_->setAutoClose(false);
+    progress_->setWindowTitle(Q(forms::kDefaultTitle));
+  }
+  progress_->setLabelText(Q(text));
+  if (total > 0) {
+    progress_->setRange(0, 1000);
+    progress_->setValue(static_cast<int>(std::min(1000L, done * 1000 / total)));
+  } else {
+    progress_->setRange(0, 0);
+    progress_->setValue(0);
+  }
+  QApplication::processEvents();
+  return !progress_->wasCanceled();
+}
+
+void QtUi::EndProgress() { progress_.reset(); }
 
 FormView* QtUi::ViewOf(const forms::Form& form) const {
   auto it = views_.find(&form);

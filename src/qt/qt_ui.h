@@ -3,11 +3,13 @@
 // hourglass, modal FormView dialogs, the desktop's program for documents, and screenshots.
 // Lengths convert from twips at a fixed 15 twips per pixel (the designed 96 dpi look).
 #include <map>
+#include <memory>
 #include <string>
 
 #include "forms/ui.h"
 
 class QWidget;
+class QProgressDialog;
 
 namespace talvex::qt {
 
@@ -19,7 +21,8 @@ class FormView;
 
 class QtUi : public forms::Ui {
  public:
-  // Needs a QApplication; sets the application font to one that renders Chinese.
+  // Needs a QApplication; sets the application font to one that renders Chinese and loads Qt's
+  // Chinese translations, so Qt's own buttons and dialogs speak Chinese too.
   QtUi();
   ~QtUi() override;
   forms::MsgResult MsgBox(const std::string& text, forms::MsgButtons buttons, forms::MsgIcon icon,
@@ -31,6 +34,9 @@ class QtUi : public forms::Ui {
   void DoEvents() override;
   forms::ScreenSize Screen() const override;
   bool OpenDocument(const std::string& path) override;
+  // A QProgressDialog that appears when the work lasts; its 取消 button cancels.
+  bool Progress(const std::string& text, long done, long total) override;
+  void EndProgress() override;
   bool Screenshot(forms::Form& form, const std::string& png_path) override;
   // The view of a shown form (nullptr when it is not shown).
   FormView* ViewOf(const forms::Form& form) const;
@@ -38,6 +44,7 @@ class QtUi : public forms::Ui {
  private:
   int pointer_ = forms::kPointerDefault;
   std::map<const forms::Form*, FormView*> views_;
+  std::unique_ptr<QProgressDialog> progress_;
 };
 
 // Renders a form to a PNG file as the Qt view shows it (loads it first; does not run a driver).

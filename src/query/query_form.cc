@@ -7,6 +7,8 @@
 #include "query/statement.h"
 #include "util/error.h"
 #include "util/text.h"
+#include "result/excel_export.h"
+#include "result/search_preview.h"
 
 namespace talvex {
 
@@ -118,9 +120,11 @@ void QueryForm::BuildFrame() {
 void QueryForm::BuildResultPage(forms::Frame& page) {
   auto& excel = Place<forms::Button>(&page, "FIX", 120, 240, 1095, 375, "cmdExcel");
   excel.SetCaption("To Excel..");
+  excel.on_click = [this] { cmdExcel_Click(); };
   auto& bar = Place<forms::ToolBar>(&page, "LEFT", 10740, 240, 495, 450, "Toolbar1");
   bar.SetImages({"zoom-in"});
   bar.AddButton({"Zoom", "", "放大显示", 0});
+  bar.on_button_click = [this](const forms::ToolBar::ToolButton&) { Toolbar1_ButtonClick(); };
   grid_ = &Add<forms::Grid>("DBGrid");
   grid_->SetContainer(&page);
   grid_->Move(120, 705, 11115, 5595);
@@ -228,6 +232,30 @@ void QueryForm::DBGrid_RowColChange() {
   try {
     RefreshRemarkCaptions(context_.Connection(), *grid_, result_.RemarkFieldCount, grid_->Row(),
                           result_.FirstRemarkColumn, result_.RowMaterialNos);
+  } catch (const Error& e) {
+    ui().MsgBox(e.Description());
+  }
+}
+
+// The result tab's export and zoom work on the last result; without one they do nothing.
+void QueryForm::cmdExcel_Click() {
+  if (!result_.ResultRecordset || !result_.GridRecordset || !result_.ResultRules) return;
+  ExportResultToExcel(*result_.ResultRecordset, *result_.GridRecordset, *result_.ResultRules,
+                      Caption(), ui(), &result_.CaptionRows);
+}
+
+void QueryForm::Toolbar1_ButtonClick() {
+  if (!result_.ResultRecordset) return;
+  try {
+    db::Recordset rs = result_.ResultRecordset->Clone();
+    rs.SetSort("");
+    frmSearchPreView preview(context_.Connection(), name());
+    preview.SetUi(&ui());
+    preview.Load();
+    preview.MaxRemarkFieldCount(result_.RemarkFieldCount);
+    if (result_.ResultRules) preview.RecordsetRule(*result_.ResultRules);
+    preview.Recordset(rs);
+    ui().ShowModal(preview, this);
   } catch (const Error& e) {
     ui().MsgBox(e.Description());
   }

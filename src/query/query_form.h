@@ -44,6 +44,8 @@ class QueryForm : public forms::Form {
   void cmdOK_Click();
   void cmdNo_Click() { Close(); }
   void DBGrid_RowColChange();
+  void cmdExcel_Click();
+  void Toolbar1_ButtonClick();
 
  protected:
   void Form_Load() override;

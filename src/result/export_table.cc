@@ -54,6 +54,7 @@ ExportTable WriteExportTable(db::Connection& conn, int32_t server_process_id,
   db::Transaction transaction(conn);
   std::string group;
   bool first_group = true;
+  long written = 0;
   for (walk.MoveFirst(); !walk.Eof(); walk.MoveNext()) {
     std::string key = remarks >= 0 ? AsciiUpper(TrimBlanks(walk.Get(remarks).AsText())) : "";
     if (key != group || first_group) {
@@ -81,6 +82,7 @@ ExportTable WriteExportTable(db::Connection& conn, int32_t server_process_id,
             break;
         }
       }
+      out.caption_rows.push_back(written++);
       insert.Row(items);
     }
     std::string items;
@@ -93,6 +95,7 @@ ExportTable WriteExportTable(db::Connection& conn, int32_t server_process_id,
         Append(items, "''");
     }
     insert.Row(items);
+    ++written;
   }
   insert.Flush();
   transaction.Commit();

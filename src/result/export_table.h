@@ -5,6 +5,7 @@
 // on failure nothing is left half-filled and the database's error reaches the caller.
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "db/connection.h"
 #include "result/column_plan.h"
@@ -14,6 +15,7 @@ namespace talvex {
 struct ExportTable {
   std::string name;                          // "##A..."
   std::optional<db::Recordset> description;  // the description row of the last group
+  std::vector<long> caption_rows;            // 0-based rows of the table that are caption rows
 };
 
 ExportTable WriteExportTable(db::Connection& connection, int32_t server_process_id,

@@ -2,6 +2,7 @@
 
 #include "common/remarks.h"
 #include "result/export_table.h"
+#include "rules/rule_set.h"
 #include "util/text.h"
 
 namespace talvex {
@@ -39,8 +40,13 @@ void FillGrid(const db::Recordset& result, const ColumnPlan& plan, ResultState& 
   grid.SetColWidth(0, 500);
   for (int c = 1; c < grid.Cols(); ++c) grid.SetColWidth(c, -1);
   if (plan.hide_material_no) grid.SetColWidth(plan.material_no_column, 0);
-  for (size_t c = 0; c < plan.shown.size(); ++c)
+  for (size_t c = 0; c < plan.shown.size(); ++c) {
     grid.SetTextMatrix(0, static_cast<int>(c) + 1, plan.fields[plan.shown[c]].caption);
+    grid.SetColAlignment(static_cast<int>(c) + 1,
+                         db::IsNumericType(result.Field(plan.shown[c]).type)
+                             ? forms::Grid::Align::Right
+                             : forms::Grid::Align::General);
+  }
   grid.SetRows(static_cast<int>(rows) + 1);
   state.RowMaterialNos.assign(static_cast<size_t>(rows) + 1, "");
   const int mno = plan.material_no_field;
@@ -84,10 +90,13 @@ void FillResultGrid(const WindowContext& context, const db::Recordset& result,
   state.FirstRemarkColumn = -1;
   state.RowMaterialNos.assign(2, "");
   state.PageClassNo.clear();
+  state.CaptionRows.clear();
   db::Connection& conn = context.Connection();
 
   state.RemarkFieldCount = RemarkFieldCountOf(conn, result, result.FieldIndex("Material_No"));
   state.Plan = PlanColumns(result.Fields(), rules, state.RemarkFieldCount, material_no_added);
+  // The preview shows this result's columns: the added class number hidden there too, in a copy.
+  if (state.Plan.hide_material_no) state.ResultRules = RulesHiding(rules, "Material_No");
   state.FirstRemarkColumn = state.Plan.first_remark_column;
   if (state.Plan.Empty()) {
     ui.MsgBox("请选择输出字段！", forms::MsgButtons::Ok, forms::MsgIcon::Information, "提示");
@@ -96,6 +105,7 @@ void FillResultGrid(const WindowContext& context, const db::Recordset& result,
 
   ExportTable table = WriteExportTable(conn, context.server_process_id, result, state.Plan);
   state.ExportTable = table.name;
+  state.CaptionRows = std::move(table.caption_rows);
   if (table.description) state.Description = std::move(table.description);
   // Only the column names are needed here: the rows are read once, into GridRecordset.
   db::Recordset columns = conn.Open("Select * From " + table.name + " Where 1=0");

@@ -22,6 +22,7 @@ struct ResultState {
   std::optional<db::Recordset> ResultRules;
   std::optional<db::Recordset> GridRecordset;
   ColumnPlan Plan;
+  std::vector<long> CaptionRows;  // 0-based rows of GridRecordset that are caption rows
   int16_t RemarkFieldCount = 0;
   int16_t FirstRemarkColumn = -1;
   std::vector<std::string> RowMaterialNos;

@@ -26,9 +26,35 @@ std::optional<Rule> FindRule(const db::Recordset& rules, std::string_view column
   Rule rule;
   rule.column_name = r["ColumnName"].AsText();
   rule.caption = r["Caption"].AsText();
-  rule.width = static_cast<long>(r["Width"].AsInt());
-  rule.visible = r["Visible"].AsBool();
+  // Caption lists made from a query may hold only ColumnName and Caption.
+  if (r.HasField("Width")) rule.width = static_cast<long>(r["Width"].AsInt());
+  if (r.HasField("Visible")) rule.visible = r["Visible"].AsBool();
   return rule;
+}
+
+db::Recordset CopyRules(const db::Recordset& rules) {
+  db::Recordset out(rules.Fields());
+  db::Recordset walk = rules.Clone();
+  walk.SetFilter("");
+  walk.SetSort("");
+  for (walk.MoveFirst(); !walk.Eof(); walk.MoveNext()) {
+    std::vector<db::Value> row;
+    for (int i = 0; i < walk.FieldCount(); ++i) row.push_back(walk.Get(i));
+    out.AppendRow(std::move(row));
+  }
+  return out;
+}
+
+db::Recordset RulesHiding(const db::Recordset& rules, std::string_view column) {
+  db::Recordset copy = CopyRules(rules);
+  db::Recordset hide = copy.Clone();
+  hide.SetFilter("ColumnName='" + DoubleQuotes(column) + "'");
+  if (!hide.Eof()) {
+    hide.Set("Visible", false);
+    hide.Set("Width", 0);
+    hide.Update();
+  }
+  return copy;
 }
 
 std::string RuleCaptionOf(const db::Recordset& rules, const std::string& column) {

@@ -24,6 +24,12 @@ struct Rule {
 // Leaves `rules` as it was (the lookup works on a clone).
 std::optional<Rule> FindRule(const db::Recordset& rules, std::string_view column);
 
+// A copy of the rules that shares no rows with them: a change to the copy never reaches the
+// chooser or its rule file.
+db::Recordset CopyRules(const db::Recordset& rules);
+// The rules with one column's rule hidden (Visible false, Width 0), in a copy.
+db::Recordset RulesHiding(const db::Recordset& rules, std::string_view column);
+
 std::string RuleCaptionOf(const db::Recordset& rules, const std::string& column);
 // One row of captions (50-character text fields named as the result's fields); nullopt on error.
 std::optional<db::Recordset> BuildCaptionRows(const db::Recordset& result, db::Recordset* rules);

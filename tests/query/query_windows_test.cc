@@ -1,6 +1,7 @@
 // The document query windows on the sample database, driven headless through user actions.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -15,8 +16,10 @@
 #include "query/catalog.h"
 #include "query/query_form.h"
 #include "query/statement.h"
+#include "result/excel_export.h"
 #include "result/result_grid.h"
 #include "support/sample_fixture.h"
+#include "support/xlsx_reader.h"
 
 using namespace talvex;
 using namespace talvex::forms;
@@ -334,6 +337,71 @@ TEST_F(Windows, AddedClassNumberIsHiddenAndRemarkCaptionsFollowTheRow) {
   }
   EXPECT_EQ(captions, static_cast<int>(groups.size()));
   EXPECT_GE(groups.size(), 5u);
+}
+
+TEST_F(Windows, ZoomAndExportWorkOnTheLastResult) {
+  std::string exports = talvex::testing::NewTempFolder("exports");
+  SetExportFolder(exports);
+  auto f = Open(queryPo);
+  f->SSTab1().UserSelectTab(f->SSTab1().Tabs() - 1);
+  auto& zoom = f->Get<ToolBar>("Toolbar1");
+  auto& excel = f->Get<Button>("cmdExcel");
+  std::vector<std::string> shown;
+  std::vector<std::string> captions;
+  ui.on_show = [&](Form& form) {
+    shown.push_back(form.name());
+    auto& g = form.Get<Grid>("grdView");
+    captions = {g.TextMatrix(0, g.ColIndex("PO_NO")), std::to_string(g.ColWidth(g.ColIndex("Remarks"))),
+                g.TextMatrix(0, g.ColIndex("F1"))};
+  };
+  // Before any query both do nothing and say nothing.
+  zoom.UserClickButton(0);
+  excel.UserPress();
+  EXPECT_TRUE(shown.empty());
+  EXPECT_TRUE(ui.Messages().empty());
+  EXPECT_TRUE(ui.OpenedDocuments().empty());
+
+  Choose(*f, {"采购单号", "物料备注"});
+  f->Get<Button>("cmdOK").UserPress();
+  ASSERT_TRUE(ui.Messages().empty());
+  const ResultState& r = f->Result();
+  zoom.UserClickButton(0);
+  ASSERT_EQ(shown, std::vector<std::string>{"frmSearchPreView"});
+  std::string f1 = conn()
+                       .Open("Select A.F1 From DictFieldDesc A,m_Material_No B Where B.Material_No='" +
+                             r.RowMaterialNos[1] + "' And B.RemarkCode=A.DescField")
+                       .Get(0)
+                       .AsText();
+  EXPECT_EQ(captions, (std::vector<std::string>{"采购单号", "0", f1}));
+
+  excel.UserPress();
+  ASSERT_EQ(ui.OpenedDocuments().size(), 1u);
+  auto book = talvex::testing::ReadXlsx(ui.OpenedDocuments()[0]);
+  const auto& sheet = book.sheets.at(0);
+  EXPECT_EQ(sheet.Row(1, 1)[0], f->Caption());
+  int n = r.ResultRecordset->FieldCount();
+  ASSERT_LE(n, 26);
+  EXPECT_EQ(sheet.merges, std::vector<std::string>{std::string("A1:") + char('A' + n - 1) + "1"});
+  // The block is the export table, row for row, caption rows included.
+  db::Recordset exp = *r.GridRecordset;
+  long row = 3;
+  int c = exp.FieldCount();
+  for (exp.MoveFirst(); !exp.Eof(); exp.MoveNext(), ++row) {
+    std::vector<std::string> want;
+    for (int i = 0; i < c; ++i) want.push_back(exp.Get(i).AsText());
+    ASSERT_EQ(sheet.Row(row, c), want) << row;
+  }
+  EXPECT_EQ(sheet.LastRow(), row - 1);
+  EXPECT_FALSE(r.CaptionRows.empty());
+  EXPECT_EQ(sheet.Row(3 + r.CaptionRows[0], 1)[0], "采购单号");
+
+  // No spreadsheet program: the message, and the workbook is kept.
+  ui.can_open_documents = false;
+  excel.UserPress();
+  ASSERT_EQ(ui.Messages().size(), 1u);
+  EXPECT_EQ(ui.Messages()[0].text.rfind("Office -- Excel 未安装!不能导出到 Excel ", 0), 0u);
+  EXPECT_TRUE(std::filesystem::exists(ui.OpenedDocuments().back()));
+  SetExportFolder("");
 }
 
 TEST_F(Windows, ExportGroupOrderFollowsTheStatement) {

@@ -1,0 +1,87 @@
+#pragma once
+// The export of a query result to a new workbook, in one sheet layout: row 1 the title merged
+// over the result's columns (font size 18, centred both ways), row 2 empty, from row 3 the
+// block: caption rows, then the data rows, every cell bordered, left-aligned and formatted as
+// text so that values stay the texts they are (leading zeros kept).
+//
+// The workbook is streamed to a file in the export folder and then opened with the desktop's
+// spreadsheet program; when there is none, "Office -- Excel 未安装!不能导出到 Excel " is shown with
+// the place where the file was kept. A result longer than a sheet goes on to further sheets, each
+// starting again with the title and the caption rows in force. The export shows progress and can
+// be cancelled; a cancelled or failed export leaves no file behind. The export routines report
+// their failures in a message box and restore the mouse pointer; they raise nothing.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "db/recordset.h"
+#include "forms/ui.h"
+#include "result/workbook.h"
+
+namespace talvex {
+
+// The number of the error raised inside an export when the user cancels it.
+inline constexpr long kErrUserInterrupt = 18;
+
+// Where the workbooks go: $XDG_DATA_HOME/talvex63/exports (else ~/.local/share/talvex63/exports)
+// unless set; empty text resets.
+std::string ExportFolder();
+void SetExportFolder(const std::string& folder);
+
+// The sheets of a workbook as the block routines fill them: a row cursor, the title that every
+// sheet repeats, and the caption rows in force (the latest run of caption rows written), which a
+// continuation sheet repeats below its title. Reports progress to `ui` (when given) every few
+// hundred rows and raises Error kErrUserInterrupt when the user cancels.
+class ExcelSheet {
+ public:
+  ExcelSheet(Workbook& workbook, forms::Ui* ui = nullptr, long total_rows = 0);
+  // Starts the first sheet with the title merged over columns 1..columns.
+  void Begin(const std::string& title, int columns);
+  // Writes one row at the cursor and moves the cursor on; returns the row written (of the sheet
+  // that holds it).
+  long WriteRow(const std::vector<std::string>& cells, bool keep_formats, bool caption);
+  void MoveTo(long row) { next_row_ = row; }
+  long NextRow() const { return next_row_; }
+  int Sheets() const { return sheets_; }
+
+ private:
+  void NewSheet();
+
+  Workbook& wb_;
+  forms::Ui* ui_;
+  long total_, done_ = 0;
+  std::string title_;
+  int title_columns_ = 0;
+  long next_row_ = 1;
+  int sheets_ = 0;
+  bool last_was_caption_ = false;
+  bool keep_formats_ = false;
+  std::vector<std::vector<std::string>> captions_;
+};
+
+// Writes the header rows, then the data from its current row, with the top-left cell at
+// start_row; returns the last row written.
+long ExcelWriteTable(ExcelSheet& sheet, db::Recordset& data, const db::Recordset& header,
+                     long start_row, bool keep_formats);
+// Writes the data from its current row at start_row; rows whose 0-based position in the data
+// is listed in caption_rows are caption rows. Returns the last row written.
+long ExcelWriteBlock(ExcelSheet& sheet, db::Recordset& data, long start_row, bool keep_formats,
+                     const std::vector<long>* caption_rows = nullptr);
+
+// Makes a workbook in the export folder named after the title, begins its sheet with the title
+// over `columns`, lets `body` write the block, and opens the file for the user. Returns the
+// path of the workbook kept; empty when nothing was kept (cancelled, failed).
+std::string WriteWorkbook(const std::string& title, int columns, long total_rows, forms::Ui& ui,
+                          const std::function<void(ExcelSheet&)>& body);
+
+// The export of the document windows: the export table (a caption row per remark group, listed
+// in caption_rows) under a title merged over all fields of the result.
+std::string ExportResultToExcel(const db::Recordset& result, const db::Recordset& grid,
+                                const db::Recordset& rules, const std::string& title, forms::Ui& ui,
+                                const std::vector<long>* caption_rows = nullptr);
+// The export of the windows without an export table: a caption row made from the rules (the
+// field name where there is no rule), then the data.
+std::string ExportToExcel(const std::string& title, const db::Recordset& data,
+                          const db::Recordset* rules, forms::Ui& ui);
+
+}  // namespace talvex

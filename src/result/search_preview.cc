@@ -1,0 +1,304 @@
+#include "result/search_preview.h"
+
+#include <filesystem>
+
+#include "util/error.h"
+#include "common/remarks.h"
+#include "common/settings.h"
+#include "util/text.h"
+#include "result/result_grid.h"
+
+namespace talvex {
+
+namespace {
+
+const char* kGridName = "grdView";
+
+std::vector<db::FieldDef> LayoutFields() {
+  return {{"ModuleID", db::adVarChar, 30},
+          {"GridID", db::adVarChar, 30},
+          {"FieldName", db::adVarChar, 30},
+          {"Width", db::adInteger, 4},
+          {"Position", db::adInteger, 4}};
+}
+
+std::string GridIdOf(const forms::Grid& grid) {
+  return grid.index() >= 0 ? grid.name() + std::to_string(grid.index()) : grid.name();
+}
+
+bool IsLayoutRow(const db::Recordset& rs, const std::string& window, const std::string& grid_id) {
+  return EqualsNoCase(TrimBlanks(rs["ModuleID"].AsText()), window) &&
+         EqualsNoCase(TrimBlanks(rs["GridID"].AsText()), grid_id);
+}
+
+// The layout file, or an empty one when there is none yet. Raises when it exists but is not a
+// layout file.
+db::Recordset OpenLayout(const std::string& path) {
+  if (!std::filesystem::exists(path)) return db::Recordset(LayoutFields());
+  db::Recordset rs = db::Recordset::OpenFile(path);
+  for (const auto& f : LayoutFields())
+    if (!rs.HasField(f.name)) throw Error(kErrGeneric, "FormInfo", "表格布局文件格式不对: " + path);
+  return rs;
+}
+
+}  // namespace
+
+std::string FormInfoPath() { return LibraryFolderPath() + "FormInfo.DAT"; }
+
+void SaveGridLayout(const std::string& path, const std::string& window, const forms::Grid& grid) {
+  db::Recordset old = OpenLayout(path);
+  std::string grid_id = GridIdOf(grid);
+  db::Recordset out(LayoutFields());
+  // Rows of other windows and grids stay as they were, in their order.
+  for (old.MoveFirst(); !old.Eof(); old.MoveNext()) {
+    if (IsLayoutRow(old, window, grid_id)) continue;
+    out.AddNew();
+    for (const auto& f : LayoutFields()) out.Set(f.name, old[f.name]);
+    out.Update();
+  }
+  for (int c = grid.FixedCols(); c < grid.Cols(); ++c) {
+    if (grid.ColKey(c).empty()) continue;
+    out.AddNew();
+    out.Set("ModuleID", window);
+    out.Set("GridID", grid_id);
+    out.Set("FieldName", grid.ColKey(c));
+    out.Set("Width", static_cast<int64_t>(grid.ColWidth(c)));
+    out.Set("Position", static_cast<int64_t>(c));
+    out.Update();
+  }
+  out.AddNew();
+  out.Set("ModuleID", window);
+  out.Set("GridID", grid_id);
+  out.Set("FieldName", grid.name());
+  out.Set("Width", static_cast<int64_t>(grid.Width()));
+  out.Set("Position", static_cast<int64_t>(0));
+  out.Update();
+  out.Save(path);
+}
+
+void ApplySavedLayout(const std::string& path, const std::string& window, forms::Grid& grid) {
+  if (!std::filesystem::exists(path)) return;
+  db::Recordset rs = OpenLayout(path);
+  std::string grid_id = GridIdOf(grid);
+  int position = grid.FixedCols();
+  for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
+    if (!IsLayoutRow(rs, window, grid_id)) continue;
+    std::string key(TrimBlanks(rs["FieldName"].AsText()));
+    if (EqualsNoCase(key, grid.name())) continue;
+    int c = grid.ColIndex(key);
+    if (c < grid.FixedCols() || c < position) continue;  // gone, or stored twice
+    long width = rs["Width"].IsNull() ? -1 : static_cast<long>(rs["Width"].AsDouble());
+    if (width > 0 && grid.ColWidth(c) != 0) grid.SetColWidth(c, width);
+    grid.MoveColumn(c, position++);
+  }
+}
+
+// ------------------------------------------------------------------ the window
+frmSearchPreView::frmSearchPreView(db::Connection& connection, std::string layout_window)
+    : Form("frmSearchPreView"), conn_(connection), layout_window_(std::move(layout_window)) {
+  SetCaption("查询结果");
+  SetInnerSize(8295, 4935);
+  SetKeyPreview(false);
+  frame_ = &Place<forms::Frame>(nullptr, "", 0, 0, 8295, 4935, "Frame1");
+  frame_->SetBorder(false);
+  grid_ = &Place<forms::Grid>(frame_, "", 120, 240, 7815, 4155, kGridName);
+  exit_ = &Place<forms::Button>(frame_, "ALL", 6960, 4440, 975, 375, "cmdExit");
+  exit_->SetCaption("返 回");
+  exit_->SetCancel(true);
+  exit_->on_click = [this] { cmdExit_Click(); };
+  grid_->on_row_col_change = [this] { grdView_RowColChange(); };
+  grid_->on_lost_focus = [this] { grdView_LostFocus(); };
+  grid_->SetRows(1);
+  grid_->SetCols(1);
+}
+
+void frmSearchPreView::Form_Load() { resize_.oForm(*this); }
+void frmSearchPreView::Form_Resize() { resize_.Resize(); }
+void frmSearchPreView::Form_Unload() {
+  if (built_) SaveLayout();
+}
+
+void frmSearchPreView::Recordset(const db::Recordset& result_in) {
+  result_ = result_in.Clone();
+  db::Recordset& result = *result_;
+  forms::Grid& g = *grid_;
+  // 1. The description row of the current row's class (any, at the end).
+  std::optional<db::Recordset> description;
+  try {
+    db::Recordset d =
+        result_in.Eof() || result_in.Bof()
+            ? conn_.Open("Select Top 1 * From DictFieldDesc")
+            : GetRemarkTitles(conn_, std::string(TrimBlanks(result_in["Material_No"].AsText())));
+    if (!d.Eof()) description = d;
+  } catch (const std::exception&) {
+  }
+  // 2. Bind: one column per field, keyed by its name, after the row-number column.
+  int n = result.FieldCount();
+  long rows = result.RecordCount();
+  g.SetRedraw(false);
+  g.ClearCells();
+  g.SetCols(n + 1);
+  g.SetRows(static_cast<int>(rows) + 1);
+  g.SetFixedRows(1);
+  g.SetFixedCols(1);
+  g.SetColKey(0, "");
+  g.SetColWidth(0, -1);
+  for (int i = 0; i < n; ++i) {
+    const db::FieldDef& f = result.Field(i);
+    g.SetColKey(i + 1, f.name);
+    g.SetColWidth(i + 1, -1);
+    g.SetColAlignment(
+        i + 1, db::IsNumericType(f.type) ? forms::Grid::Align::Right : forms::Grid::Align::General);
+    g.SetTextMatrix(0, i + 1, f.name);
+  }
+  long k = 0;
+  for (result.MoveFirst(); !result.Eof(); result.MoveNext()) {
+    ++k;
+    g.SetTextMatrix(static_cast<int>(k), 0, std::to_string(k));
+    for (int i = 0; i < n; ++i) {
+      const db::Value& v = result.Get(i);
+      if (!v.IsNull())
+        g.SetTextMatrix(static_cast<int>(k), i + 1, std::string(TrimBlanks(v.AsText())));
+    }
+  }
+  // 3, 4. The rules' widths, captions and visibility; remark titles of the class.
+  try {
+    ApplyRulesToGrid(description);
+  } catch (const std::exception&) {
+  }
+  // 5. The user's layout of this window.
+  try {
+    ApplySavedLayout(FormInfoPath(), layout_window_, g);
+  } catch (const Error& e) {
+    ReportLayoutFailure(e.Description());
+  }
+  width_before_hiding_.clear();
+  g.SetRowCol(rows > 0 ? 1 : 0, g.Cols() > 1 ? 1 : 0);
+  g.SetRedraw(true);
+  built_ = true;
+  prev_row_ = g.Row();
+  prev_col_ = g.Col();
+  prev_class_ = AsciiUpper(TrimBlanks(MaterialNoOfRow(prev_row_)));
+}
+
+void frmSearchPreView::ApplyRulesToGrid(const std::optional<db::Recordset>& description) {
+  forms::Grid& g = *grid_;
+  std::vector<bool> ruled(static_cast<size_t>(g.Cols()), false);
+  std::vector<bool> rule_visible(static_cast<size_t>(g.Cols()), true);
+  if (rules_) {
+    db::Recordset r = rules_->Clone();
+    r.SetFilter("");
+    for (r.MoveFirst(); !r.Eof(); r.MoveNext()) {
+      int c = g.ColIndex(TrimBlanks(r["ColumnName"].AsText()));
+      if (c < 1) continue;
+      ruled[c] = true;
+      const db::Value& w = r["Width"];
+      long width = w.IsNull() || w.AsDouble() == 0 ? static_cast<long>(r["Length"].AsDouble()) * 100
+                                                   : static_cast<long>(w.AsDouble());
+      g.SetColWidth(c, width);
+      rule_visible[c] = r["Visible"].AsBool();
+      if (!rule_visible[c]) g.SetColWidth(c, 0);
+      g.SetTextMatrix(0, c, r["Caption"].AsText());
+      int k = RemarkFieldNumber(g.ColKey(c));
+      if (k >= 1 && k <= 10 && description) {
+        std::string title = RemarkTitle(*description, k);
+        g.SetTextMatrix(0, c, title);
+        if (title.empty()) g.SetColWidth(c, 0);
+      }
+    }
+  }
+  for (int c = 1; c < g.Cols(); ++c) {
+    int k = RemarkFieldNumber(g.ColKey(c));
+    bool remark = k >= 1 && k <= 10;
+    if (!ruled[c]) {
+      std::string title = remark && description ? RemarkTitle(*description, k) : "";
+      if (!title.empty())
+        g.SetTextMatrix(0, c, title);
+      else
+        g.SetColWidth(c, 0);
+    } else if (!remark && !rule_visible[c]) {
+      g.SetColWidth(c, 0);
+    }
+  }
+}
+
+std::string frmSearchPreView::MaterialNoOfRow(int row) const {
+  int c = grid_->ColIndex("Material_No");
+  if (c < 0 || row < grid_->FixedRows() || row >= grid_->Rows()) return "";
+  return grid_->TextMatrix(row, c);
+}
+
+void frmSearchPreView::RememberCell() {
+  if (!result_) return;
+  prev_row_ = grid_->Row();
+  prev_col_ = grid_->Col();
+  if (grid_->ColIndex("Material_No") >= 0 && grid_->Rows() > 1 && prev_row_ >= 1)
+    prev_class_ = AsciiUpper(TrimBlanks(MaterialNoOfRow(prev_row_)));
+}
+
+void frmSearchPreView::grdView_RowColChange() {
+  forms::Grid& g = *grid_;
+  if (g.HasFocus()) SaveLayout();
+  if (g.ColIndex("Material_No") >= 0) {
+    int row = g.Row();
+    std::string no(TrimBlanks(MaterialNoOfRow(row)));
+    if (row != prev_row_ && row != 0 && AsciiUpper(no) != prev_class_) {
+      g.SetRedraw(false);
+      try {
+        RetitlePreviewRemarks(no);
+      } catch (const std::exception&) {
+      }
+      for (int k = max_remark_field_count_ + 1; k <= 10; ++k) {
+        int c = g.ColIndex("F" + std::to_string(k));
+        if (c >= 1) HideColumn(c);
+      }
+      g.SetRedraw(true);
+    }
+  }
+  RememberCell();
+}
+
+void frmSearchPreView::RetitlePreviewRemarks(const std::string& material_no) {
+  std::string code;
+  int16_t n = GetRemarkFieldCount(conn_, "", code);
+  db::Recordset d = GetRemarkTitles(conn_, material_no);
+  for (int k = 1; k <= n; ++k) {
+    int c = grid_->ColIndex("F" + std::to_string(k));
+    if (c < 1) continue;
+    ShowColumn(c);
+    if (!d.Eof())
+      grid_->SetTextMatrix(0, c, RemarkTitle(d, k));
+    else if (grid_->TextMatrix(0, c) == "F" + std::to_string(k))
+      grid_->SetTextMatrix(0, c, "");
+  }
+}
+
+void frmSearchPreView::HideColumn(int c) {
+  long w = grid_->ColWidth(c);
+  if (w == 0) return;
+  width_before_hiding_[AsciiUpper(grid_->ColKey(c))] = w;
+  grid_->SetColWidth(c, 0);
+}
+
+void frmSearchPreView::ShowColumn(int c) {
+  if (grid_->ColWidth(c) != 0) return;
+  auto it = width_before_hiding_.find(AsciiUpper(grid_->ColKey(c)));
+  grid_->SetColWidth(c, it == width_before_hiding_.end() ? -1 : it->second);
+}
+
+void frmSearchPreView::SaveLayout() {
+  try {
+    SaveGridLayout(FormInfoPath(), layout_window_, *grid_);
+  } catch (const Error& e) {
+    ReportLayoutFailure(e.Description());
+  }
+}
+
+void frmSearchPreView::ReportLayoutFailure(const std::string& what) {
+  if (layout_reported_) return;
+  layout_reported_ = true;
+  ui().MsgBox("表格布局不能保存或读取，本次按默认布局显示。\n" + what, forms::MsgButtons::Ok,
+              forms::MsgIcon::Exclamation);
+}
+
+}  // namespace talvex

@@ -1,0 +1,84 @@
+#pragma once
+// frmSearchPreView: the zoom of the document windows. Shows the query result itself in a large
+// grid with the rules' captions, widths and visibility, titles the remark columns F1..F10 for the
+// material class of the current row, and remembers the user's column widths and order per
+// window in the layout file FormInfo.DAT.
+//
+// Building the grid ignores failures step by step. A layout file that cannot be read or written
+// is reported once per showing; the window then keeps the rules' layout. Statements run on the
+// connection given at construction; nothing in the database changes.
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "db/connection.h"
+#include "db/recordset.h"
+#include "forms/form.h"
+#include "result/cls_resize.h"
+
+namespace talvex {
+
+// The layout file: LibraryFolderPath() + "FormInfo.DAT".
+std::string FormInfoPath();
+// Replaces the rows of (window, grid) in the layout file by one row per keyed column in displayed
+// order and the grid's own row; the file is replaced atomically. Raises talvex::Error when the
+// file cannot be read or written (an unreadable file is not overwritten).
+void SaveGridLayout(const std::string& path, const std::string& window, const forms::Grid& grid);
+// Applies the stored widths and order of (window, grid): stored columns that still exist come
+// first, in stored order; columns stored no more are passed over and new columns follow in
+// their own order. A stored width is given only to a shown column (width 0 stays the rules'
+// business). No file: nothing happens. Raises talvex::Error when the file cannot be read.
+void ApplySavedLayout(const std::string& path, const std::string& window, forms::Grid& grid);
+
+class frmSearchPreView : public forms::Form {
+ public:
+  // `layout_window` names the window whose result is shown: each window keeps its own layout.
+  explicit frmSearchPreView(db::Connection& connection,
+                            std::string layout_window = "frmSearchPreView");
+
+  void MaxRemarkFieldCount(int16_t n) { max_remark_field_count_ = n; }
+  void RecordsetRule(const db::Recordset& rules) { rules_ = rules.Clone(); }
+  // Stores the result and builds the grid.
+  void Recordset(const db::Recordset& result);
+
+  forms::Grid& grdView() const { return *grid_; }
+  forms::Button& cmdExit() const { return *exit_; }
+  const std::string& LayoutWindow() const { return layout_window_; }
+
+  // --- handlers
+  void grdView_RowColChange();
+  void grdView_LostFocus() { RememberCell(); }
+  void cmdExit_Click() { Close(); }
+
+ protected:
+  void Form_Load() override;
+  void Form_Resize() override;
+  void Form_Unload() override;
+
+ private:
+  void ApplyRulesToGrid(const std::optional<db::Recordset>& description);
+  void RetitlePreviewRemarks(const std::string& material_no);
+  void HideColumn(int col);
+  void ShowColumn(int col);
+  std::string MaterialNoOfRow(int row) const;
+  void RememberCell();
+  void SaveLayout();
+  void ReportLayoutFailure(const std::string& what);
+
+  db::Connection& conn_;
+  std::string layout_window_;
+  forms::Frame* frame_ = nullptr;
+  forms::Grid* grid_ = nullptr;
+  forms::Button* exit_ = nullptr;
+  std::optional<db::Recordset> result_, rules_;
+  int16_t max_remark_field_count_ = 0;
+  int prev_row_ = -1, prev_col_ = -1;
+  std::string prev_class_;
+  std::map<std::string, long> width_before_hiding_;
+  bool layout_reported_ = false;
+  bool built_ = false;
+  clsResize resize_;
+};
+
+}  // namespace talvex
