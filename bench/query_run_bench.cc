@@ -1,16 +1,32 @@
 // OK in the purchase-order window with a dozen output fields and no condition, against the same
-// statement run bare on the same database.
-// Run: build/bin/query_run_bench [SCALE] [DBFILE]   (the file is made once and reused)
+// statement run bare on the same database, at several sizes in one run.
+//
+// Run: build/bin/query_run_bench [SCALE...]   (default: 1 38 100; scale 38 gives about 100,000
+// result rows, scale 100 about 264,000). Each database is made once in /tmp and reused; each
+// scale runs in a child process of its own so that its memory figures start from a clean slate.
+//
+// For each scale it reports
+//  - time: the bare statement and the whole OK run, each the best of several runs taken in
+//    turns, and their ratio;
+//  - memory: the heap that OK leaves held and the peak resident memory it adds, against the
+//    size of the result as TSV (the tab-separated text of its rows);
+//  - a checksum of the grid and of the export table, to compare the output of two builds.
+#include <malloc.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "common/settings.h"
 #include "entry/cls_main.h"
-#include "entry/host_context.h"
 #include "forms/headless_ui.h"
 #include "query/query_form.h"
 #include "query/statement.h"
@@ -19,39 +35,61 @@
 using Clock = std::chrono::steady_clock;
 using namespace talvex;
 
-static double Ms(Clock::time_point a, Clock::time_point b) {
+namespace {
+
+constexpr int kRuns = 3;
+
+double Ms(Clock::time_point a, Clock::time_point b) {
   return std::chrono::duration<double, std::milli>(b - a).count();
 }
-static long PeakKb() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return u.ru_maxrss;
+
+// Heap bytes in use (small blocks and mapped ones).
+double HeapMiB() {
+  struct mallinfo2 m = mallinfo2();
+  return static_cast<double>(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
 }
 
-int main(int argc, char** argv) {
-  int scale = argc > 1 ? std::stoi(argv[1]) : 100;
-  std::string path = argc > 2 ? argv[2] : "/tmp/talvex_bench_scale" + std::to_string(scale) + ".db";
-  if (!std::filesystem::exists(path)) {
-    auto t0 = Clock::now();
-    sample::Options o;
-    o.scale = scale;
-    o.today = "2026-12-01";
-    sample::CreateSampleDatabase(path, o);
-    std::printf("made %s in %.1f s\n", path.c_str(), Ms(t0, Clock::now()) / 1000);
-  }
-  auto folder = std::filesystem::temp_directory_path() / "talvex_bench_lib";
-  std::filesystem::remove_all(folder);
-  SetLibraryFolderPath(folder.string());
-  forms::HeadlessUi ui;
-  forms::SetDefaultUi(&ui);
-  WindowContext ctx;
-  ctx.connection = db::OpenSqlite(path);
-  ctx.rule_folder = (folder / "data").string();
-  ctx.ui = &ui;
-  long lines = ctx.connection->Open("Select Count(*) From POList").Get(0).AsInt();
+// A line of /proc/self/status in MiB ("VmRSS", "VmHWM").
+double StatusMiB(const char* key) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind(key, 0) == 0) return std::stod(line.substr(line.find(':') + 1)) / 1024.0;
+  return 0;
+}
 
-  QueryForm form(*FindDocumentWindow(queryPo), ctx);
-  form.Load();
+// Starts a new peak of the resident memory (VmHWM) from the current size.
+void ResetPeak() {
+  std::ofstream out("/proc/self/clear_refs");
+  out << "5";
+}
+
+uint64_t Fnv(uint64_t h, std::string_view s) {
+  for (unsigned char c : s) h = (h ^ c) * 1099511628211ull;
+  return h;
+}
+
+std::string Tsv(db::Recordset rs) {
+  std::string out;
+  if (rs.RecordCount() == 0) return out;
+  for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
+    for (int i = 0; i < rs.FieldCount(); ++i) {
+      if (i) out += '\t';
+      out += rs.Get(i).AsText();
+    }
+    out += '\n';
+  }
+  return out;
+}
+
+uint64_t GridChecksum(const forms::Grid& g) {
+  uint64_t h = 1469598103934665603ull;
+  for (int r = 0; r < g.Rows(); ++r)
+    for (int c = 0; c < g.Cols(); ++c) h = Fnv(Fnv(h, g.TextMatrix(r, c)), "\t");
+  return h;
+}
+
+void SelectOutputFields(QueryForm& form) {
   form.SSTab1().UserSelectTab(form.TabOf(PageKind::Rules));
   auto& src = form.ctlRules().lstSrc();
   for (const char* cap : {"采购单号", "手工单号", "供应商编号", "供应商", "采购类型", "开单日期",
@@ -63,24 +101,101 @@ int main(int argc, char** argv) {
         break;
       }
   }
-  long before = PeakKb();
+}
+
+int RunScale(int scale) {
+  std::string path = "/tmp/talvex_bench_scale" + std::to_string(scale) + ".db";
+  if (!std::filesystem::exists(path)) {
+    auto t0 = Clock::now();
+    sample::Options o;
+    o.scale = scale;
+    o.today = "2026-12-01";
+    sample::CreateSampleDatabase(path + ".part", o);
+    std::filesystem::rename(path + ".part", path);
+    std::printf("made %s in %.1f s\n", path.c_str(), Ms(t0, Clock::now()) / 1000);
+  }
+  auto folder =
+      std::filesystem::temp_directory_path() / ("talvex_bench_lib_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(folder);
+  SetLibraryFolderPath(folder.string());
+  forms::HeadlessUi ui;
+  forms::SetDefaultUi(&ui);
+  WindowContext ctx;
+  ctx.connection = db::OpenSqlite(path);
+  ctx.rule_folder = (folder / "data").string();
+  ctx.ui = &ui;
+  db::Connection& conn = *ctx.connection;
+
+  QueryForm form(*FindDocumentWindow(queryPo), ctx);
+  form.Load();
+  SelectOutputFields(form);
+  std::string sql = FinishStatement(*form.GetSQL(), false);
+
+  // Warm the page cache and the statement once, then measure.
+  long result_rows = conn.Open(sql).RecordCount();
+  malloc_trim(0);
+  double heap_before = HeapMiB(), rss_before = StatusMiB("VmRSS");
+  ResetPeak();
   auto t0 = Clock::now();
   form.Get<forms::Button>("cmdOK").UserPress();
-  auto t1 = Clock::now();
-  long after_ok = PeakKb();
+  double ok_ms = Ms(t0, Clock::now());
+  double peak_added = StatusMiB("VmHWM") - rss_before;
+  double held = HeapMiB() - heap_before;
   if (!ui.Messages().empty()) {
     std::printf("message: %s\n", ui.Messages()[0].text.c_str());
     return 1;
   }
-  std::string sql = FinishStatement(*form.GetSQL(), false);
-  auto t2 = Clock::now();
-  db::Recordset bare = ctx.connection->Open(sql);
-  auto t3 = Clock::now();
-  std::printf("purchase-order lines %ld; result rows %ld; grid rows %d\n", lines, bare.RecordCount(),
-              form.DBGrid().Rows() - 1);
-  std::printf("bare statement   %9.1f ms\n", Ms(t2, t3));
-  std::printf("whole OK run     %9.1f ms  (%.2f x bare)\n", Ms(t0, t1), Ms(t0, t1) / Ms(t2, t3));
-  std::printf("peak memory      %9ld KiB before OK, %ld KiB after OK\n", before, after_ok);
+  uint64_t grid_sum = GridChecksum(form.DBGrid());
+  std::string export_tsv = Tsv(conn.Open("Select * From " + form.Result().ExportTable));
+  uint64_t export_sum = Fnv(1469598103934665603ull, export_tsv);
+  double tsv_mib;
+  double bare_ms = 1e300;
+  {
+    auto b0 = Clock::now();
+    db::Recordset bare = conn.Open(sql);
+    bare_ms = Ms(b0, Clock::now());
+    tsv_mib = static_cast<double>(Tsv(bare).size()) / (1024.0 * 1024.0);
+  }
+  for (int run = 1; run < kRuns; ++run) {
+    auto a = Clock::now();
+    db::Recordset bare = conn.Open(sql);
+    auto b = Clock::now();
+    bare_ms = std::min(bare_ms, Ms(a, b));
+    form.Get<forms::Button>("cmdOK").UserPress();
+    ok_ms = std::min(ok_ms, Ms(b, Clock::now()));
+  }
+
+  std::printf("scale %d: result rows %ld, grid rows %d, TSV %.1f MiB\n", scale, result_rows,
+              form.DBGrid().Rows() - 1, tsv_mib);
+  std::printf("  bare statement  %9.1f ms\n", bare_ms);
+  std::printf("  whole OK run    %9.1f ms   %.2f x bare\n", ok_ms, ok_ms / bare_ms);
+  std::printf("  held after OK   %9.1f MiB  %.2f x TSV\n", held, held / tsv_mib);
+  std::printf("  peak added      %9.1f MiB  %.2f x TSV\n", peak_added, peak_added / tsv_mib);
+  std::printf("  grid %016llx  export table %016llx\n", static_cast<unsigned long long>(grid_sum),
+              static_cast<unsigned long long>(export_sum));
   forms::SetDefaultUi(nullptr);
+  std::filesystem::remove_all(folder);
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<int> scales;
+  for (int i = 1; i < argc; ++i) scales.push_back(std::stoi(argv[i]));
+  if (scales.empty()) scales = {1, 38, 100};
+  int failures = 0;
+  for (int scale : scales) {
+    std::fflush(stdout);
+    pid_t child = ::fork();
+    if (child == 0) {
+      int rc = RunScale(scale);
+      std::fflush(stdout);
+      ::_exit(rc);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ++failures;
+  }
+  return failures ? 1 : 0;
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "db/recordset.h"
 
@@ -24,6 +25,31 @@ struct Limits {
   int query_timeout_seconds = 30;  // each Execute or Open
 };
 
+// A prepared insert into one table. Values are bound row by row and reach the database as
+// parameters, never as statement text: nothing is quoted, nothing is translated. Each value is
+// stored as the same value written as a literal would be: a text as that text, an integer or a
+// boolean (1/0) as an integer, a floating number as a floating number (a whole one below 10^17
+// as an integer, as its literal reads), a date as the text "YYYY-MM-DD HH:MM:SS", null as null.
+//
+// The rows go in together. Inside the caller's transaction (BeginTrans) they are part of it;
+// otherwise the insert runs in a transaction of its own that Finish commits and that is undone
+// when the object goes without Finish. A failure raises talvex::Error with the database's
+// message; the rows of the object's own transaction are then undone, those of the caller's
+// transaction stay for the caller to commit or roll back. It must not outlive its connection.
+class BulkInsert {
+ public:
+  virtual ~BulkInsert() = default;
+  // The number of columns given to PrepareInsert.
+  virtual int ColumnCount() const = 0;
+  // Sets the value of a column (0-based, in the order given) in the row being built.
+  virtual void Bind(int column, const Value& value) = 0;
+  virtual void BindText(int column, std::string_view text) = 0;
+  // Adds the row being built; columns not bound since the previous row are null.
+  virtual void AddRow() = 0;
+  // Sends the rows not yet sent and ends the insert; returns the number of rows inserted.
+  virtual long Finish() = 0;
+};
+
 class Connection {
  public:
   virtual ~Connection() = default;
@@ -32,6 +58,11 @@ class Connection {
   // Runs a statement and fetches all rows of its (last) result into a client-side recordset
   // whose Source is the statement text.
   virtual Recordset Open(std::string_view sql) = 0;
+  // Prepares an insert into `table` ("T", "[T]", "dbo.T", "##T") of the named columns, for
+  // filling a table with many rows (see BulkInsert). Raises talvex::Error when the table or a
+  // column does not exist: here, or (through some ODBC drivers) when the first rows are sent.
+  virtual std::unique_ptr<BulkInsert> PrepareInsert(std::string_view table,
+                                                    const std::vector<std::string>& columns) = 0;
   virtual void BeginTrans() = 0;
   virtual void CommitTrans() = 0;
   virtual void RollbackTrans() = 0;

@@ -7,15 +7,25 @@
 
 #include "util/error.h"
 #include "util/text.h"
+#include "db/column_store.h"
 
 namespace talvex::db {
 
 struct Recordset::Store {
   std::vector<FieldDef> fields;
-  std::vector<std::vector<Value>> rows;
+  std::vector<ColumnStore> columns;  // one per field, each with a cell per row
+  size_t rows = 0;
   std::vector<bool> deleted;
   uint64_t version = 1;
   std::string source;
+
+  Value Cell(size_t row, int field) const { return columns[field].Get(row); }
+  void Push(const std::vector<Value>& row) {
+    for (size_t f = 0; f < columns.size(); ++f)
+      columns[f].Append(f < row.size() ? row[f] : Value());
+    deleted.push_back(false);
+    ++rows;
+  }
 };
 
 // ---------------------------------------------------------------- criteria
@@ -27,9 +37,11 @@ struct Recordset::Criteria {
   int field = -1;
   Op op = Op::Eq;
   Value literal;
+  std::string literal_text;  // literal.AsText(), for comparing with text cells in place
   bool literal_is_date = false;
 
-  bool Eval(const std::vector<Value>& row, const std::vector<FieldDef>& fields) const;
+  bool Eval(const Store& store, size_t row) const;
+  bool Holds(int comparison) const;
 };
 
 namespace {
@@ -99,6 +111,135 @@ int CompareForSort(const Value& a, const Value& b) {
   if (a.kind() == Value::Kind::Boolean && b.kind() == Value::Kind::Boolean)
     return CompareNumbers(a.AsBool(), b.AsBool());
   return CompareTextNoCase(a.AsText(), b.AsText());
+}
+
+// The sort keys of one field, read once per view row so that comparing two rows touches no
+// Value. A field whose rows hold one kind (nulls aside) gets a key of that kind; a field of mixed
+// kinds keeps its values and compares them as CompareForSort does.
+class SortColumn {
+ public:
+  SortColumn(const Recordset::Store& store, int field, bool desc, const std::vector<uint32_t>& view)
+      : desc_(desc) {
+    const ColumnStore& col = store.columns[field];
+    size_t n = view.size();
+    bool any_number = false, any_date = false, any_bool = false, any_text = false, other = false;
+    for (uint32_t r : view) {
+      switch (col.KindAt(r)) {
+        case Value::Kind::Null:
+          break;
+        case Value::Kind::Integer:
+        case Value::Kind::Floating:
+          any_number = true;
+          break;
+        case Value::Kind::Boolean:
+          any_bool = true;
+          break;
+        case Value::Kind::Text:
+          any_text = true;
+          break;
+        case Value::Kind::Date: {
+          uint64_t k;
+          if (col.DateKeyAt(r, &k))
+            any_date = true;
+          else
+            other = true;
+          break;
+        }
+      }
+    }
+    int kinds = any_number + any_date + any_bool + any_text;
+    if (other || kinds > 1)
+      kind_ = Kind::Mixed;
+    else if (any_text)
+      kind_ = Kind::Text;
+    else if (any_date)
+      kind_ = Kind::Date;
+    else if (any_bool)
+      kind_ = Kind::Boolean;
+    else
+      kind_ = Kind::Number;
+    null_.resize(n);
+    for (size_t i = 0; i < n; ++i) null_[i] = col.IsNullAt(view[i]);
+    switch (kind_) {
+      case Kind::Number:
+        number_.resize(n);
+        for (size_t i = 0; i < n; ++i) number_[i] = col.NumberAt(view[i]);
+        break;
+      case Kind::Boolean:
+        number_.resize(n);
+        for (size_t i = 0; i < n; ++i) number_[i] = col.BoolAt(view[i]) ? 1 : 0;
+        break;
+      case Kind::Date:
+        key_.resize(n);
+        for (size_t i = 0; i < n; ++i) col.DateKeyAt(view[i], &key_[i]);
+        break;
+      case Kind::Text:
+        key_.resize(n);
+        text_.resize(n);
+        for (size_t i = 0; i < n; ++i) {
+          std::string_view t = col.TextAt(view[i]);
+          text_[i] = t;
+          // The first eight bytes, letter case folded, as a number: most comparisons end here.
+          uint64_t k = 0;
+          for (size_t b = 0; b < 8; ++b)
+            k = (k << 8) | (b < t.size() ? static_cast<unsigned char>(AsciiLower(t[b])) : 0u);
+          key_[i] = k;
+        }
+        break;
+      case Kind::Mixed:
+        values_.reserve(n);
+        for (uint32_t r : view) values_.push_back(col.Get(r));
+        break;
+    }
+  }
+  bool desc() const { return desc_; }
+  // Compares the rows at view positions a and b: nulls first, then by the field's kind.
+  int Compare(uint32_t a, uint32_t b) const {
+    if (kind_ == Kind::Mixed) return CompareForSort(values_[a], values_[b]);
+    if (null_[a] || null_[b]) return null_[a] == null_[b] ? 0 : (null_[a] ? -1 : 1);
+    switch (kind_) {
+      case Kind::Number:
+      case Kind::Boolean:
+        return CompareNumbers(number_[a], number_[b]);
+      case Kind::Date:
+        return key_[a] < key_[b] ? -1 : (key_[b] < key_[a] ? 1 : 0);
+      case Kind::Text:
+        if (key_[a] != key_[b]) return key_[a] < key_[b] ? -1 : 1;
+        return CompareTextNoCase(text_[a], text_[b]);
+      case Kind::Mixed:
+        break;
+    }
+    return 0;
+  }
+
+ private:
+  enum class Kind { Number, Date, Boolean, Text, Mixed };
+  Kind kind_ = Kind::Number;
+  bool desc_;
+  std::vector<uint8_t> null_;
+  std::vector<double> number_;
+  std::vector<uint64_t> key_;
+  std::vector<std::string_view> text_;
+  std::vector<Value> values_;
+};
+
+void SortView(const Recordset::Store& store, const std::vector<std::pair<int, bool>>& keys,
+              std::vector<uint32_t>& view) {
+  std::vector<SortColumn> columns;
+  columns.reserve(keys.size());
+  for (auto [f, desc] : keys) columns.emplace_back(store, f, desc, view);
+  std::vector<uint32_t> order(view.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<uint32_t>(i);
+  std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+    for (const auto& c : columns) {
+      int r = c.Compare(a, b);
+      if (r != 0) return c.desc() ? r > 0 : r < 0;
+    }
+    return false;
+  });
+  std::vector<uint32_t> sorted(view.size());
+  for (size_t i = 0; i < order.size(); ++i) sorted[i] = view[order[i]];
+  view = std::move(sorted);
 }
 
 // Tokenizer and recursive-descent parser of the ADO criteria language.
@@ -247,6 +388,7 @@ class CriteriaParser {
       else
         n->literal = Value(d);
     }
+    n->literal_text = n->literal.AsText();
     return n;
   }
 
@@ -261,29 +403,50 @@ class CriteriaParser {
 
 }  // namespace
 
-bool Recordset::Criteria::Eval(const std::vector<Value>& row,
-                               const std::vector<FieldDef>& fields) const {
+bool Recordset::Criteria::Eval(const Store& store, size_t row) const {
   switch (kind) {
-    case Kind::And: return left->Eval(row, fields) && right->Eval(row, fields);
-    case Kind::Or: return left->Eval(row, fields) || right->Eval(row, fields);
+    case Kind::And:
+      return left->Eval(store, row) && right->Eval(store, row);
+    case Kind::Or:
+      return left->Eval(store, row) || right->Eval(store, row);
     case Kind::Compare: break;
   }
-  const Value& v = row[field];
+  const ColumnStore& col = store.columns[field];
   if (literal.IsNull()) {
-    if (op == Op::Eq) return v.IsNull();
-    if (op == Op::Ne) return !v.IsNull();
+    if (op == Op::Eq) return col.IsNullAt(row);
+    if (op == Op::Ne) return !col.IsNullAt(row);
     return false;
   }
-  if (op == Op::Like) return !v.IsNull() && LikeMatch(v.AsText(), literal.AsText());
-  auto c = CompareForFilter(v, fields[field].type, literal, literal_is_date);
+  int type = store.fields[field].type;
+  std::optional<int> c;
+  if (col.KindAt(row) == Value::Kind::Text &&
+      (op == Op::Like || (IsTextType(type) && !literal_is_date))) {
+    // A text cell of a text field compares as text: read it in place.
+    if (op == Op::Like) return LikeMatch(col.TextAt(row), literal_text);
+    c = CompareTextNoCase(col.TextAt(row), literal_text);
+    return Holds(*c);
+  }
+  Value v = col.Get(row);
+  if (op == Op::Like) return !v.IsNull() && LikeMatch(v.AsText(), literal_text);
+  c = CompareForFilter(v, type, literal, literal_is_date);
   if (!c) return op == Op::Ne && !v.IsNull() ? true : false;
+  return Holds(*c);
+}
+
+bool Recordset::Criteria::Holds(int c) const {
   switch (op) {
-    case Op::Eq: return *c == 0;
-    case Op::Ne: return *c != 0;
-    case Op::Lt: return *c < 0;
-    case Op::Gt: return *c > 0;
-    case Op::Le: return *c <= 0;
-    case Op::Ge: return *c >= 0;
+    case Op::Eq:
+      return c == 0;
+    case Op::Ne:
+      return c != 0;
+    case Op::Lt:
+      return c < 0;
+    case Op::Gt:
+      return c > 0;
+    case Op::Le:
+      return c <= 0;
+    case Op::Ge:
+      return c >= 0;
     default: return false;
   }
 }
@@ -295,6 +458,7 @@ Recordset::Recordset(std::vector<FieldDef> fields) : store_(std::make_shared<Sto
   for (auto& f : fields)
     if (f.size == 0) f.size = DefaultSizeOf(f.type);
   store_->fields = std::move(fields);
+  store_->columns.resize(store_->fields.size());
   view_version_ = 0;
 }
 
@@ -322,28 +486,21 @@ void Recordset::Rebuild() const {
   if (pos_ >= 0 && pos_ < static_cast<long>(view_.size())) old_row = static_cast<long>(view_[pos_]);
   bool fresh = view_version_ == 0;
   view_.clear();
-  const auto& rows = store_->rows;
-  for (size_t i = 0; i < rows.size(); ++i) {
-    if (store_->deleted[i]) continue;
-    if (filter_ && !filter_->Eval(rows[i], store_->fields)) continue;
-    view_.push_back(i);
+  const Store& store = *store_;
+  view_.reserve(store.rows);
+  for (size_t i = 0; i < store.rows; ++i) {
+    if (store.deleted[i]) continue;
+    if (filter_ && !filter_->Eval(store, i)) continue;
+    view_.push_back(static_cast<uint32_t>(i));
   }
-  if (!sort_keys_.empty()) {
-    std::stable_sort(view_.begin(), view_.end(), [&](size_t a, size_t b) {
-      for (auto [f, desc] : sort_keys_) {
-        int c = CompareForSort(rows[a][f], rows[b][f]);
-        if (c != 0) return desc ? c > 0 : c < 0;
-      }
-      return false;
-    });
-  }
+  if (!sort_keys_.empty()) SortView(store, sort_keys_, view_);
   view_version_ = store_->version;
   if (fresh) {
-    pos_ = view_.empty() ? 0 : 0;
+    pos_ = 0;
     return;
   }
   if (old_row >= 0) {
-    auto it = std::find(view_.begin(), view_.end(), static_cast<size_t>(old_row));
+    auto it = std::find(view_.begin(), view_.end(), static_cast<uint32_t>(old_row));
     if (it != view_.end()) {
       pos_ = static_cast<long>(it - view_.begin());
       return;
@@ -362,12 +519,12 @@ size_t Recordset::CurrentRow() const {
   return r;
 }
 
-const Value& Recordset::Get(int i) const {
+Value Recordset::Get(int i) const {
   if (i < 0 || i >= FieldCount()) Fail("Field index out of range");
   if (editing_) return edit_row_[i];
-  return store_->rows[CurrentRow()][i];
+  return store_->Cell(CurrentRow(), i);
 }
-const Value& Recordset::Get(std::string_view name) const {
+Value Recordset::Get(std::string_view name) const {
   int i = FieldIndex(name);
   if (i < 0) Fail("Item cannot be found in the collection: " + std::string(name));
   return Get(i);
@@ -381,7 +538,9 @@ void Recordset::Set(std::string_view name, Value v) {
 void Recordset::Set(int i, Value v) {
   if (i < 0 || i >= FieldCount()) Fail("Field index out of range");
   if (!editing_) {
-    edit_row_ = store_->rows[CurrentRow()];
+    size_t r = CurrentRow();
+    edit_row_.clear();
+    for (int f = 0; f < FieldCount(); ++f) edit_row_.push_back(store_->Cell(r, f));
     editing_ = true;
     adding_ = false;
   }
@@ -505,7 +664,7 @@ bool Recordset::Find(std::string_view criterion, long skip, bool forward) {
   }
   p += forward ? skip : -skip;
   for (; p >= 0 && p < n; p += forward ? 1 : -1) {
-    if (c->Eval(store_->rows[view_[p]], store_->fields)) {
+    if (c->Eval(*store_, view_[p])) {
       pos_ = p;
       return true;
     }
@@ -527,9 +686,8 @@ void Recordset::Update() {
   if (adding_) {
     adding_ = false;
     Sync();
-    store_->rows.push_back(std::move(edit_row_));
-    store_->deleted.push_back(false);
-    size_t idx = store_->rows.size() - 1;
+    store_->Push(edit_row_);
+    auto idx = static_cast<uint32_t>(store_->rows - 1);
     // The new row is current; other clones see it at their next step.
     ++store_->version;
     view_version_ = store_->version;
@@ -544,7 +702,9 @@ void Recordset::Update() {
     }
   } else {
     size_t r = CurrentRow();
-    store_->rows[r] = std::move(edit_row_);
+    // Only changed cells are written: a text written again would take arena space again.
+    for (size_t f = 0; f < edit_row_.size(); ++f)
+      if (!store_->columns[f].Equals(r, edit_row_[f])) store_->columns[f].Set(r, edit_row_[f]);
   }
   edit_row_.clear();
 }
@@ -575,15 +735,36 @@ void Recordset::Delete() {
 const std::string& Recordset::Source() const { return store_->source; }
 void Recordset::SetSource(std::string s) { store_->source = std::move(s); }
 
-void Recordset::AppendRow(std::vector<Value> row) {
-  row.resize(store_->fields.size());
-  store_->rows.push_back(std::move(row));
-  store_->deleted.push_back(false);
+void Recordset::AppendRow(const std::vector<Value>& row) {
+  store_->Push(row);
   ++store_->version;
 }
 void Recordset::ReserveRows(size_t n) {
-  store_->rows.reserve(n);
+  for (auto& c : store_->columns) c.Reserve(n);
   store_->deleted.reserve(n);
+}
+void Recordset::RetypeField(int index, FieldDef def) {
+  if (index < 0 || index >= FieldCount()) Fail("Field index out of range");
+  if (def.size == 0) def.size = DefaultSizeOf(def.type);
+  ColumnStore& col = store_->columns[index];
+  // Cells already of the kind the type holds stay as they are.
+  std::optional<Value::Kind> settled;
+  if (IsTextType(def.type))
+    settled = Value::Kind::Text;
+  else if (IsIntegerType(def.type))
+    settled = Value::Kind::Integer;
+  else if (def.type == adBoolean)
+    settled = Value::Kind::Boolean;
+  else if (IsNumericType(def.type))
+    settled = Value::Kind::Floating;
+  for (size_t r = 0; r < store_->rows; ++r) {
+    if (col.IsNullAt(r) || (settled && col.KindAt(r) == *settled)) continue;
+    Value v = col.Get(r);
+    Value c = CoerceToType(v, def.type);
+    if (!(c == v)) col.Set(r, c);
+  }
+  store_->fields[index] = std::move(def);
+  ++store_->version;
 }
 
 }  // namespace talvex::db

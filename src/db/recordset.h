@@ -1,10 +1,15 @@
 #pragma once
 // A disconnected, client-side recordset: fields with ADO types, rows fully in memory.
 //
+// The rows are stored per column (a kind byte and eight bytes a cell, texts in an arena of the
+// column), so Get returns the value by copy: it stays what it was when read, whatever happens to
+// the recordset afterwards.
+//
 // Clones share the rows (an edit or a new row made through one clone is seen by all) and keep
 // their own cursor, Filter and Sort. Field lookup by name ignores letter case. Navigation past
 // the ends sets BOF/EOF as ADO does. Reading a field at BOF/EOF, an unknown field name or a bad
 // criteria text raises talvex::Error.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -29,9 +34,9 @@ class Recordset {
   bool HasField(std::string_view name) const { return FieldIndex(name) >= 0; }
 
   // --- the current row
-  const Value& Get(int index) const;
-  const Value& Get(std::string_view name) const;
-  const Value& operator[](std::string_view name) const { return Get(name); }
+  Value Get(int index) const;
+  Value Get(std::string_view name) const;
+  Value operator[](std::string_view name) const { return Get(name); }
   // Assigns a field of the current row (or of the row being added); Update stores it.
   void Set(std::string_view name, Value v);
   void Set(int index, Value v);
@@ -76,9 +81,13 @@ class Recordset {
   // Reads a file written by Save. Raises talvex::Error when it is missing or not readable.
   static Recordset OpenFile(const std::string& path);
 
-  // --- for backends: appends a row without events (values already of the field kinds)
-  void AppendRow(std::vector<Value> row);
+  // --- for backends: appends a row without events (values already of the field kinds); missing
+  // values are null, extra ones ignored
+  void AppendRow(const std::vector<Value>& row);
   void ReserveRows(size_t n);
+  // Gives a field its final definition once the rows are in, converting every value of it to
+  // the kind the new type holds (as CoerceToType does).
+  void RetypeField(int index, FieldDef def);
 
   struct Store;     // shared rows
   struct Criteria;  // a parsed criteria text
@@ -90,7 +99,7 @@ class Recordset {
   size_t CurrentRow() const;  // store index of the current row; raises at BOF/EOF
 
   std::shared_ptr<Store> store_;
-  mutable std::vector<size_t> view_;  // store indices in view order
+  mutable std::vector<uint32_t> view_;  // store indices in view order
   mutable uint64_t view_version_ = 0;
   mutable long pos_ = 0;  // index into view_; -1 = BOF, view_.size() = EOF
   std::string filter_text_;

@@ -1,5 +1,6 @@
 #include "db/value.h"
 
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -94,22 +95,46 @@ std::optional<DateTime> DateTime::Parse(std::string_view s) {
   return d;
 }
 
+namespace {
+// Writes v as exactly `width` digits (leading zeros) when it fits, else in full: the output of
+// "%0*d" without the cost of printf.
+char* PutDigits(char* p, int v, int width) {
+  if (v < 0 || v >= (width == 2 ? 100 : 10000)) return p + std::snprintf(p, 16, "%0*d", width, v);
+  for (int i = width - 1; i >= 0; --i, v /= 10) p[i] = static_cast<char>('0' + v % 10);
+  return p + width;
+}
+char* PutDate(char* p, const DateTime& d) {
+  p = PutDigits(p, d.year, 4);
+  *p++ = '-';
+  p = PutDigits(p, d.month, 2);
+  *p++ = '-';
+  return PutDigits(p, d.day, 2);
+}
+}  // namespace
+
 std::string DateTime::Format() const {
-  char b[32];
-  std::snprintf(b, sizeof b, "%04d-%02d-%02d %02d:%02d:%02d", year, month, day, hour, minute,
-                second);
-  return b;
+  char b[64];
+  char* p = PutDate(b, *this);
+  *p++ = ' ';
+  p = PutDigits(p, hour, 2);
+  *p++ = ':';
+  p = PutDigits(p, minute, 2);
+  *p++ = ':';
+  p = PutDigits(p, second, 2);
+  return std::string(b, p);
 }
 std::string DateTime::FormatDate() const {
-  char b[16];
-  std::snprintf(b, sizeof b, "%04d-%02d-%02d", year, month, day);
-  return b;
+  char b[32];
+  return std::string(b, PutDate(b, *this));
 }
 
 std::string FormatPlainNumber(double d) {
   if (std::isnan(d) || std::isinf(d)) return "0";
   if (d == 0) return "0";
-  char b[64];
+  char b[400];
+  // Whole numbers print exactly as the fixed form below would print them, without the search.
+  if (d == std::trunc(d) && std::fabs(d) < 1e15)
+    return std::string(b, std::to_chars(b, b + sizeof b, static_cast<int64_t>(d)).ptr);
   // 15 significant digits, as the host language prints a double, without exponent.
   int exp10 = static_cast<int>(std::floor(std::log10(std::fabs(d))));
   if (exp10 >= 15) {
@@ -127,44 +152,54 @@ std::string FormatPlainNumber(double d) {
   }
   int decimals = 14 - exp10;
   if (decimals > 30) decimals = 30;
-  std::snprintf(b, sizeof b, "%.*f", decimals, d);
-  std::string s = b;
-  if (s.find('.') != std::string::npos) {
-    while (!s.empty() && s.back() == '0') s.pop_back();
-    if (!s.empty() && s.back() == '.') s.pop_back();
+  char* end = std::to_chars(b, b + sizeof b, d, std::chars_format::fixed, decimals).ptr;
+  std::string_view s(b, static_cast<size_t>(end - b));
+  if (s.find('.') != std::string_view::npos) {
+    while (!s.empty() && s.back() == '0') s.remove_suffix(1);
+    if (!s.empty() && s.back() == '.') s.remove_suffix(1);
   }
   if (s == "-0") return std::string(1, '0');
-  return s;
+  return std::string(s);
 }
 
 double LeadingNumber(std::string_view s) {
   size_t i = 0;
   while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
-  std::string buf;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) buf += s[i++];
+  bool negative = false;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+  size_t start = i;
   bool digits = false;
-  while (i < s.size() && s[i] >= '0' && s[i] <= '9') buf += s[i++], digits = true;
+  while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, digits = true;
   if (i < s.size() && s[i] == '.') {
-    buf += s[i++];
-    while (i < s.size() && s[i] >= '0' && s[i] <= '9') buf += s[i++], digits = true;
+    ++i;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, digits = true;
   }
   if (!digits) return 0;
   if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
     size_t j = i + 1;
-    std::string e = "e";
-    if (j < s.size() && (s[j] == '+' || s[j] == '-')) e += s[j++];
+    if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
     bool ed = false;
-    while (j < s.size() && s[j] >= '0' && s[j] <= '9') e += s[j++], ed = true;
-    if (ed) buf += e;
+    while (j < s.size() && s[j] >= '0' && s[j] <= '9') ++j, ed = true;
+    if (ed) i = j;
   }
-  return std::strtod(buf.c_str(), nullptr);
+  // The span is a plain decimal; from_chars reads it exactly as strtod would, without a copy.
+  double d = 0;
+  auto r = std::from_chars(s.data() + start, s.data() + i, d);
+  if (r.ec == std::errc::result_out_of_range) {
+    std::string copy(s.substr(start, i - start));
+    d = std::strtod(copy.c_str(), nullptr);
+  }
+  return negative ? -d : d;
 }
 
 std::string Value::AsText() const {
   switch (kind()) {
     case Kind::Null: return "";
     case Kind::Boolean: return std::get<bool>(v_) ? "True" : "False";
-    case Kind::Integer: return std::to_string(std::get<int64_t>(v_));
+    case Kind::Integer: {
+      char b[24];
+      return std::string(b, std::to_chars(b, b + sizeof b, std::get<int64_t>(v_)).ptr);
+    }
     case Kind::Floating: return FormatPlainNumber(std::get<double>(v_));
     case Kind::Text: return std::get<std::string>(v_);
     case Kind::Date: {

@@ -59,6 +59,10 @@ class RecordingConnection : public db::Connection {
   bool IsOpen() const override { return inner_->IsOpen(); }
   std::string Describe() const override { return inner_->Describe(); }
   void Cancel() override { inner_->Cancel(); }
+  std::unique_ptr<db::BulkInsert> PrepareInsert(std::string_view table,
+                                                const std::vector<std::string>& columns) override {
+    return inner_->PrepareInsert(table, columns);
+  }
 
   struct Entry {
     std::string sql;

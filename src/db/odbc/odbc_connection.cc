@@ -16,6 +16,7 @@
 #include "util/error.h"
 #include "util/text.h"
 #include "db/tsql/runner.h"
+#include "db/tsql/select_into.h"
 
 #ifndef TALVEX_SQLITE_EXT_PATH
 #define TALVEX_SQLITE_EXT_PATH ""
@@ -143,6 +144,222 @@ AdoOf MapSqlType(SQLSMALLINT sql_type, SQLULEN col_size, const std::string& type
   }
 }
 
+// A prepared INSERT sent with parameter arrays: rows are gathered column by column and sent a
+// batch at a time. A column's C type is the kind of its first non-null value in the batch; a row
+// of another kind sends the batch before it, so every value goes with its own kind.
+class OdbcBulkInsert : public BulkInsert {
+ public:
+  OdbcBulkInsert(SQLHDBC dbc, bool sqlite, std::string_view table,
+                 const std::vector<std::string>& columns)
+      : dbc_(dbc), row_(columns.size()), columns_(columns.size()) {
+    if (columns.empty()) throw Error(kErrDatabase, "odbc", "An insert needs columns.");
+    auto name = [&](std::string_view n) { return sqlite ? SqliteObjectName(n) : BracketedName(n); };
+    std::string sql = "INSERT INTO " + name(table) + " (";
+    for (size_t i = 0; i < columns.size(); ++i) sql += (i ? "," : "") + name(columns[i]);
+    sql += ") VALUES (";
+    for (size_t i = 0; i < columns.size(); ++i) sql += i ? ",?" : "?";
+    sql += ")";
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &h_))) Raise(SQL_HANDLE_DBC, dbc_);
+    if (!SQL_SUCCEEDED(SQLPrepare(h_, reinterpret_cast<SQLCHAR*>(sql.data()), SQL_NTS))) {
+      std::string m = Diagnostic(SQL_HANDLE_STMT, h_);
+      SQLFreeHandle(SQL_HANDLE_STMT, h_);
+      throw Error(kErrDatabase, "odbc", m);
+    }
+    SQLULEN autocommit = SQL_AUTOCOMMIT_ON;
+    SQLGetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT, &autocommit, 0, nullptr);
+    if (autocommit == SQL_AUTOCOMMIT_ON) {
+      if (!SQL_SUCCEEDED(SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT,
+                                           reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0))) {
+        SQLFreeHandle(SQL_HANDLE_STMT, h_);
+        Raise(SQL_HANDLE_DBC, dbc_);
+      }
+      own_ = true;
+    }
+  }
+  ~OdbcBulkInsert() override {
+    EndOwn(SQL_ROLLBACK);
+    SQLFreeHandle(SQL_HANDLE_STMT, h_);
+  }
+
+  int ColumnCount() const override { return static_cast<int>(columns_.size()); }
+  void Bind(int column, const Value& value) override {
+    CheckColumn(column);
+    row_[column] = value;
+  }
+  void BindText(int column, std::string_view text) override {
+    CheckColumn(column);
+    row_[column] = Value(text);
+  }
+  void AddRow() override {
+    if (finished_) throw Error(kErrDatabase, "odbc", "The insert is finished.");
+    for (size_t c = 0; c < columns_.size(); ++c) {
+      CType t = TypeOf(row_[c]);
+      if (t != CType::None && columns_[c].type != CType::None && columns_[c].type != t) {
+        Send();
+        break;
+      }
+    }
+    for (size_t c = 0; c < columns_.size(); ++c) {
+      Column& col = columns_[c];
+      const Value& v = row_[c];
+      CType t = TypeOf(v);
+      if (t != CType::None) col.type = t;
+      if (t == CType::None) {
+        col.ind.push_back(SQL_NULL_DATA);
+        col.numbers.push_back(0);
+        col.offsets.push_back(col.text.size());
+      } else if (t == CType::Text) {
+        std::string s = v.kind() == Value::Kind::Date ? v.AsDate()->Format() : *v.text();
+        col.offsets.push_back(col.text.size());
+        col.text += s;
+        col.ind.push_back(static_cast<SQLLEN>(s.size()));
+        col.numbers.push_back(0);
+      } else {
+        uint64_t bits = 0;
+        if (t == CType::Integer) {
+          int64_t i = v.kind() == Value::Kind::Boolean    ? (v.AsBool() ? 1 : 0)
+                      : v.kind() == Value::Kind::Floating ? static_cast<int64_t>(v.AsDouble())
+                                                          : v.AsInt();
+          std::memcpy(&bits, &i, sizeof bits);
+        } else {
+          double d = v.AsDouble();
+          std::memcpy(&bits, &d, sizeof bits);
+        }
+        col.numbers.push_back(bits);
+        col.offsets.push_back(col.text.size());
+        col.ind.push_back(0);
+      }
+      row_[c] = Value();
+    }
+    if (++pending_ >= kBatch) Send();
+  }
+  long Finish() override {
+    if (!finished_) {
+      try {
+        Send();
+      } catch (...) {
+        finished_ = true;
+        EndOwn(SQL_ROLLBACK);
+        throw;
+      }
+      finished_ = true;
+      EndOwn(SQL_COMMIT);
+    }
+    return rows_;
+  }
+
+ private:
+  enum class CType { None, Text, Integer, Double };
+  struct Column {
+    CType type = CType::None;
+    std::vector<SQLLEN> ind;
+    std::vector<uint64_t> numbers;  // integers or doubles, by type
+    std::string text;               // texts one after another
+    std::vector<size_t> offsets;
+    std::vector<char> fixed;  // the texts at a fixed stride, as ODBC takes them
+  };
+  static constexpr size_t kBatch = 1000;
+
+  static CType TypeOf(const Value& v) {
+    switch (v.kind()) {
+      case Value::Kind::Null:
+        return CType::None;
+      case Value::Kind::Boolean:
+      case Value::Kind::Integer:
+        return CType::Integer;
+      case Value::Kind::Floating:
+        return IsWholeLiteral(v.AsDouble()) ? CType::Integer : CType::Double;
+      default:
+        return CType::Text;
+    }
+  }
+  void CheckColumn(int column) const {
+    if (column < 0 || column >= static_cast<int>(columns_.size()))
+      throw Error(kErrDatabase, "odbc", "Column index out of range.");
+  }
+  void EndOwn(SQLSMALLINT how) {
+    if (!own_) return;
+    own_ = false;
+    SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, dbc_, how);
+    SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON),
+                      0);
+    if (how == SQL_COMMIT && !SQL_SUCCEEDED(rc)) Raise(SQL_HANDLE_DBC, dbc_);
+  }
+  [[noreturn]] void Fail() {
+    std::string m = Diagnostic(SQL_HANDLE_STMT, h_);
+    finished_ = true;
+    EndOwn(SQL_ROLLBACK);
+    throw Error(kErrDatabase, "odbc", m);
+  }
+
+  // Sends the gathered rows as one execution with parameter arrays.
+  void Send() {
+    if (pending_ == 0) return;
+    size_t n = pending_;
+    SQLSetStmtAttr(h_, SQL_ATTR_PARAM_BIND_TYPE,
+                   reinterpret_cast<SQLPOINTER>(SQL_PARAM_BIND_BY_COLUMN), 0);
+    if (!SQL_SUCCEEDED(
+            SQLSetStmtAttr(h_, SQL_ATTR_PARAMSET_SIZE, reinterpret_cast<SQLPOINTER>(n), 0)))
+      Fail();
+    status_.assign(n, SQL_PARAM_SUCCESS);
+    processed_ = 0;
+    SQLSetStmtAttr(h_, SQL_ATTR_PARAM_STATUS_PTR, status_.data(), 0);
+    SQLSetStmtAttr(h_, SQL_ATTR_PARAMS_PROCESSED_PTR, &processed_, 0);
+    for (size_t c = 0; c < columns_.size(); ++c) {
+      Column& col = columns_[c];
+      auto no = static_cast<SQLUSMALLINT>(c + 1);
+      SQLRETURN rc;
+      if (col.type == CType::Integer) {
+        rc = SQLBindParameter(h_, no, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 0, 0,
+                              col.numbers.data(), 0, col.ind.data());
+      } else if (col.type == CType::Double) {
+        rc = SQLBindParameter(h_, no, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 15, 0,
+                              col.numbers.data(), 0, col.ind.data());
+      } else {
+        // Texts (and columns of nulls only) at a fixed stride of the longest text plus its NUL.
+        size_t longest = 0;
+        for (size_t r = 0; r < n; ++r)
+          if (col.ind[r] > 0) longest = std::max(longest, static_cast<size_t>(col.ind[r]));
+        size_t stride = longest + 1;
+        col.fixed.assign(n * stride, 0);
+        for (size_t r = 0; r < n; ++r)
+          if (col.ind[r] > 0)
+            std::memcpy(col.fixed.data() + r * stride, col.text.data() + col.offsets[r],
+                        static_cast<size_t>(col.ind[r]));
+        rc = SQLBindParameter(h_, no, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR,
+                              std::max<SQLULEN>(longest, 1), 0, col.fixed.data(),
+                              static_cast<SQLLEN>(stride), col.ind.data());
+      }
+      if (!SQL_SUCCEEDED(rc)) Fail();
+    }
+    SQLRETURN rc = SQLExecute(h_);
+    if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) Fail();
+    for (size_t r = 0; r < n && r < processed_; ++r)
+      if (status_[r] == SQL_PARAM_ERROR) Fail();
+    SQLFreeStmt(h_, SQL_RESET_PARAMS);
+    rows_ += static_cast<long>(n);
+    pending_ = 0;
+    for (auto& col : columns_) {
+      col.type = CType::None;
+      col.ind.clear();
+      col.numbers.clear();
+      col.text.clear();
+      col.offsets.clear();
+    }
+  }
+
+  SQLHDBC dbc_;
+  SQLHSTMT h_ = nullptr;
+  std::vector<Value> row_;
+  std::vector<Column> columns_;
+  std::vector<SQLUSMALLINT> status_;
+  SQLULEN processed_ = 0;
+  size_t pending_ = 0;
+  long rows_ = 0;
+  bool own_ = false;
+  bool finished_ = false;
+};
+
 class OdbcConnection : public Connection, private tsql::NativeBackend {
  public:
   OdbcConnection(const std::string& cs, const Limits& limits)
@@ -215,6 +432,12 @@ class OdbcConnection : public Connection, private tsql::NativeBackend {
     Run(std::string(sql), &rs, nullptr);
     rs.SetSource(std::string(sql));
     return rs;
+  }
+
+  std::unique_ptr<BulkInsert> PrepareInsert(std::string_view table,
+                                            const std::vector<std::string>& columns) override {
+    Check();
+    return std::make_unique<OdbcBulkInsert>(dbc_, translate_, table, columns);
   }
 
   void BeginTrans() override {
@@ -417,7 +640,10 @@ class OdbcConnection : public Connection, private tsql::NativeBackend {
       if (hint && hint->unnamed) f.name.clear();
       fields.push_back(f);
     }
-    std::vector<std::vector<Value>> rows;
+    // Text widths of expression columns are known once all rows are in.
+    std::vector<int64_t> widths(cols, 1);
+    Recordset rs(fields);
+    std::vector<Value> row(cols);
     std::vector<SQLWCHAR> buf(4096);
     std::vector<SQLWCHAR> units;
     std::vector<char> narrow(8192);
@@ -425,7 +651,6 @@ class OdbcConnection : public Connection, private tsql::NativeBackend {
       SQLRETURN rc = SQLFetch(h);
       if (rc == SQL_NO_DATA) break;
       if (!SQL_SUCCEEDED(rc)) RaiseStatement(h);
-      std::vector<Value> row(cols);
       for (SQLUSMALLINT c = 1; c <= cols; ++c) {
         units.clear();
         std::string text;
@@ -454,19 +679,18 @@ class OdbcConnection : public Connection, private tsql::NativeBackend {
         }
         if (wide_) text = Utf8(units.data(), units.size());
         row[c - 1] = null ? Value() : CoerceToType(Value(std::move(text)), fields[c - 1].type);
+        if (width_by_values[c - 1])
+          if (const std::string* t = row[c - 1].text())
+            widths[c - 1] = std::max<int64_t>(widths[c - 1], GbkByteWidth(*t));
       }
-      rows.push_back(std::move(row));
+      rs.AppendRow(row);
     }
     for (int c = 0; c < cols; ++c) {
       if (!width_by_values[c]) continue;
-      int64_t w = 1;
-      for (const auto& r : rows)
-        if (const std::string* t = r[c].text()) w = std::max<int64_t>(w, GbkByteWidth(*t));
-      fields[c].size = w;
+      FieldDef f = fields[c];
+      f.size = widths[c];
+      rs.RetypeField(c, f);
     }
-    Recordset rs(fields);
-    rs.ReserveRows(rows.size());
-    for (auto& r : rows) rs.AppendRow(std::move(r));
     return rs;
   }
 

@@ -16,12 +16,18 @@
 #include "db/connection.h"
 #include "db/sqlite/sqlite_support.h"
 #include "db/tsql/runner.h"
+#include "db/tsql/select_into.h"
 
 namespace talvex::db {
 
 namespace {
 
 std::atomic<long> g_next_spid{51};
+
+[[noreturn]] void Raise(sqlite3* db, const std::string& sql) {
+  (void)sql;
+  throw Error(kErrDatabase, "sqlite", sqlite3_errmsg(db));
+}
 
 struct StmtDeleter {
   void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
@@ -37,6 +43,136 @@ Value ReadColumn(sqlite3_stmt* st, int i) {
       const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
       return Value(std::string(t ? t : "", static_cast<size_t>(sqlite3_column_bytes(st, i))));
     }
+  }
+}
+
+// Binds a value as the literal of its kind would store it.
+int BindValue(sqlite3_stmt* st, int i, const Value& v) {
+  switch (v.kind()) {
+    case Value::Kind::Null:
+      return sqlite3_bind_null(st, i);
+    case Value::Kind::Boolean:
+      return sqlite3_bind_int(st, i, v.AsBool() ? 1 : 0);
+    case Value::Kind::Integer:
+      return sqlite3_bind_int64(st, i, v.AsInt());
+    case Value::Kind::Floating: {
+      double d = v.AsDouble();
+      if (IsWholeLiteral(d)) return sqlite3_bind_int64(st, i, static_cast<int64_t>(d));
+      return sqlite3_bind_double(st, i, d);
+    }
+    case Value::Kind::Text: {
+      const std::string& t = *v.text();
+      return sqlite3_bind_text64(st, i, t.data(), t.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    }
+    case Value::Kind::Date: {
+      std::string t = v.AsDate()->Format();
+      return sqlite3_bind_text64(st, i, t.data(), t.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    }
+  }
+  return SQLITE_MISUSE;
+}
+
+// One prepared INSERT, stepped once a row. Without the caller's transaction it holds a
+// savepoint of its own from the first row to Finish.
+class SqliteBulkInsert : public BulkInsert {
+ public:
+  // Names as SQLite writes them (quoted where they need it).
+  SqliteBulkInsert(sqlite3* db, const std::string& table, const std::vector<std::string>& columns)
+      : db_(db), columns_(static_cast<int>(columns.size())) {
+    if (columns.empty()) throw Error(kErrDatabase, "sqlite", "An insert needs columns.");
+    std::string sql = "INSERT INTO " + table + " (";
+    for (size_t i = 0; i < columns.size(); ++i) sql += (i ? "," : "") + columns[i];
+    sql += ") VALUES (";
+    for (size_t i = 0; i < columns.size(); ++i) sql += i ? ",?" : "?";
+    sql += ")";
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &raw, nullptr) != SQLITE_OK) Raise(db_, sql);
+    stmt_.reset(raw);
+    if (sqlite3_get_autocommit(db_)) {
+      Exec("SAVEPOINT talvex_bulk");
+      own_ = true;
+    }
+  }
+  ~SqliteBulkInsert() override {
+    if (own_)
+      sqlite3_exec(db_, "ROLLBACK TO talvex_bulk; RELEASE talvex_bulk", nullptr, nullptr, nullptr);
+  }
+
+  int ColumnCount() const override { return columns_; }
+  void Bind(int column, const Value& value) override {
+    CheckColumn(column);
+    if (BindValue(stmt_.get(), column + 1, value) != SQLITE_OK) Fail();
+  }
+  void BindText(int column, std::string_view text) override {
+    CheckColumn(column);
+    if (sqlite3_bind_text64(stmt_.get(), column + 1, text.data(), text.size(), SQLITE_TRANSIENT,
+                            SQLITE_UTF8) != SQLITE_OK)
+      Fail();
+  }
+  void AddRow() override {
+    if (finished_) throw Error(kErrDatabase, "sqlite", "The insert is finished.");
+    int rc = sqlite3_step(stmt_.get());
+    sqlite3_reset(stmt_.get());
+    sqlite3_clear_bindings(stmt_.get());
+    if (rc != SQLITE_DONE) Fail();
+    ++rows_;
+  }
+  long Finish() override {
+    if (!finished_) {
+      finished_ = true;
+      stmt_.reset();
+      if (own_) {
+        own_ = false;
+        Exec("RELEASE talvex_bulk");
+      }
+    }
+    return rows_;
+  }
+
+ private:
+  void CheckColumn(int column) const {
+    if (column < 0 || column >= columns_)
+      throw Error(kErrDatabase, "sqlite", "Column index out of range.");
+  }
+  [[noreturn]] void Fail() {
+    std::string m = sqlite3_errmsg(db_);
+    if (own_) {
+      own_ = false;
+      sqlite3_exec(db_, "ROLLBACK TO talvex_bulk; RELEASE talvex_bulk", nullptr, nullptr, nullptr);
+    }
+    finished_ = true;
+    throw Error(kErrDatabase, "sqlite", m);
+  }
+  void Exec(const char* sql) {
+    char* err = nullptr;
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+      std::string m = err ? err : "error";
+      sqlite3_free(err);
+      throw Error(kErrDatabase, "sqlite", m);
+    }
+  }
+
+  sqlite3* db_;
+  StmtPtr stmt_;
+  int columns_;
+  long rows_ = 0;
+  bool own_ = false;
+  bool finished_ = false;
+};
+
+// True when a value already has the kind a field of the type holds (CoerceToType keeps it).
+bool Settled(const Value& v, int type) {
+  switch (v.kind()) {
+    case Value::Kind::Null:
+      return true;
+    case Value::Kind::Text:
+      return IsTextType(type);
+    case Value::Kind::Integer:
+      return IsIntegerType(type);
+    case Value::Kind::Floating:
+      return IsNumericType(type) && !IsIntegerType(type);
+    default:
+      return false;
   }
 }
 
@@ -72,6 +208,14 @@ class SqliteConnection : public Connection, private tsql::NativeBackend {
     Check();
     Running running(*this);
     return runner_->Open(sql);
+  }
+
+  std::unique_ptr<BulkInsert> PrepareInsert(std::string_view table,
+                                            const std::vector<std::string>& columns) override {
+    Check();
+    std::vector<std::string> names;
+    for (const auto& c : columns) names.push_back(SqliteObjectName(c));
+    return std::make_unique<SqliteBulkInsert>(db_, SqliteObjectName(table), names);
   }
 
   void BeginTrans() override { RunRaw("BEGIN"); }
@@ -204,49 +348,60 @@ class SqliteConnection : public Connection, private tsql::NativeBackend {
         if (h.ado_type) types[i] = {h.ado_type, h.size};
       }
     }
-    std::vector<std::vector<Value>> rows;
+    // Columns without a type are typed by what they hold, which is known once all rows are in;
+    // until then they keep the values as read.
+    struct Seen {
+      bool text = false, real = false, integer = false, big = false;
+      int64_t width = 0;
+    };
+    std::vector<Seen> seen(n);
+    std::vector<FieldDef> fields;
+    for (int i = 0; i < n; ++i)
+      fields.push_back({names[i], types[i].ado ? types[i].ado : adVarChar, types[i].size});
+    Recordset rs(std::move(fields));
+    std::vector<Value> row(n);
     int rc;
     while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
-      std::vector<Value> row(n);
-      for (int i = 0; i < n; ++i) row[i] = ReadColumn(raw, i);
-      rows.push_back(std::move(row));
+      for (int i = 0; i < n; ++i) {
+        Value v = ReadColumn(raw, i);
+        if (types[i].ado) {
+          row[i] = Settled(v, types[i].ado) ? std::move(v) : CoerceToType(v, types[i].ado);
+          continue;
+        }
+        Seen& s = seen[i];
+        switch (v.kind()) {
+          case Value::Kind::Text:
+            s.text = true;
+            s.width = std::max<int64_t>(s.width, GbkByteWidth(*v.text()));
+            break;
+          case Value::Kind::Floating:
+            s.real = true;
+            break;
+          case Value::Kind::Integer: {
+            s.integer = true;
+            int64_t x = v.AsInt();
+            if (x > 2147483647LL || x < -2147483648LL) s.big = true;
+            break;
+          }
+          default:
+            break;
+        }
+        row[i] = std::move(v);
+      }
+      rs.AppendRow(row);
     }
     if (rc != SQLITE_DONE) Raise();
     for (int i = 0; i < n; ++i) {
       if (types[i].ado) continue;
-      // No declared type: type the column by what it holds.
-      bool any_text = false, any_real = false, any_int = false;
-      int64_t width = 0;
-      bool big = false;
-      for (const auto& r : rows) {
-        const Value& v = r[i];
-        if (v.kind() == Value::Kind::Text) {
-          any_text = true;
-          width = std::max<int64_t>(width, GbkByteWidth(*v.text()));
-        } else if (v.kind() == Value::Kind::Floating) {
-          any_real = true;
-        } else if (v.kind() == Value::Kind::Integer) {
-          any_int = true;
-          int64_t x = v.AsInt();
-          if (x > 2147483647LL || x < -2147483648LL) big = true;
-        }
-      }
-      if (any_text || (!any_real && !any_int)) {
-        int64_t w = std::max<int64_t>(width, 1);
-        types[i] = {adVarChar, w};
-      } else if (any_real) {
-        types[i] = {adDouble, 8};
-      } else {
-        types[i] = big ? ColumnType{adBigInt, 8} : ColumnType{adInteger, 4};
-      }
-    }
-    std::vector<FieldDef> fields;
-    for (int i = 0; i < n; ++i) fields.push_back({names[i], types[i].ado, types[i].size});
-    Recordset rs(std::move(fields));
-    rs.ReserveRows(rows.size());
-    for (auto& r : rows) {
-      for (int i = 0; i < n; ++i) r[i] = CoerceToType(r[i], types[i].ado);
-      rs.AppendRow(std::move(r));
+      const Seen& s = seen[i];
+      ColumnType t;
+      if (s.text || (!s.real && !s.integer))
+        t = {adVarChar, std::max<int64_t>(s.width, 1)};
+      else if (s.real)
+        t = {adDouble, 8};
+      else
+        t = s.big ? ColumnType{adBigInt, 8} : ColumnType{adInteger, 4};
+      rs.RetypeField(i, {names[i], t.ado, t.size});
     }
     return rs;
   }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "util/error.h"
 #include "util/text.h"
 
 namespace talvex::db {
@@ -50,16 +51,75 @@ std::string SqlLiteral(const Value& v) {
   return "NULL";
 }
 
-std::vector<std::string> SelectIntoStatements(const std::string& table, bool temp, Recordset rows) {
-  std::string name = "\"" + ReplaceAll(table, "\"", "\"\"") + "\"";
-  std::string create = std::string(temp ? "CREATE TEMP TABLE " : "CREATE TABLE ") + name + " (";
+std::vector<std::string> NameParts(std::string_view tsql) {
+  std::vector<std::string> parts(1);
+  for (size_t i = 0; i < tsql.size(); ++i) {
+    char c = tsql[i];
+    if (c == '[') {
+      size_t j = i + 1;
+      for (; j < tsql.size(); ++j) {
+        if (tsql[j] == ']') {
+          if (j + 1 < tsql.size() && tsql[j + 1] == ']') {
+            parts.back() += ']';
+            ++j;
+            continue;
+          }
+          break;
+        }
+        parts.back() += tsql[j];
+      }
+      i = j;
+    } else if (c == '.') {
+      parts.emplace_back();
+    } else if (c != ' ' && c != '\t') {
+      parts.back() += c;
+    }
+  }
+  for (const auto& p : parts)
+    if (p.empty())
+      throw Error(kErrDatabase, "db", "Invalid object name '" + std::string(tsql) + "'.");
+  return parts;
+}
+
+std::string SqliteObjectName(std::string_view tsql) {
+  auto parts = NameParts(tsql);
+  if (parts.size() == 2 && EqualsNoCase(parts[0], "dbo")) parts.erase(parts.begin());
+  std::string out;
+  for (const auto& p : parts)
+    out += (out.empty() ? "\"" : ".\"") + ReplaceAll(p, "\"", "\"\"") + "\"";
+  return out;
+}
+
+std::string BracketedName(std::string_view tsql) {
+  std::string out;
+  for (const auto& p : NameParts(tsql))
+    out += (out.empty() ? "[" : ".[") + ReplaceAll(p, "]", "]]") + "]";
+  return out;
+}
+
+std::string QuotedName(std::string_view name) {
+  return "\"" + ReplaceAll(name, "\"", "\"\"") + "\"";
+}
+
+std::string IntoColumnName(const Recordset& rows, int index) {
+  const FieldDef& f = rows.Field(index);
+  return f.name.empty() ? "Column" + std::to_string(index + 1) : f.name;
+}
+
+std::string IntoCreateStatement(const std::string& table, bool temp, const Recordset& rows) {
+  std::string create =
+      std::string(temp ? "CREATE TEMP TABLE " : "CREATE TABLE ") + QuotedName(table) + " (";
   for (int i = 0; i < rows.FieldCount(); ++i) {
     const FieldDef& f = rows.Field(i);
-    std::string col = f.name.empty() ? "Column" + std::to_string(i + 1) : f.name;
-    create += (i ? ", " : "") + ("\"" + ReplaceAll(col, "\"", "\"\"") + "\" ") + DeclForField(f);
+    create += (i ? ", " : "") + QuotedName(IntoColumnName(rows, i)) + " " + DeclForField(f);
     if (IsTextType(f.type)) create += " COLLATE TSQL_CI";
   }
-  std::vector<std::string> out{create + ")"};
+  return create + ")";
+}
+
+std::vector<std::string> SelectIntoStatements(const std::string& table, bool temp, Recordset rows) {
+  std::string name = QuotedName(table);
+  std::vector<std::string> out{IntoCreateStatement(table, temp, rows)};
   if (rows.RecordCount() == 0) return out;
   std::string batch;
   int n = 0;

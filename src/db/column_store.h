@@ -1,0 +1,51 @@
+#pragma once
+// The cells of one recordset column, stored compactly: a kind byte and an eight-byte payload per
+// row (numbers, booleans and dates in place), texts in an arena of chunks owned by the column.
+// A text that is replaced stays in the arena until the column goes; rows are only appended,
+// never removed. Not thread-safe; the recordset's clones share it on one thread.
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "db/value.h"
+
+namespace talvex::db {
+
+class ColumnStore {
+ public:
+  size_t size() const { return tags_.size(); }
+  void Reserve(size_t rows);
+  void Append(const Value& v);
+  void Set(size_t row, const Value& v);
+
+  Value Get(size_t row) const;
+  Value::Kind KindAt(size_t row) const;
+  bool IsNullAt(size_t row) const { return tags_[row] == kNull; }
+  // The text of a text cell (empty for any other kind); valid while the column lives.
+  std::string_view TextAt(size_t row) const;
+  // The payload of a number cell as a double (integers converted); 0 for other kinds.
+  double NumberAt(size_t row) const;
+  // A key that orders date cells as DateTime does; only for cells of kind Date.
+  bool DateKeyAt(size_t row, uint64_t* key) const;
+  bool BoolAt(size_t row) const { return bits_[row] != 0; }
+  // True when the cell holds the same kind and value as v.
+  bool Equals(size_t row, const Value& v) const;
+
+ private:
+  enum Tag : uint8_t { kNull, kBool, kInt, kFloat, kText, kDate, kWideDate };
+  uint64_t Encode(const Value& v, uint8_t* tag);
+  uint64_t StoreText(std::string_view text);
+  uint64_t StoreBytes(const void* data, size_t n);
+  const char* At(uint64_t ref) const;
+
+  std::vector<uint8_t> tags_;
+  std::vector<uint64_t> bits_;
+  // Arena: chunks that never move; a reference is (chunk index << 32) | offset.
+  std::vector<std::unique_ptr<char[]>> chunks_;
+  size_t current_ = 0;  // the chunk being filled (when chunk_size_ > 0)
+  size_t chunk_used_ = 0;
+  size_t chunk_size_ = 0;
+};
+
+}  // namespace talvex::db

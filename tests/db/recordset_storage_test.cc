@@ -1,0 +1,210 @@
+// The compact storage of recordsets: every kind of value comes back as it went in, through
+// appends, edits and clones; sorting by precomputed keys orders rows as the value comparison
+// does; fields are retyped in place.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "util/text.h"
+#include "db/recordset.h"
+
+using namespace talvex::db;
+
+namespace {
+
+std::vector<Value> EveryKind() {
+  using namespace std::string_literals;
+  return {Value(),
+          Value(true),
+          Value(false),
+          Value(0),
+          Value(-1),
+          Value(static_cast<long long>(LLONG_MIN)),
+          Value(static_cast<long long>(LLONG_MAX)),
+          Value(0.1),
+          Value(-2.5e300),
+          Value(""),
+          Value("a"),
+          Value("a\0b"s),
+          Value("采购单号 O'Brien"),
+          Value(std::string(300, 'x')),
+          Value(std::string(20000, 'y')),  // longer than an arena chunk
+          Value(DateTime{2026, 1, 5, 0, 0, 0}),
+          Value(DateTime{2026, 12, 31, 23, 59, 59}),
+          Value(DateTime{40000, 1, 1, 0, 0, 0}),  // beyond the packed form
+          Value(DateTime{-1, 300, 1, 0, 0, 0})};
+}
+
+// Rows whose cells run through every kind in every column, enough of them for many chunks.
+Recordset Filled(int rows) {
+  Recordset rs({{"A", adVarChar, 50}, {"B", adVarChar, 50}, {"C", adInteger, 0}});
+  auto kinds = EveryKind();
+  for (int r = 0; r < rows; ++r)
+    rs.AppendRow({kinds[r % kinds.size()], kinds[(r * 7) % kinds.size()], Value(r)});
+  return rs;
+}
+
+TEST(RecordsetStorage, EveryKindComesBackAsStored) {
+  auto kinds = EveryKind();
+  Recordset rs = Filled(5000);
+  ASSERT_EQ(rs.RecordCount(), 5000);
+  int r = 0;
+  for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext(), ++r) {
+    const Value& a = kinds[r % kinds.size()];
+    const Value& b = kinds[(r * 7) % kinds.size()];
+    ASSERT_EQ(rs.Get(0), a) << "row " << r << ": " << a.AsText().substr(0, 40);
+    ASSERT_EQ(rs.Get(0).kind(), a.kind()) << r;
+    ASSERT_EQ(rs.Get("b"), b) << r;
+    ASSERT_EQ(rs.Get(2).AsInt(), r);
+  }
+}
+
+TEST(RecordsetStorage, EditsThroughClonesKeepOtherCellsAndEarlierReads) {
+  Recordset rs = Filled(200);
+  Recordset clone = rs.Clone();
+  clone.SetSort("C DESC");
+  // Rewrite every text of column A many times over through the clone.
+  for (int round = 0; round < 5; ++round)
+    for (clone.MoveFirst(); !clone.Eof(); clone.MoveNext())
+      clone.Set("A", "round " + std::to_string(round) + " row " + clone.Get(2).AsText());
+  clone.MoveFirst();
+  Value read = rs.Get(0);  // row 0 of the natural order
+  rs.Set(0, "changed");
+  rs.Update();
+  EXPECT_EQ(read.AsText(), "round 4 row 0");
+  EXPECT_EQ(rs.Get(0).AsText(), "changed");
+  auto kinds = EveryKind();
+  int r = 0;
+  for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext(), ++r) {
+    if (r > 0) {
+      EXPECT_EQ(rs.Get(0).AsText(), "round 4 row " + std::to_string(r));
+    }
+    EXPECT_EQ(rs.Get(1), kinds[(r * 7) % kinds.size()]) << r;
+  }
+  // A new row through the clone lands in its sorted place and in the shared rows.
+  clone.AddNew();
+  clone.Set("A", Value(DateTime{2030, 2, 3, 4, 5, 6}));
+  clone.Set("C", 1000);
+  clone.Update();
+  EXPECT_EQ(clone.AbsolutePosition(), 1);
+  EXPECT_EQ(rs.RecordCount(), 201);
+  rs.MoveLast();
+  EXPECT_EQ(rs.Get(0).AsText(), "2030-02-03 04:05:06");
+}
+
+// The order that sorting must give: nulls first, numbers by value, texts without letter case,
+// dates in time order, booleans false first.
+int Reference(const Value& a, const Value& b) {
+  if (a.IsNull() || b.IsNull()) return a.IsNull() == b.IsNull() ? 0 : (a.IsNull() ? -1 : 1);
+  if (a.IsNumber() && b.IsNumber())
+    return a.AsDouble() < b.AsDouble() ? -1 : (b.AsDouble() < a.AsDouble() ? 1 : 0);
+  if (a.kind() == Value::Kind::Date && b.kind() == Value::Kind::Date)
+    return *a.AsDate() < *b.AsDate() ? -1 : (*b.AsDate() < *a.AsDate() ? 1 : 0);
+  if (a.kind() == Value::Kind::Boolean && b.kind() == Value::Kind::Boolean)
+    return static_cast<int>(a.AsBool()) - static_cast<int>(b.AsBool());
+  return talvex::CompareTextNoCase(a.AsText(), b.AsText());
+}
+
+TEST(RecordsetStorage, SortOrdersAsTheValuesCompare) {
+  std::mt19937 gen(7);
+  auto pick = [&](int n) { return static_cast<int>(gen() % static_cast<unsigned>(n)); };
+  // Texts that share long prefixes and differ in letter case, with and without a NUL byte.
+  const char* texts[] = {
+      "po2601", "PO2601", "po26010000001", "PO26010000002", "po2601000000", "", "采购", "采购单号",
+      "Z",      "a"};
+  Recordset rs({{"Seq", adInteger, 0},
+                {"N", adDouble, 0},
+                {"T", adVarChar, 20},
+                {"D", adDBTimeStamp, 0},
+                {"B", adBoolean, 0}});
+  for (int r = 0; r < 3000; ++r) {
+    std::vector<Value> row(5);
+    row[0] = Value(r);
+    if (pick(6) != 0) row[1] = pick(2) ? Value(pick(50) - 25) : Value(pick(100) / 4.0);
+    if (pick(8) != 0) row[2] = Value(texts[pick(10)]);
+    if (pick(20) == 0) row[2] = Value(std::string("PO2601\0x", 8));
+    if (pick(5) != 0)
+      row[3] = Value(DateTime{2025 + pick(2), 1 + pick(12), 1 + pick(3), pick(2), 0, 0});
+    if (pick(4) != 0) row[4] = Value(pick(2) == 1);
+    rs.AppendRow(row);
+  }
+  struct Case {
+    const char* sort;
+    std::vector<std::pair<int, bool>> keys;  // field, descending
+  } cases[] = {{"T", {{2, false}}},
+               {"T DESC, N", {{2, true}, {1, false}}},
+               {"[N] DESC", {{1, true}}},
+               {"D, T", {{3, false}, {2, false}}},
+               {"B DESC, D DESC", {{4, true}, {3, true}}}};
+  for (const auto& c : cases) {
+    rs.SetSort(c.sort);
+    ASSERT_EQ(rs.RecordCount(), 3000);
+    std::vector<std::vector<Value>> rows;
+    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext())
+      rows.push_back({rs.Get(0), rs.Get(1), rs.Get(2), rs.Get(3), rs.Get(4)});
+    std::vector<bool> seen(3000);
+    for (const auto& row : rows) seen[row[0].AsInt()] = true;
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), true), 3000) << c.sort;
+    for (size_t i = 1; i < rows.size(); ++i) {
+      int order = 0;
+      for (auto [f, desc] : c.keys) {
+        int k = Reference(rows[i - 1][f], rows[i][f]);
+        if (k != 0) {
+          order = desc ? -k : k;
+          break;
+        }
+      }
+      // Out of order, or equal keys not in their natural order (the sort is stable).
+      ASSERT_TRUE(order < 0 || (order == 0 && rows[i - 1][0].AsInt() < rows[i][0].AsInt()))
+          << c.sort << " at " << i;
+    }
+  }
+  // A field of mixed kinds compares value by value: numbers with numbers, the rest as texts.
+  Recordset mixed({{"M", adVarChar, 10}});
+  for (Value v : {Value("x"), Value(2.5), Value(), Value(1), Value("3"), Value(2.5)})
+    mixed.AppendRow({v});
+  mixed.SetSort("M DESC");
+  std::string order;
+  for (mixed.MoveFirst(); !mixed.Eof(); mixed.MoveNext()) order += mixed.Get(0).AsText() + ",";
+  EXPECT_EQ(order, "x,3,2.5,2.5,1,,");
+}
+
+TEST(RecordsetStorage, RetypeFieldConvertsTheValuesOfThatField) {
+  Recordset rs({{"A", adVarChar, 1}, {"B", adVarChar, 1}});
+  rs.AppendRow({Value(12), Value(3)});
+  rs.AppendRow({Value("x"), Value(2.5)});
+  rs.AppendRow({Value(), Value(4)});
+  rs.RetypeField(0, {"A", adVarChar, 7});
+  rs.RetypeField(1, {"B", adDouble, 0});
+  EXPECT_EQ(rs.Field(0).size, 7);
+  EXPECT_EQ(rs.Field(1).size, 8);
+  rs.MoveFirst();
+  EXPECT_EQ(rs.Get(0), Value("12"));
+  EXPECT_EQ(rs.Get(1), Value(3.0));
+  rs.MoveNext();
+  EXPECT_EQ(rs.Get(0), Value("x"));
+  rs.MoveNext();
+  EXPECT_TRUE(rs.Get(0).IsNull());
+  EXPECT_EQ(rs.Get(1).kind(), Value::Kind::Floating);
+}
+
+TEST(RecordsetStorage, FilterReadsTextCellsInPlace) {
+  Recordset rs({{"Code", adVarChar, 10}, {"N", adInteger, 0}});
+  for (const char* c : {"5", "05", "abc", "ABD", "b"}) rs.AppendRow({Value(c), Value(7)});
+  rs.AppendRow({Value(), Value(12)});
+  struct Case {
+    const char* criteria;
+    long count;
+  } cases[] = {{"Code = 5", 1},    {"Code = 'ABC'", 1},         {"Code > 'abc'", 2},
+               {"Code <> 'b'", 4}, {"Code LIKE 'ab_'", 2},      {"N LIKE '1*'", 1},
+               {"Code = NULL", 1}, {"N = 7 AND Code >= 'A'", 3}};
+  for (const auto& c : cases) {
+    rs.SetFilter(c.criteria);
+    EXPECT_EQ(rs.RecordCount(), c.count) << c.criteria;
+  }
+}
+
+}  // namespace
