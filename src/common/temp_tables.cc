@@ -61,25 +61,31 @@ std::string TempColumnDefinition(const db::FieldDef& field, int t, const std::st
   }
 }
 
-std::string TempValueItem(const db::FieldDef& field, const db::Value& v, int t) {
+std::optional<std::string> TempValueText(const db::FieldDef&, const db::Value& v, int t) {
   using namespace db;
   switch (t) {
     case adSmallInt: case adInteger: case adSingle: case adDouble: case adCurrency:
     case adBoolean: case adDecimal: case adBigInt: case adNumeric: case adVarNumeric: {
       // A boolean reads through its text, which does not begin with a number: 0.
       double n = v.kind() == Value::Kind::Boolean ? 0 : LeadingNumber(v.AsText());
-      return "'" + CutToByteWidth(FormatPlainNumber(n), 20, true) + "' As " + field.name;
+      return CutToByteWidth(FormatPlainNumber(n), 20, true);
     }
     case adDate: case adDBDate: case adDBTime: case adDBTimeStamp: {
       std::string text(TrimBlanks(v.AsText()));
       auto d = v.AsDate();
-      if (text.empty() || !d) return "'' As " + field.name;
-      return "'" + d->FormatDate() + "' As " + field.name;
+      if (text.empty() || !d) return std::string();
+      return d->FormatDate();
     }
     case adChar: case adVarChar:
-      return "'" + DoubleQuotes(TrimBlanks(v.AsText())) + "' As " + field.name;
-    default: return "";
+      return std::string(TrimBlanks(v.AsText()));
+    default: return std::nullopt;
   }
+}
+
+std::string TempValueItem(const db::FieldDef& field, const db::Value& v, int t) {
+  auto text = TempValueText(field, v, t);
+  if (!text) return "";
+  return "'" + DoubleQuotes(*text) + "' As " + field.name;
 }
 
 db::Value NullToZero(const db::Value& v) { return v.IsNull() ? db::Value(0) : v; }

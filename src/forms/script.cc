@@ -391,6 +391,11 @@ void ScriptDriver::RunLine(Form* form, const std::string& raw) {
     if (e.Source() == "script") throw;  // a line of this script (perhaps of a nested window)
     throw Error(e.Number(), "script",
                 "line " + std::to_string(l.number()) + ": " + e.Description());
+  } catch (const std::exception& e) {
+    // Whatever a window's handler lets escape stops the script with its line, never the host.
+    throw Error(kErrGeneric, "script", "line " + std::to_string(l.number()) + ": " + e.what());
+  } catch (...) {
+    throw Error(kErrGeneric, "script", "line " + std::to_string(l.number()) + ": 未知错误");
   }
 }
 

@@ -24,6 +24,7 @@
 #include <QWindowStateChangeEvent>
 
 #include "qt/qt_ui.h"
+#include "util/error.h"
 
 namespace talvex::qt {
 
@@ -203,8 +204,25 @@ class Binding {
   template <class F>
   void Act(F&& f) {
     if (view_.property("talvex_syncing").toBool()) return;
-    f();
+    // An exception a handler lets escape must not reach Qt's event loop (and end the host):
+    // it becomes the window's error message.
+    try {
+      f();
+    } catch (const Error& e) {
+      ShowError(e.Description());
+    } catch (const std::exception& e) {
+      ShowError(e.what());
+    } catch (...) {
+      ShowError("未知错误");
+    }
     view_.Sync();
+  }
+
+  void ShowError(const std::string& text) {
+    try {
+      view_.form().ui().MsgBox(text, forms::MsgButtons::Ok, forms::MsgIcon::Critical);
+    } catch (...) {
+    }
   }
 
   FormView& view_;

@@ -239,9 +239,13 @@ void QueryForm::DBGrid_RowColChange() {
 
 // The result tab's export and zoom work on the last result; without one they do nothing.
 void QueryForm::cmdExcel_Click() {
-  if (!result_.ResultRecordset || !result_.GridRecordset || !result_.ResultRules) return;
-  ExportResultToExcel(*result_.ResultRecordset, *result_.GridRecordset, *result_.ResultRules,
-                      Caption(), ui(), &result_.CaptionRows);
+  if (!result_.ResultRecordset || result_.ExportTable.empty() || !result_.ResultRules) return;
+  try {
+    ExportResultToExcel(*result_.ResultRecordset, ExportRows(context_.Connection(), result_),
+                        *result_.ResultRules, Caption(), ui(), &result_.CaptionRows);
+  } catch (const Error& e) {
+    ui().MsgBox(e.Description());
+  }
 }
 
 void QueryForm::Toolbar1_ButtonClick() {

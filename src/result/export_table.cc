@@ -4,35 +4,9 @@
 #include "common/temp_tables.h"
 #include "util/text.h"
 
+#include <memory>
+
 namespace talvex {
-
-namespace {
-// Several rows to a statement: far fewer round trips than one insert per row.
-class BatchedInsert {
- public:
-  BatchedInsert(db::Connection& c, std::string table) : c_(c), table_(std::move(table)) {}
-  void Row(const std::string& items) {
-    batch_ += (count_ ? " Union All Select " : "Insert Into " + table_ + " Select ") + items;
-    if (++count_ == 100) Flush();
-  }
-  void Flush() {
-    if (count_ == 0) return;
-    c_.Execute(batch_);
-    batch_.clear();
-    count_ = 0;
-  }
-
- private:
-  db::Connection& c_;
-  std::string table_;
-  std::string batch_;
-  int count_ = 0;
-};
-
-void Append(std::string& items, const std::string& item) {
-  if (!item.empty()) items += (items.empty() ? "" : ",") + item;
-}
-}  // namespace
 
 ExportTable WriteExportTable(db::Connection& conn, int32_t server_process_id,
                              const db::Recordset& result, const ColumnPlan& plan) {
@@ -45,13 +19,22 @@ ExportTable WriteExportTable(db::Connection& conn, int32_t server_process_id,
 
   const int n = result.FieldCount();
   const int mno = plan.material_no_field;
+  // The table's columns in order, and the table column of each result field (-1: none).
+  std::vector<std::string> columns;
+  std::vector<int> column_of(n, -1);
+  for (int f : plan.shown) {
+    column_of[f] = static_cast<int>(columns.size());
+    columns.push_back(result.Field(f).name);
+  }
   db::Recordset walk = result.Clone();
   int remarks = walk.FieldIndex("Remarks");
   // The groups come together unless the statement has its own order.
   if (AsciiUpper(result.Source()).find(" ORDER ") == std::string::npos && remarks >= 0)
     walk.SetSort("Remarks");
-  BatchedInsert insert(conn, out.name);
+  // Rows go in as bound texts, one prepared insert in one transaction: the same rows that quoted
+  // literals would give, without building and translating statement text for each.
   db::Transaction transaction(conn);
+  std::unique_ptr<db::BulkInsert> insert = conn.PrepareInsert(out.name, columns);
   std::string group;
   bool first_group = true;
   long written = 0;
@@ -62,42 +45,42 @@ ExportTable WriteExportTable(db::Connection& conn, int32_t server_process_id,
       first_group = false;
       db::Recordset d = GetRemarkTitles(conn, mno >= 0 ? walk.Get(mno).AsText() : "");
       out.description = d;
-      std::string items;
       for (int i = 0; i < n; ++i) {
         const PlannedField& p = plan.fields[i];
-        const std::string& name = result.Field(i).name;
+        if (column_of[i] < 0) continue;
         switch (p.kind) {
           case ColumnKind::VisibleRule:
-            Append(items, "'" + DoubleQuotes(p.caption) + "' As " + name);
+            insert->BindText(column_of[i], p.caption);
             break;
           case ColumnKind::InvisibleRule:
-            if (i == mno) Append(items, "'' As " + name);
+            if (i == mno) insert->BindText(column_of[i], "");
             break;
-          case ColumnKind::Remark: {
-            std::string title = d.Eof() ? "" : RemarkTitle(d, RemarkFieldNumber(name));
-            Append(items, "'" + DoubleQuotes(title) + "' As " + name);
+          case ColumnKind::Remark:
+            insert->BindText(column_of[i], d.Eof() ? std::string()
+                                                   : RemarkTitle(d, RemarkFieldNumber(
+                                                                        result.Field(i).name)));
             break;
-          }
           case ColumnKind::Skip:
             break;
         }
       }
       out.caption_rows.push_back(written++);
-      insert.Row(items);
+      insert->AddRow();
     }
-    std::string items;
     for (int i = 0; i < n; ++i) {
       const PlannedField& p = plan.fields[i];
+      if (column_of[i] < 0) continue;
       const db::FieldDef& f = result.Field(i);
-      if (p.kind == ColumnKind::Remark || p.kind == ColumnKind::VisibleRule)
-        Append(items, TempValueItem(f, walk.Get(i), f.type));
-      else if (p.kind == ColumnKind::InvisibleRule && i == mno)
-        Append(items, "''");
+      if (p.kind == ColumnKind::Remark || p.kind == ColumnKind::VisibleRule) {
+        if (auto text = TempValueText(f, walk.Get(i), f.type)) insert->BindText(column_of[i], *text);
+      } else if (p.kind == ColumnKind::InvisibleRule && i == mno) {
+        insert->BindText(column_of[i], "");
+      }
     }
-    insert.Row(items);
+    insert->AddRow();
     ++written;
   }
-  insert.Flush();
+  insert->Finish();
   transaction.Commit();
   return out;
 }

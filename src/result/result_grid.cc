@@ -3,6 +3,7 @@
 #include "common/remarks.h"
 #include "result/export_table.h"
 #include "rules/rule_set.h"
+#include "util/error.h"
 #include "util/text.h"
 
 namespace talvex {
@@ -63,6 +64,16 @@ void FillGrid(const db::Recordset& result, const ColumnPlan& plan, ResultState& 
 }
 }  // namespace
 
+db::Recordset ExportRows(db::Connection& conn, const ResultState& state) {
+  if (state.ExportTable.empty())
+    throw Error(kErrGeneric, "ExportRows", "没有可导出的查询结果。");
+  // The column names first (no rows), then the rows in the table's order.
+  db::Recordset columns = conn.Open("Select * From " + state.ExportTable + " Where 1=0");
+  std::string names;
+  for (const auto& f : columns.Fields()) names += (names.empty() ? "" : ",") + f.name;
+  return conn.Open("Select " + names + " From " + state.ExportTable);
+}
+
 void ClearResultGrid(forms::Grid& grid) {
   grid.ClearCells();
   grid.SetFixedRows(0);
@@ -107,11 +118,6 @@ void FillResultGrid(const WindowContext& context, const db::Recordset& result,
   state.ExportTable = table.name;
   state.CaptionRows = std::move(table.caption_rows);
   if (table.description) state.Description = std::move(table.description);
-  // Only the column names are needed here: the rows are read once, into GridRecordset.
-  db::Recordset columns = conn.Open("Select * From " + table.name + " Where 1=0");
-  std::string names;
-  for (const auto& f : columns.Fields()) names += (names.empty() ? "" : ",") + f.name;
-  state.GridRecordset = conn.Open("Select " + names + " From " + table.name);
 
   FillGrid(result, state.Plan, state, grid);
   RefreshRemarkCaptions(conn, grid, state.RemarkFieldCount, 1, state.FirstRemarkColumn,

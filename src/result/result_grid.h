@@ -20,7 +20,6 @@ namespace talvex {
 struct ResultState {
   std::optional<db::Recordset> ResultRecordset;  // also the viewer's recordset
   std::optional<db::Recordset> ResultRules;
-  std::optional<db::Recordset> GridRecordset;
   ColumnPlan Plan;
   std::vector<long> CaptionRows;  // 0-based rows of GridRecordset that are caption rows
   int16_t RemarkFieldCount = 0;
@@ -35,6 +34,8 @@ void FillResultGrid(const WindowContext& context, const db::Recordset& result,
                     const db::Recordset& rules, ResultState& state, forms::Grid& grid,
                     bool material_no_added, forms::Ui& ui);
 void ClearResultGrid(forms::Grid& grid);
+// The rows of the export table of the last result (read when asked: only the export needs them).
+db::Recordset ExportRows(db::Connection& connection, const ResultState& state);
 void RefreshRemarkCaptions(db::Connection& connection, forms::Grid& grid, int16_t remark_field_count,
                            int row, int16_t first_remark_column,
                            const std::vector<std::string>& row_material_nos);

@@ -61,8 +61,10 @@ class RecordingConnection : public db::Connection {
   void Cancel() override { inner_->Cancel(); }
   std::unique_ptr<db::BulkInsert> PrepareInsert(std::string_view table,
                                                 const std::vector<std::string>& columns) override {
+    inserts.push_back(std::string(table));
     return inner_->PrepareInsert(table, columns);
   }
+  std::vector<std::string> inserts;  // tables filled through prepared inserts
 
   struct Entry {
     std::string sql;
@@ -155,7 +157,10 @@ TEST(Tds, WindowStatementsArriveAsWritten) {
   };
   EXPECT_TRUE(has("Select Distinct ", "FROM v_Po_Sea X")) << "the finished document query";
   EXPECT_TRUE(has("Create Table ##A", "varchar(")) << "the export table";
-  EXPECT_TRUE(has("Insert Into ##A", "已审核")) << "the export table's rows";
+  // The export table's rows go as bound values through a prepared insert, not as statement text.
+  ASSERT_EQ(recorder->inserts.size(), 1u);
+  EXPECT_TRUE(recorder->inserts[0].starts_with("##A")) << recorder->inserts[0];
+  EXPECT_FALSE(has("Insert Into ##A", "")) << "no literal inserts into the export table";
   EXPECT_TRUE(has("Select ", "From m_Supplier")) << "a list statement";
 
   TdsResponder server;

@@ -234,7 +234,7 @@ TEST_F(Windows, EveryWindowRunsAQueryAndFillsTheGrid) {
     EXPECT_EQ(f->DBGrid().ColWidth(4), 0);
     EXPECT_EQ(f->DBGrid().TextMatrix(0, 2), "数量");
     EXPECT_EQ(f->DBGrid().TextMatrix(0, 3), "金额");
-    EXPECT_TRUE(f->Result().GridRecordset.has_value());
+    EXPECT_FALSE(f->Result().ExportTable.empty());
     ui.ClearMessages();
   }
 }
@@ -329,7 +329,7 @@ TEST_F(Windows, AddedClassNumberIsHiddenAndRemarkCaptionsFollowTheRow) {
   std::set<std::string> groups;
   db::Recordset res = *r.ResultRecordset;
   for (res.MoveFirst(); !res.Eof(); res.MoveNext()) groups.insert(res["Remarks"].AsText());
-  db::Recordset exp = *r.GridRecordset;
+  db::Recordset exp = ExportRows(conn(), r);
   int captions = 0;
   for (exp.MoveFirst(); !exp.Eof(); exp.MoveNext()) {
     EXPECT_EQ(exp["Material_No"].AsText(), "");
@@ -383,7 +383,7 @@ TEST_F(Windows, ZoomAndExportWorkOnTheLastResult) {
   ASSERT_LE(n, 26);
   EXPECT_EQ(sheet.merges, std::vector<std::string>{std::string("A1:") + char('A' + n - 1) + "1"});
   // The block is the export table, row for row, caption rows included.
-  db::Recordset exp = *r.GridRecordset;
+  db::Recordset exp = ExportRows(conn(), r);
   long row = 3;
   int c = exp.FieldCount();
   for (exp.MoveFirst(); !exp.Eof(); exp.MoveNext(), ++row) {
@@ -415,7 +415,7 @@ TEST_F(Windows, ExportGroupOrderFollowsTheStatement) {
     ResultState st;
     FillResultGrid(ctx, rs, rules, st, grid, false, ui);
     std::string order;
-    db::Recordset e = *st.GridRecordset;
+    db::Recordset e = ExportRows(conn(), st);
     for (e.MoveFirst(); !e.Eof(); e.MoveNext()) order += e["PO_NO"].AsText() + " ";
     std::string shown;
     for (int r = 1; r < grid.Rows(); ++r) shown += grid.TextMatrix(r, 1) + " ";
@@ -460,7 +460,7 @@ TEST_F(Windows, ClassNumbersReachTheExportOnceChosenAfterAQueryWithout) {
   ASSERT_TRUE(ui.Messages().empty());
   const ResultState& r = g->Result();
   EXPECT_NE(g->DBGrid().ColWidth(r.Plan.material_no_column), 0);  // shown
-  db::Recordset exp = *r.GridRecordset;
+  db::Recordset exp = ExportRows(conn(), r);
   int with_class = 0;
   for (exp.MoveFirst(); !exp.Eof(); exp.MoveNext())
     with_class += exp["Material_No"].AsText() != "" && exp["Material_No"].AsText() != "分类号";
