@@ -327,6 +327,25 @@ void ListView::SortBy(int column, bool descending) {
   });
   Touch();
 }
+void ListView::SortBy(int column, bool descending,
+                      const std::function<bool(const std::string&, const std::string&)>& less) {
+  sort_key_ = column;
+  sort_desc_ = descending;
+  std::stable_sort(items_.begin(), items_.end(), [&](const Item& a, const Item& b) {
+    auto cell = [&](const Item& it) -> const std::string& {
+      static const std::string kEmpty;
+      if (column == 0) return it.text;
+      size_t k = static_cast<size_t>(column - 1);
+      return k < it.sub_items.size() ? it.sub_items[k] : kEmpty;
+    };
+    return descending ? less(cell(b), cell(a)) : less(cell(a), cell(b));
+  });
+  Touch();
+}
+void ListView::UserSetColumnWidth(int column, long width) {
+  if (column < 0 || column >= ColumnCount() || width < 0) return;
+  SetColumnWidth(column, width);
+}
 void ListView::UserClickItem(int i) {
   if (!Enabled() || i < 0 || i >= ItemCount()) return;
   SetSelected(i, true);

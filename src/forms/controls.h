@@ -327,6 +327,10 @@ class ListView : public Control {
   void SetCheckBoxes(bool v) { checkboxes_ = v, Touch(); }
   // Sorting: by a column, ascending or descending; texts compared as texts.
   void SortBy(int column, bool descending);
+  // Sorting by a column in the caller's order: `less` is a strict weak order on the column's
+  // cells, applied as given (descending reverses it). Rows that compare equal keep their order.
+  void SortBy(int column, bool descending,
+              const std::function<bool(const std::string&, const std::string&)>& less);
   int SortKey() const { return sort_key_; }
   bool SortDescending() const { return sort_desc_; }
   bool CanFocus() const override { return true; }
@@ -336,6 +340,8 @@ class ListView : public Control {
   void UserClickItem(int i);
   void UserCheckItem(int i, bool checked);
   void UserClickColumn(int column);
+  // The user drags a column border (twips); raises nothing.
+  void UserSetColumnWidth(int column, long width);
 
  private:
   std::vector<Column> columns_;

@@ -474,14 +474,26 @@ class ListViewBinding : public Binding {
     QObject::connect(tree_, &QTreeView::clicked, [this](const QModelIndex& i) {
       Act([&] { lv_.UserClickItem(i.row()); });
     });
+    QObject::connect(tree_, &QTreeView::doubleClicked,
+                     [this] { Act([&] { lv_.UserDblClick(); }); });
+    // A dragged border reaches the list, so its owner can keep the user's widths.
+    QObject::connect(tree_->header(), &QHeaderView::sectionResized, [this](int col, int, int size) {
+      if (updating_ || size <= 0 || view_.property("talvex_syncing").toBool()) return;
+      // The last column stretches with the view: that is not a width the user chose.
+      if (tree_->header()->stretchLastSection() && col == tree_->header()->count() - 1) return;
+      lv_.UserSetColumnWidth(col, Twips(size));
+      seen_ = lv_.revision();  // no redraw in the middle of a drag
+    });
   }
   void Update() override {
+    updating_ = true;
     model_->Reset();
     for (int i = 0; i < lv_.ColumnCount(); ++i) {
       long w = lv_.ColumnAt(i).width;
       tree_->setColumnHidden(i, w <= 0);
       if (w > 0) tree_->setColumnWidth(i, Px(w));
     }
+    updating_ = false;
     int sel = lv_.SelectedItem();
     if (sel >= 0) tree_->setCurrentIndex(model_->index(sel, 0));
     tree_->setFont(FontOf(lv_.font()));
@@ -491,6 +503,7 @@ class ListViewBinding : public Binding {
   forms::ListView& lv_;
   QTreeView* tree_;
   ListViewModel* model_;
+  bool updating_ = false;
 };
 
 class GridBinding : public Binding {

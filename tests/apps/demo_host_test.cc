@@ -76,7 +76,8 @@ TEST(DemoHostScript, EveryUnfinishedModuleSaysSo) {
     std::string error = h.Run("open " + std::to_string(m.number) + "\n");
     EXPECT_NE(error.find("is not built yet"), std::string::npos) << m.number << ": " << error;
   }
-  for (int n : {1, 2, 10, 81, 91, 92}) EXPECT_FALSE(HasQueryWindow(n)) << n;
+  for (int n : {1, 2, 81}) EXPECT_FALSE(HasQueryWindow(n)) << n;
+  for (int n : {10, 91, 92}) EXPECT_TRUE(HasQueryWindow(n)) << n;
 }
 
 TEST(DemoHostScript, OpensAWindowForTheUserAndRefusesHostCommandsInside) {
