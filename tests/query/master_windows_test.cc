@@ -48,6 +48,10 @@ class FailingConnection : public db::Connection {
   bool IsOpen() const override { return real_->IsOpen(); }
   std::string Describe() const override { return real_->Describe(); }
   void Cancel() override { real_->Cancel(); }
+  std::unique_ptr<db::BulkInsert> PrepareInsert(std::string_view table,
+                                                const std::vector<std::string>& columns) override {
+    return real_->PrepareInsert(table, columns);
+  }
 
  private:
   db::ConnectionPtr real_;
