@@ -1,8 +1,11 @@
 #include "common/lists.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "common/conditions.h"
+#include "forms/form.h"
+#include "util/error.h"
 #include "util/text.h"
 
 namespace talvex {
@@ -52,6 +55,32 @@ void FillComboNoAndName(db::Connection& conn, forms::ComboBox& box, const std::s
   if (rs.RecordCount() > 0)
     for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) box.AddItem(TwoColumnLine(rs));
   box.SetListIndex(-1);
+}
+
+int TextPixelWidth(std::string_view text, const forms::Font& font) {
+  // A character square is the point size at 96 pixels an inch.
+  double em = font.size * 96.0 / 72.0;
+  return static_cast<int>(std::ceil(static_cast<double>(GbkByteWidth(text)) * em / 2.0));
+}
+
+void FillComboAutoWidth(db::Connection& conn, forms::ComboBox& box, const std::string& table,
+                        const std::string& column) {
+  try {
+    db::Recordset rs = conn.Open("Select * From " + table + " Order By " + column);
+    box.Clear();
+    int widest = 0;
+    if (rs.RecordCount() > 0)
+      for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
+        std::string entry(TrimBlanks(rs.Get(std::string_view(column)).AsText()));
+        box.AddItem(entry);
+        widest = std::max(widest, TextPixelWidth(entry, box.font()));
+      }
+    box.SetDropDownWidth(widest);
+  } catch (const std::exception& e) {
+    const auto* own = dynamic_cast<const Error*>(&e);
+    box.form().ui().MsgBox(own ? own->Description() : std::string(e.what()), forms::MsgButtons::Ok,
+                           forms::MsgIcon::Information, "提示");
+  }
 }
 
 void MoveListItems(forms::ListBox& from, forms::ListBox& to, bool all) {

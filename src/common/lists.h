@@ -22,6 +22,14 @@ void FillComboFromTable(db::Connection& connection, forms::ComboBox& box, const 
 // "No,Name": two-column lines; nothing selected afterwards.
 void FillComboNoAndName(db::Connection& connection, forms::ComboBox& box, const std::string& table,
                         const std::string& columns);
+// Fills a combo box with the trimmed values of a column ("Select * From table Order By column")
+// and makes its drop-down list as wide as the widest entry in the box's font. A failure is shown
+// in a message box titled 提示; the combo keeps what it had received.
+void FillComboAutoWidth(db::Connection& connection, forms::ComboBox& box, const std::string& table,
+                        const std::string& column);
+// Display width in pixels of a text in a font (a character below U+0080 is half a character
+// square wide, any other character a whole one).
+int TextPixelWidth(std::string_view text, const forms::Font& font);
 void MoveListItems(forms::ListBox& from, forms::ListBox& to, bool all);
 // As MoveListItems, but line 0 of both lists is a header that never moves.
 void MoveListLines(forms::ListBox& from, forms::ListBox& to, bool all);

@@ -19,6 +19,7 @@
 #include <QTabBar>
 #include <QTableView>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QToolBar>
 #include <QTreeView>
 #include <QWindowStateChangeEvent>
@@ -305,12 +306,63 @@ class ComboBinding : public Binding {
   bool updating_ = false;
 };
 
+// Draws document list lines in cells of code-page units (a character below U+0080 one cell, any other
+// two), so that the padded columns of document lines stand aligned whatever the font's widths;
+// the pad character U+E009 is a blank two cells wide.
+class UnitCellDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  void paint(QPainter* p, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    if (!index.data().toString().contains(QChar(0xE009))) {  // not a document line
+      QStyledItemDelegate::paint(p, option, index);
+      return;
+    }
+    QStyleOptionViewItem o = option;
+    initStyleOption(&o, index);
+    QString text = o.text;
+    o.text.clear();
+    const QWidget* w = o.widget;
+    QStyle* style = w ? w->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &o, p, w);
+    QFontMetrics m(o.font);
+    int cell = std::max(1, m.horizontalAdvance(QLatin1Char('0')));
+    p->save();
+    p->setFont(o.font);
+    p->setPen(o.state & QStyle::State_Selected ? o.palette.highlightedText().color()
+                                               : o.palette.text().color());
+    int units = 0;
+    for (int i = 0; i < text.size(); ++i) {
+      QString ch = text.mid(i, text.at(i).isHighSurrogate() ? 2 : 1);
+      i += ch.size() - 1;
+      int width = ch.at(0).unicode() < 0x80 ? 1 : 2;
+      if (ch.at(0) != QChar(0xE009) && ch != " ")
+        p->drawText(QRect(o.rect.left() + 3 + units * cell, o.rect.top(), width * cell + cell,
+                          o.rect.height()),
+                    Qt::AlignLeft | Qt::AlignVCenter, ch);
+      units += width;
+    }
+    p->restore();
+  }
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize s = QStyledItemDelegate::sizeHint(option, index);
+    QString text = index.data().toString();
+    if (!text.contains(QChar(0xE009))) return s;
+    QFontMetrics m(option.font);
+    int units = 0;
+    for (QChar c : text)
+      if (!c.isLowSurrogate()) units += c.unicode() < 0x80 ? 1 : 2;
+    return {units * std::max(1, m.horizontalAdvance(QLatin1Char('0'))) + 8, s.height()};
+  }
+};
+
 class ListBinding : public Binding {
  public:
   ListBinding(FormView& v, forms::ListBox& c, QWidget* parent) : Binding(v, c), l_(c) {
     w_ = list_ = new QListView(parent);
     model_ = new ItemsModel(c, list_);
     list_->setModel(model_);
+    list_->setItemDelegate(new UnitCellDelegate(list_));
     list_->setUniformItemSizes(true);
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list_->setSelectionMode(c.MultiSelect() ? QAbstractItemView::ExtendedSelection
@@ -413,7 +465,9 @@ class FrameBinding : public Binding {
   void Update() override {
     box_->setTitle(Q(f_.Caption()));
     box_->setFlat(!f_.Border());
-    box_->setStyleSheet(f_.Border() ? "" : "QGroupBox{border:0;margin:0;}");
+    // The rule names this box only: frames inside a borderless frame keep their own border.
+    box_->setObjectName(f_.Border() ? "talvexFrame" : "talvexBorderless");
+    box_->setStyleSheet(f_.Border() ? "" : "QGroupBox#talvexBorderless{border:0;margin:0;}");
     box_->setFont(FontOf(f_.font()));
   }
 

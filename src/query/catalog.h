@@ -21,6 +21,12 @@ struct DateBoxSpec {
 
 enum class ComboFill { Stores, MachiningTypes, WorkShops };
 
+// The kind of documents that the document page lists (statement, header line, column widths).
+enum class DocList {
+  None, PriceSet, MatchOut, MatchIn, PoAccept, PoBack, MaUsher, MaBack, SwapOut, SwapIn, StkChk,
+  StockSet, Compose, MachinOrder, MachinSend, MachinBack
+};
+
 struct ComboSpec {
   const char* name;     // cmbStore, cmbWorkShop
   const char* caption;  // "仓库:"
@@ -58,6 +64,9 @@ struct DocWindow {
   bool po_frame_at_top = false;
   // Failures of OK are shown as a detailed error report with the source chain.
   bool error_report = false;
+  DocList doc_list = DocList::None;  // what the document page lists
+  // The purchase-order list shows, while no supplier is chosen, only the user's suppliers.
+  bool po_list_by_user_rights = false;
 };
 
 const std::vector<DocWindow>& DocumentWindows();

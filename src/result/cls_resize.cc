@@ -110,11 +110,15 @@ void clsResize::LayoutTabChildren(forms::Control& root, int tabs, int current) {
   for (const auto& cp : form_->Controls()) {
     auto p = SplitBar(AsciiLower(cp->Tag()));
     if (p.size() != 4 || p[0] != "scale" || p[1] != name) continue;
+    // A child inside a page frame that starts below the tab captions keeps the bottom margin
+    // from the strip's bottom, not from the frame's.
+    forms::Control* holder = cp->Container();
+    double below = holder && holder != &root && holder->Container() == &root ? holder->Top() : 0;
     if (p[2] == "leftfix" && p[3] == "size") {
-      cp->Move(120, cp->Top(), Round(c), Round(H - cp->Top() - b));
+      cp->Move(120, cp->Top(), Round(c), Round(H - below - cp->Top() - b));
       any = true;
     } else if (p[2] == "left" && p[3] == "size") {
-      cp->Move(Round(120 + c + i), cp->Top(), Round(c), Round(H - cp->Top() - b));
+      cp->Move(Round(120 + c + i), cp->Top(), Round(c), Round(H - below - cp->Top() - b));
       any = true;
     } else if (p[2] == "left" && p[3] == "sizefix") {
       buttons.push_back(cp.get());

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTableView>
+#include <QStyleOptionViewItem>
 #include <QTest>
 
 #include "forms/test_forms.h"
@@ -194,4 +195,32 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
+}
+
+// Document lines are drawn in cells of code-page units: lines of the same width in units take
+// the same room whatever the glyphs, so their padded columns stand aligned.
+TEST(QtView, DocumentLinesStandInColumnsOfUnits) {
+  qt::QtUi ui;
+  SampleDialog f;
+  f.SetUi(&ui);
+  const std::string pad = talvex::testing::ListPads(1);
+  f.lstAll->AddItem("采购单" + pad + pad + pad + pad + pad + "手工单");  // 16 units, then 6
+  f.lstAll->AddItem("PO-1" + pad + pad + pad + pad + pad + pad + "H00001");
+  f.lstAll->AddItem("PO-2" + pad + pad + pad + pad + pad + pad + "H000012");
+  f.lstAll->AddItem("S001\t华纺布业");  // not a document line: drawn as text
+  f.strip->SetTab(1);
+  qt::FormView view(f, nullptr);
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  auto* list = WidgetFor<QListView>(view, "lstAll");
+  ASSERT_NE(list, nullptr);
+  QStyleOptionViewItem option;
+  option.initFrom(list);
+  auto width = [&](int row) {
+    return list->itemDelegate()->sizeHint(option, list->model()->index(row, 0)).width();
+  };
+  EXPECT_EQ(width(0), width(1));
+  EXPECT_GT(width(2), width(1));
+  QImage image = view.grab().toImage();
+  EXPECT_FALSE(image.isNull());
 }

@@ -3,8 +3,10 @@
 // page's frame), fills them when the window loads, handles their events, and contributes its
 // condition fragment (" And ..." or empty text) to the window's statement. Pages know the window's
 // catalogue row and context, never the frame that holds them.
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "forms/form.h"
 #include "host/window_context.h"
@@ -37,20 +39,108 @@ class ConditionPage {
   // Enter in the control moves the focus on, as Tab does.
   void EnterAsTab(forms::Control& c);
   // A date box: the check box and its two pickers, enabled while ticked.
-  forms::CheckBox& DateBox(forms::Control& container, int box, const std::string& caption, long left,
-                           long top, int picker, long begin_left, long end_left);
+  forms::CheckBox& DateBox(forms::Control& container, int box, const std::string& caption,
+                           long left, long top, int picker, long begin_left, long end_left);
   void FlagBox(forms::Control& container, int box, const std::string& caption, long left, long top);
+  // A label whose caption ends just before the box at box_left (right-aligned before it).
+  forms::Label& LabelBefore(forms::Control& container, const std::string& name, int index,
+                            const std::string& caption, long box_left, long top);
   // The list part of the document-like pages: 查询 and 清除, the offered and chosen lists, and the
   // four move buttons between them.
   void BuildListPair(forms::Frame& frame, const std::string& offered_name, int offered_index,
                      const std::string& chosen_name, int chosen_index, const std::string& move_name,
                      bool document_page, int select_index);
+  // The tab that holds the page is shown on this window (controls of a hidden page do nothing).
+  bool Active() const;
+  void SetPageFrame(forms::Frame& frame) { page_frame_ = &frame; }
 
  private:
+  forms::Frame* page_frame_ = nullptr;
   forms::Form& form_;
   const DocWindow& window_;
   const WindowContext& context_;
 };
+
+// A page whose fields narrow an offered list of documents (the document, production-order and
+// purchase-order pages): 查询 lists, 清除 clears, the user moves documents into the chosen list,
+// and only the chosen documents become conditions of the result statement.
+class DocumentListPage : public ConditionPage {
+ public:
+  using ConditionPage::ConditionPage;
+  // The page's list routine: does nothing unless a field changed since the last listing;
+  // replaces the offered list and empties the chosen list. A failing statement is shown in a
+  // message box and leaves the lists as they were.
+  void ListDocuments();
+  // 清除: fields empty, boxes unchecked, both lists reset to their header line, not changed.
+  void ClearPage();
+  bool Changed() const { return changed_; }
+  // A change of a field; texts that the page writes back itself do not count.
+  void MarkChanged() {
+    if (!writing_back_) changed_ = true;
+  }
+  forms::ListBox* OfferedList() const { return offered_; }
+  forms::ListBox* ChosenList() const override { return chosen_; }
+  // The text of the statement that lists the documents, for a condition text (" And ...").
+  virtual std::string ListStatement(const std::string& condition) const = 0;
+  virtual std::string Header() const = 0;
+  // Column widths of every field but the last.
+  virtual std::vector<int16_t> Widths() const = 0;
+
+ protected:
+  // The condition text from the page's fields, in the page's order.
+  virtual std::string ListCondition() = 0;
+  // Wires the list part (after BuildListPair): 查询, 清除, moves and double clicks.
+  void WireLists(const std::string& offered_name, int offered_index, const std::string& chosen_name,
+                 int chosen_index, const std::string& move_name, int select_index);
+  // A text or combo box: a change marks the page, leaving it lists; a pick marks and lists.
+  void WireField(forms::TextBox& box);
+  void WireField(forms::ComboBox& box);
+  // A date box: a picker's change marks the page, leaving it lists while the box is ticked.
+  void WireDateBox(int box, int picker);
+  // A flag box: a click marks the page and lists.
+  void WireFlagBox(int box);
+  // Runs f while texts written back into the boxes are not the user's edits.
+  template <class F>
+  auto WritingBack(F f) {
+    struct Guard {
+      int& n;
+      ~Guard() { --n; }
+    } g{++writing_back_};
+    return f();
+  }
+  std::vector<forms::CheckBox*> Checks() const;
+  std::vector<forms::DatePicker*> Begins() const;
+  std::vector<forms::DatePicker*> Ends() const;
+
+ private:
+  bool changed_ = false;
+  int writing_back_ = 0;
+  forms::ListBox* offered_ = nullptr;
+  forms::ListBox* chosen_ = nullptr;
+  std::vector<forms::TextBox*> texts_;
+  std::vector<forms::ComboBox*> combos_;
+  std::vector<int> boxes_;  // chkSelect indexes of the page's date and flag boxes
+  std::vector<int> pickers_;
+};
+
+// A field value as text (null as empty text), trimmed, padded with one blank for an odd width
+// and pad characters to `width` units. A value as wide as its column or wider is kept whole and
+// followed by one blank, so that the next column stays apart.
+std::string PadToByteWidth(const db::Value& value, int width);
+// A header line: each caption followed by its number of pad characters.
+std::string ListHeader(const std::vector<std::pair<std::string, int>>& captions);
+void WriteListHeader(forms::ListBox& list, const std::string& header);
+// Both lists reset to the header line, then one line per row in the offered list. A field that
+// cannot be read or padded is left out of its line.
+void FillDocumentList(const db::Recordset& rows, forms::ListBox& offered, forms::ListBox& chosen,
+                      const std::string& header, const std::vector<int16_t>& widths);
+// The document number at the start of a list line: its first `first_field_length` units up to
+// the first blank or pad; a number that runs on past them is taken whole.
+std::string DocumentNumberOfLine(const std::string& line, int16_t first_field_length);
+// key + " In ('A','B')" from the chosen lines (line 0 is the header), each number once,
+// upper-cased and quote-doubled; empty text when none is chosen.
+std::string ChosenDocumentsInList(const forms::ListBox& list, const std::string& key,
+                                  int16_t first_field_length);
 
 std::unique_ptr<ConditionPage> MakeConditionPage(PageKind kind, forms::Form& form,
                                                  const DocWindow& window,

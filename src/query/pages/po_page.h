@@ -1,19 +1,22 @@
 #pragma once
-// The purchase-order page: purchase orders by hand number, type, dates and flags.
+// The purchase-order page: purchase orders by hand number, type, dates, flags and the chosen
+// suppliers.
 #include "query/pages/page.h"
 
 namespace talvex {
 
-class PoPage : public ConditionPage {
+class PoPage : public DocumentListPage {
  public:
-  using ConditionPage::ConditionPage;
+  using DocumentListPage::DocumentListPage;
   void Build(forms::Frame& frame) override;
   void Load() override;
   std::string Fragment() override;
-  forms::ListBox* ChosenList() const override { return chosen_; }
+  std::string ListStatement(const std::string& condition) const override;
+  std::string Header() const override;
+  std::vector<int16_t> Widths() const override;
 
- private:
-  forms::ListBox* chosen_ = nullptr;
+ protected:
+  std::string ListCondition() override;
 };
 
 }  // namespace talvex

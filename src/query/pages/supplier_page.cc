@@ -2,10 +2,12 @@
 
 #include "common/conditions.h"
 #include "common/lists.h"
+#include "common/temp_tables.h"
 
 namespace talvex {
 
 void SupplierPage::Build(forms::Frame& page) {
+  SetPageFrame(page);
   forms::Form& f = form();
   auto list = [&](int i, long left, long width, const char* tag) -> forms::ListBox& {
     auto& l = f.Place<forms::ListBox>(&page, tag, left, 120, width, 6000, "List1", i);
@@ -25,15 +27,16 @@ void SupplierPage::Build(forms::Frame& page) {
     } boxes[] = {{2, "类别:", "comType"}, {3, "国家:", "comCountry"}, {7, "地区:", "comRegion"}};
     long top = 360;
     for (const auto& b : boxes) {
-      auto& l = f.Place<forms::Label>(&filter, "FIX", 120, top + 45, 600, 240, "lblPo", b.label);
-      l.SetCaption(b.caption);
+      LabelBefore(filter, "lblPo", b.label, b.caption, 780, top);
       f.Place<forms::ComboBox>(&filter, "FIX", 780, top, 1755, 300, b.name);
       top += 480;
     }
     auto& clear = f.Place<forms::Button>(&filter, "FIX", 240, 1800, 1005, 375, "cmdSupClear");
     clear.SetCaption("清 除");
+    clear.on_click = [this] { cmdSupClear_Click(); };
     auto& flash = f.Place<forms::Button>(&filter, "FIX", 1410, 1800, 1005, 375, "cmdSupFlash");
     flash.SetCaption("刷 新");
+    flash.on_click = [this] { cmdSupFlash_Click(); };
     list(0, 2895, 3960, "Height");
     for (int i = 0; i < 4; ++i) {
       auto& b = f.Place<forms::Button>(&page, "FIX", 6975, 1200 + i * 480, 435, 336, "cmdMove", i);
@@ -72,6 +75,60 @@ void SupplierPage::Load() {
     FillComboFromTable(conn, form().Get<forms::ComboBox>("comType"), "Dictma_Type", "Type");
     FillComboFromTable(conn, form().Get<forms::ComboBox>("comCountry"), "DictCountry", "Country");
     FillComboFromTable(conn, form().Get<forms::ComboBox>("comRegion"), "DictRegion", "Region");
+  }
+}
+
+void SupplierPage::cmdSupClear_Click() {
+  if (!Active()) return;
+  for (const char* name : {"comType", "comCountry", "comRegion"})
+    form().Get<forms::ComboBox>(name).SetText("");
+}
+
+void SupplierPage::cmdSupFlash_Click() {
+  if (!Active()) return;
+  forms::Form& f = form();
+  db::Connection& conn = context().Connection();
+  forms::PointerGuard pointer(f.ui(), forms::kPointerHourglass);
+  std::string name;
+  try {
+    name = NewTempTableName(conn, context().server_process_id);
+    conn.Execute("CREATE TABLE " + name + "(Supplier_Id Varchar(20) NOT NULL)");
+    for (int i = 0; i < chosen_->ListCount(); ++i) {
+      const std::string& item = chosen_->List(i);
+      size_t tab = item.find('\t');
+      if (tab == std::string::npos) continue;
+      std::string code(TrimBlanks(std::string_view(item).substr(0, tab)));
+      if (code.empty()) continue;
+      conn.Execute("INSERT INTO " + name + "(Supplier_Id) VALUES('" + DoubleQuotes(code) + "')");
+    }
+    std::string filter;
+    auto like = [&](const char* box, const char* column) {
+      std::string t(TrimBlanks(f.Get<forms::ComboBox>(box).Text()));
+      if (t.empty()) return;
+      filter += std::string(filter.empty() ? "AND ([" : " AND ([") + column + "] LIKE '%" +
+                DoubleQuotes(t) + "')";
+    };
+    like("comType", "Type");
+    like("comCountry", "Country");
+    like("comRegion", "Region");
+    filter += std::string(filter.empty() ? "AND" : " AND") +
+              " (Supplier_Id NOT IN (SELECT Supplier_Id FROM " + name + "))";
+    std::string sql =
+        std::string("SELECT Supplier_ID,ShortName FROM m_Supplier WHERE (Supplier_ID ") +
+        "IN(SELECT Supplier_ID" + " FROM RightSupplier WHERE UserNo='" +
+        DoubleQuotes(context().user_no) + "')) " + filter + " ORDER BY Supplier_ID";
+    FillListFromStatement(conn, sql, f.Get<forms::ListBox>("List1", 0));
+    conn.Execute("DROP TABLE " + name);
+  } catch (const std::exception&) {
+    // The scratch table goes with the failure; the server would drop it with the connection.
+    if (!name.empty()) {
+      try {
+        DropTableIfExists(conn, name);
+      } catch (const std::exception&) {
+      }
+    }
+    f.ui().MsgBox("刷新供应商时发生错误，请重新操作！", forms::MsgButtons::Ok,
+                  forms::MsgIcon::Information, "供应商");
   }
 }
 

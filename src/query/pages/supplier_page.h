@@ -11,6 +11,10 @@ class SupplierPage : public ConditionPage {
   void Load() override;
   std::string Fragment() override;
   forms::ListBox* ChosenList() const override { return chosen_; }
+  // 刷 新: the suppliers the user has rights to, by the filter boxes, without the chosen ones.
+  void cmdSupFlash_Click();
+  // 清 除: empties the three filter boxes; the lists stay.
+  void cmdSupClear_Click();
 
  private:
   forms::ListBox* chosen_ = nullptr;
