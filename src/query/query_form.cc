@@ -211,6 +211,8 @@ void QueryForm::RunQuery() {
   }
   RuleSnapshot = chooser_->Recordset().Clone();
   FillResultGrid(context_, rs, RuleSnapshot, result_, *grid_, material_no_added_, ui());
+  for (auto& page : pages_)
+    if (page) page->ResultShown();
   strip_->SetTab(strip_->Tabs() - 1);
 }
 

@@ -11,6 +11,7 @@
 #include <QTabBar>
 #include <QTableView>
 #include <QTest>
+#include <QTreeView>
 
 #include "forms/test_forms.h"
 #include "rules/csql.h"
@@ -194,4 +195,32 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
+}
+
+// A list view whose first column is a hidden key: the rows' check boxes go with the first column
+// on show, so the user can still tick them.
+TEST(QtView, ListViewTicksInTheFirstShownColumn) {
+  qt::QtUi ui;
+  NoDriver driver;
+  ui.SetDriver(&driver);
+  forms::Form f("frmList");
+  f.SetUi(&ui);
+  auto& lv = f.Add<forms::ListView>("lvw");
+  lv.Move(120, 120, 4000, 2000);
+  lv.SetCheckBoxes(true);
+  lv.AddColumn("Material_ID", "", 0);
+  lv.AddColumn("MatNoShow", "物料编号", 1400);
+  lv.AddItem("7", {"F01-1000"});
+  qt::FormView view(f, nullptr);
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  auto* tree = WidgetFor<QTreeView>(view, "lvw");
+  ASSERT_NE(tree, nullptr);
+  EXPECT_TRUE(tree->isColumnHidden(0));
+  QAbstractItemModel* m = tree->model();
+  EXPECT_TRUE(m->flags(m->index(0, 1)) & Qt::ItemIsUserCheckable);
+  EXPECT_FALSE(m->flags(m->index(0, 0)) & Qt::ItemIsUserCheckable);
+  ASSERT_TRUE(m->setData(m->index(0, 1), Qt::Checked, Qt::CheckStateRole));
+  EXPECT_TRUE(lv.ItemAt(0).checked);
+  EXPECT_EQ(m->data(m->index(0, 1), Qt::CheckStateRole).toInt(), Qt::Checked);
 }
