@@ -274,6 +274,10 @@ void ListView::SetColumnWidth(int i, long w) {
   columns_.at(i).width = w;
   Touch();
 }
+void ListView::SetColumnCaption(int i, std::string caption) {
+  columns_.at(i).caption = std::move(caption);
+  Touch();
+}
 int ListView::ColumnIndexOfKey(std::string_view key) const {
   for (int i = 0; i < ColumnCount(); ++i)
     if (EqualsNoCase(columns_[i].key, key)) return i;

@@ -311,6 +311,7 @@ class ListView : public Control {
   void AddColumn(std::string key, std::string caption, long width);
   void ClearColumns();
   void SetColumnWidth(int i, long width);
+  void SetColumnCaption(int i, std::string caption);
   int ColumnIndexOfKey(std::string_view key) const;  // letter case ignored; -1 when absent
   // Items
   int ItemCount() const { return static_cast<int>(items_.size()); }

@@ -130,19 +130,19 @@ class ListViewModel : public QAbstractTableModel {
   QVariant data(const QModelIndex& i, int role) const override {
     if (i.row() >= lv_.ItemCount()) return {};
     if (role == Qt::DisplayRole) return Q(lv_.Cell(i.row(), i.column()));
-    if (role == Qt::CheckStateRole && i.column() == 0 && lv_.CheckBoxes())
+    if (role == Qt::CheckStateRole && i.column() == CheckColumn() && lv_.CheckBoxes())
       return lv_.ItemAt(i.row()).checked ? Qt::Checked : Qt::Unchecked;
     return {};
   }
   bool setData(const QModelIndex& i, const QVariant& v, int role) override {
-    if (role != Qt::CheckStateRole || i.column() != 0) return false;
+    if (role != Qt::CheckStateRole || i.column() != CheckColumn()) return false;
     lv_.UserCheckItem(i.row(), v.toInt() == Qt::Checked);
     emit dataChanged(i, i);
     return true;
   }
   Qt::ItemFlags flags(const QModelIndex& i) const override {
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (i.column() == 0 && lv_.CheckBoxes()) f |= Qt::ItemIsUserCheckable;
+    if (i.column() == CheckColumn() && lv_.CheckBoxes()) f |= Qt::ItemIsUserCheckable;
     return f;
   }
   QVariant headerData(int section, Qt::Orientation o, int role) const override {
@@ -155,6 +155,12 @@ class ListViewModel : public QAbstractTableModel {
   }
 
  private:
+  // The row's check box goes with the first column on show (a key column may be hidden).
+  int CheckColumn() const {
+    for (int c = 0; c < lv_.ColumnCount(); ++c)
+      if (lv_.ColumnAt(c).width > 0) return c;
+    return 0;
+  }
   forms::ListView& lv_;
 };
 

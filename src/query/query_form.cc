@@ -3,7 +3,9 @@
 #include "common/conditions.h"
 #include "common/settings.h"
 #include "host/modules.h"
+#include "query/goods/frm_sele_goods.h"
 #include "query/pages/material_page.h"
+#include "query/pages/prod_page.h"
 #include "query/statement.h"
 #include "util/error.h"
 #include "util/text.h"
@@ -90,6 +92,12 @@ void QueryForm::BuildFrame() {
     pages_.push_back(MakeConditionPage(kind, *this, window_, context_));
     if (pages_.back()) {
       pages_.back()->Build(frame);
+      // The production-order page's "…" opens the goods picker.
+      if (auto* prod = dynamic_cast<ProdPage*>(pages_.back().get()))
+        prod->SetGoodsPicker([this](forms::Form& owner,
+                                    const std::function<void(const std::string&)>& get_datas) {
+          if (auto goods = PickGoods(context_, owner)) get_datas(*goods);
+        });
     } else if (kind == PageKind::Rules) {
       chooser_ =
           std::make_unique<ctlRulesOfSea>(*this, "ctlRules", &frame, -1, 120, 240, 10935, 6015);
@@ -211,6 +219,8 @@ void QueryForm::RunQuery() {
   }
   RuleSnapshot = chooser_->Recordset().Clone();
   FillResultGrid(context_, rs, RuleSnapshot, result_, *grid_, material_no_added_, ui());
+  for (auto& page : pages_)
+    if (page) page->ResultShown();
   strip_->SetTab(strip_->Tabs() - 1);
 }
 

@@ -12,6 +12,7 @@
 #include <QTableView>
 #include <QStyleOptionViewItem>
 #include <QTest>
+#include <QTreeView>
 
 #include "forms/test_forms.h"
 #include "rules/csql.h"
@@ -223,4 +224,32 @@ TEST(QtView, DocumentLinesStandInColumnsOfUnits) {
   EXPECT_GT(width(2), width(1));
   QImage image = view.grab().toImage();
   EXPECT_FALSE(image.isNull());
+}
+
+// A list view whose first column is a hidden key: the rows' check boxes go with the first column
+// on show, so the user can still tick them.
+TEST(QtView, ListViewTicksInTheFirstShownColumn) {
+  qt::QtUi ui;
+  NoDriver driver;
+  ui.SetDriver(&driver);
+  forms::Form f("frmList");
+  f.SetUi(&ui);
+  auto& lv = f.Add<forms::ListView>("lvw");
+  lv.Move(120, 120, 4000, 2000);
+  lv.SetCheckBoxes(true);
+  lv.AddColumn("Material_ID", "", 0);
+  lv.AddColumn("MatNoShow", "物料编号", 1400);
+  lv.AddItem("7", {"F01-1000"});
+  qt::FormView view(f, nullptr);
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  auto* tree = WidgetFor<QTreeView>(view, "lvw");
+  ASSERT_NE(tree, nullptr);
+  EXPECT_TRUE(tree->isColumnHidden(0));
+  QAbstractItemModel* m = tree->model();
+  EXPECT_TRUE(m->flags(m->index(0, 1)) & Qt::ItemIsUserCheckable);
+  EXPECT_FALSE(m->flags(m->index(0, 0)) & Qt::ItemIsUserCheckable);
+  ASSERT_TRUE(m->setData(m->index(0, 1), Qt::Checked, Qt::CheckStateRole));
+  EXPECT_TRUE(lv.ItemAt(0).checked);
+  EXPECT_EQ(m->data(m->index(0, 1), Qt::CheckStateRole).toInt(), Qt::Checked);
 }

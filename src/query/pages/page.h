@@ -30,6 +30,8 @@ class ConditionPage {
   virtual std::string Fragment() { return ""; }
   // The list of chosen items, when the page has one.
   virtual forms::ListBox* ChosenList() const { return nullptr; }
+  // The window has just laid out a query result.
+  virtual void ResultShown() {}
 
  protected:
   forms::Form& form() const { return form_; }

@@ -1,0 +1,51 @@
+#pragma once
+// frmSele_Goods ("选择货号"): the modal goods picker of the query windows, a CtlGoods above the
+// buttons 确认(&S) and 退出(&Q). Confirming with chosen goods raises GetDatas with the goods text
+// and closes the dialog; confirming with none chosen says "请选择货号！" and keeps it open; an
+// error while the chosen goods are written is shown in a message box and keeps it open.
+//
+// The goods text is ready to stand in an In list: one goods number bare, several quoted and
+// separated by commas ('A','B'); quotes inside a goods number are doubled.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "forms/form.h"
+#include "host/window_context.h"
+#include "query/goods/ctl_goods.h"
+
+namespace talvex {
+
+class frmSele_Goods : public forms::Form {
+ public:
+  explicit frmSele_Goods(WindowContext context);
+  ~frmSele_Goods() override;
+
+  void MultiRecord(bool multi) { CtlGoods1_->MultiRecord(multi); }
+  CtlGoods& CtlGoods1() const { return *CtlGoods1_; }
+  // Writes the chosen goods into a new temporary table and returns the goods text built from it
+  // (empty text when the table holds no goods number).
+  std::string QueryFromGoods();
+  const std::string& GoodsText() const { return goods_text_; }
+
+  // Raised by 确认(&S) with the goods text.
+  std::function<void(const std::string& Goods_No)> GetDatas;
+
+  // --- handlers
+  void cmdEnd_Click(int index);
+
+ protected:
+  void Form_Load() override;
+
+ private:
+  WindowContext context_;
+  std::unique_ptr<CtlGoods> CtlGoods1_;
+  std::string goods_text_;
+};
+
+// Opens the goods picker modally over `owner` (every number may be chosen) and returns the goods
+// text of the confirmed choice, or nullopt when the user left with 退出(&Q), Esc or the close box.
+std::optional<std::string> PickGoods(const WindowContext& context, forms::Form& owner);
+
+}  // namespace talvex
