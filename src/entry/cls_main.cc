@@ -4,6 +4,7 @@
 #include "entry/host_context.h"
 #include "forms/form.h"
 #include "query/query_form.h"
+#include "query/windows/windows.h"
 
 namespace talvex {
 
@@ -12,6 +13,7 @@ namespace {
 void RegisterBuiltInWindows() {
   static const bool done = [] {
     RegisterDocumentWindows();
+    RegisterOtherWindows();
     return true;
   }();
   (void)done;

@@ -58,7 +58,7 @@ TEST(DemoHostScript, OpenRefusesWhatItCannotOpenOnItsOwnLine) {
       {"open", "line 2: open: a number is missing"},
       {"open 99", "line 2: open: 99 is not a query module"},
       {"open 3", "line 2: open: 3 is not a query module"},
-      {"open 1", "line 2: open: module 1 (付款单查询) is not built yet"},
+      {"open 10", "line 2: open: module 10 (供应商查询...) is not built yet"},
       {"user", "line 2: user: one user number expected"},
   };
   for (const auto& c : cases) {
@@ -76,7 +76,8 @@ TEST(DemoHostScript, EveryUnfinishedModuleSaysSo) {
     std::string error = h.Run("open " + std::to_string(m.number) + "\n");
     EXPECT_NE(error.find("is not built yet"), std::string::npos) << m.number << ": " << error;
   }
-  for (int n : {1, 2, 10, 81, 91, 92}) EXPECT_FALSE(HasQueryWindow(n)) << n;
+  for (int n : {10, 91, 92}) EXPECT_FALSE(HasQueryWindow(n)) << n;
+  for (int n : {1, 2, 81}) EXPECT_TRUE(HasQueryWindow(n)) << n;
 }
 
 TEST(DemoHostScript, OpensAWindowForTheUserAndRefusesHostCommandsInside) {
@@ -98,9 +99,9 @@ TEST(Launcher, StartsAtTheUserGivenAndSaysWhenAModuleIsNotBuilt) {
     SCOPED_TRACE(c.user);
     DemoHost h;
     demo::Launcher launcher(h.host, *h.connection, "sample.db", c.user);
-    // Module 1 is the first row; the fifth (12) is built.
+    // Module 10 is the third row; the fifth (12) is built.
     forms::ScriptDriver driver(
-        "item lvwModules 0\nclick cmdOpen\nexpect 付款单查询（模块 1）尚未提供\n"
+        "item lvwModules 2\nclick cmdOpen\nexpect 供应商查询...（模块 10）尚未提供\n"
         "item lvwModules 4\nclick cmdOpen\ncaption\nclose\nexpect-none\nclose\n",
         h.ui, h.out);
     h.ui.SetDriver(&driver);

@@ -58,6 +58,7 @@ std::vector<std::string> SelectIntoStatements(const std::string& table, bool tem
     std::string col = f.name.empty() ? "Column" + std::to_string(i + 1) : f.name;
     create += (i ? ", " : "") + ("\"" + ReplaceAll(col, "\"", "\"\"") + "\" ") + DeclForField(f);
     if (IsTextType(f.type)) create += " COLLATE TSQL_CI";
+    if (IsDateType(f.type)) create += " COLLATE TSQL_DT";
   }
   std::vector<std::string> out{create + ")"};
   if (rows.RecordCount() == 0) return out;
