@@ -5,6 +5,7 @@
 #include "forms/form.h"
 #include "query/query_form.h"
 #include "query/windows/master_windows.h"
+#include "query/windows/windows.h"
 
 namespace talvex {
 
@@ -14,6 +15,7 @@ void RegisterBuiltInWindows() {
   static const bool done = [] {
     RegisterDocumentWindows();
     RegisterMasterDataWindows();
+    RegisterOtherWindows();
     return true;
   }();
   (void)done;

@@ -58,7 +58,6 @@ TEST(DemoHostScript, OpenRefusesWhatItCannotOpenOnItsOwnLine) {
       {"open", "line 2: open: a number is missing"},
       {"open 99", "line 2: open: 99 is not a query module"},
       {"open 3", "line 2: open: 3 is not a query module"},
-      {"open 1", "line 2: open: module 1 (付款单查询) is not built yet"},
       {"user", "line 2: user: one user number expected"},
   };
   for (const auto& c : cases) {
@@ -76,8 +75,7 @@ TEST(DemoHostScript, EveryUnfinishedModuleSaysSo) {
     std::string error = h.Run("open " + std::to_string(m.number) + "\n");
     EXPECT_NE(error.find("is not built yet"), std::string::npos) << m.number << ": " << error;
   }
-  for (int n : {1, 2, 81}) EXPECT_FALSE(HasQueryWindow(n)) << n;
-  for (int n : {10, 91, 92}) EXPECT_TRUE(HasQueryWindow(n)) << n;
+  for (int n : {1, 2, 10, 81, 91, 92}) EXPECT_TRUE(HasQueryWindow(n)) << n;
 }
 
 TEST(DemoHostScript, OpensAWindowForTheUserAndRefusesHostCommandsInside) {
@@ -90,7 +88,7 @@ TEST(DemoHostScript, OpensAWindowForTheUserAndRefusesHostCommandsInside) {
             "line 2: user works only when no window is open (frmSea_PO is open)");
 }
 
-TEST(Launcher, StartsAtTheUserGivenAndSaysWhenAModuleIsNotBuilt) {
+TEST(Launcher, StartsAtTheUserGivenAndOpensModules) {
   struct Case {
     std::string user, box;
   };
@@ -99,9 +97,9 @@ TEST(Launcher, StartsAtTheUserGivenAndSaysWhenAModuleIsNotBuilt) {
     SCOPED_TRACE(c.user);
     DemoHost h;
     demo::Launcher launcher(h.host, *h.connection, "sample.db", c.user);
-    // Module 1 is the first row; the fifth (12) is built.
+    // Module 10 is the third row, module 12 the fifth.
     forms::ScriptDriver driver(
-        "item lvwModules 0\nclick cmdOpen\nexpect 付款单查询（模块 1）尚未提供\n"
+        "item lvwModules 2\nclick cmdOpen\ncaption\nclose\n"
         "item lvwModules 4\nclick cmdOpen\ncaption\nclose\nexpect-none\nclose\n",
         h.ui, h.out);
     h.ui.SetDriver(&driver);
@@ -111,6 +109,6 @@ TEST(Launcher, StartsAtTheUserGivenAndSaysWhenAModuleIsNotBuilt) {
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->Text(), c.box);
     EXPECT_EQ(Host().UserNo, c.user);  // the window opened for the user given
-    EXPECT_EQ(h.out.str(), "采购单查询\n");
+    EXPECT_EQ(h.out.str(), "供应商查询...\n采购单查询\n");
   }
 }

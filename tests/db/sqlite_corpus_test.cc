@@ -155,6 +155,44 @@ TEST_F(Corpus, StatementsGiveTheServersRows) {
   }
 }
 
+// A date or datetime column compared with a date text matches as the server's would: the text
+// names a moment (midnight when it has no time), whatever form the stored text has.
+TEST_F(Corpus, DateColumnsCompareWithDateTextsAsTheServerDoes) {
+  conn_->Execute("Select Po_No,CreateDate Into ##Dates From Po");
+  struct Case {
+    const char* where;
+    std::vector<std::string> rows;
+  } cases[] = {
+      {"CreateDate = '2026-02-15'", {"PO-002"}},
+      {"CreateDate = '2026-01-10'", {}},  // 09:00 is not midnight
+      {"CreateDate = '2026-01-10 09:00'", {"PO-001"}},
+      {"CreateDate = '2026/01/10 09:00:00.000'", {"PO-001"}},
+      {"CreateDate < '2026-02-15'", {"PO-001"}},
+      {"CreateDate <= '2026-02-15'", {"PO-001", "PO-002"}},
+      {"CreateDate > '2026-01-10'", {"PO-001", "PO-002"}},
+      {"CreateDate Between '2026-01-01' And '2026-02-15'", {"PO-001", "PO-002"}},
+      {"CreateDate Between '2026-01-01' And '2026-01-10'", {}},
+      {"CreateDate >= '2026-01-10' And CreateDate < '2026-01-11'", {"PO-001"}},
+      {"CreateDate In ('2026-02-15','2026-03-01')", {"PO-002"}},
+      {"CreateDate Is Null", {"PO-003"}},
+  };
+  for (const char* from : {"Po", "v_Po_Sea", "##Dates"})
+    for (const auto& c : cases) {
+      std::string sql = std::string("Select Distinct Po_No From ") + from + " Where " + c.where +
+                        " Order By Po_No";
+      SCOPED_TRACE(sql);
+      EXPECT_EQ(Rows(conn_->Open(sql)), c.rows);
+    }
+  // Order and grouping stay those of the moments; text columns keep their own comparison.
+  EXPECT_EQ(Rows(conn_->Open("Select Po_No From Po Where CreateDate Is Not Null Order By "
+                             "CreateDate Desc")),
+            (std::vector<std::string>{"PO-002", "PO-001"}));
+  EXPECT_EQ(Rows(conn_->Open("Select Po_No From Po Where Self_NO = 'h1 '")),
+            (std::vector<std::string>{"PO-001"}));
+  EXPECT_EQ(Rows(conn_->Open("Select Count(*) From Po Where Po_No = '2026-02-15'")),
+            (std::vector<std::string>{"0"}));
+}
+
 TEST_F(Corpus, FieldTypesAreThoseTheServerGives) {
   Recordset rs = conn_->Open(
       "Select X.Po_No, X.Quantity, X.Price, X.Posted, X.CreateDate, Convert(Varchar(10),"

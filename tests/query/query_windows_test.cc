@@ -442,7 +442,7 @@ TEST_F(Windows, ShowQueryOpensEveryDocumentWindowThroughTheHost) {
   EXPECT_EQ(captions.size(), 18u);
   EXPECT_EQ(captions[1], "采购单查询");
   EXPECT_EQ(captions.back(), "加工收料单查询");
-  host.ShowQuery(queryProd);  // no window yet: nothing shows
+  host.ShowQuery(3);  // not a module: nothing shows
   EXPECT_EQ(captions.size(), 18u);
 }
 

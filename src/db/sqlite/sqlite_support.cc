@@ -26,6 +26,28 @@ int CompareTsql(void*, int la, const void* a, int lb, const void* b) {
   return CompareTextNoCase(x, y);
 }
 
+// The order of a date or datetime column: a text that reads as a date compares as the moment it
+// names, so '2023-08-23' equals a stored '2023-08-23 00:00:00' and sorts before any later time of
+// that day, as the server converts a date text before comparing. Other texts keep their bytes.
+std::string DateKey(std::string_view text) {
+  auto d = DateTime::Parse(text);
+  if (!d) return std::string(text);
+  std::string key = d->Format();
+  size_t dot = text.find('.');
+  if (dot != std::string_view::npos && text.find(':') != std::string_view::npos) {
+    std::string_view frac = TrimBlanks(text.substr(dot + 1));
+    while (!frac.empty() && frac.back() == '0') frac.remove_suffix(1);
+    if (!frac.empty()) key += "." + std::string(frac);
+  }
+  return key;
+}
+
+int CompareDates(void*, int la, const void* a, int lb, const void* b) {
+  std::string x = DateKey({static_cast<const char*>(a), static_cast<size_t>(la)});
+  std::string y = DateKey({static_cast<const char*>(b), static_cast<size_t>(lb)});
+  return x.compare(y) < 0 ? -1 : x == y ? 0 : 1;
+}
+
 std::string TextOf(sqlite3_value* v) {
   const unsigned char* t = sqlite3_value_text(v);
   return std::string(reinterpret_cast<const char*>(t ? t : (const unsigned char*)""),
@@ -231,6 +253,7 @@ void HostName(sqlite3_context* ctx, int, sqlite3_value**) {
 
 void Register(sqlite3* db) {
   sqlite3_create_collation(db, "TSQL_CI", SQLITE_UTF8, nullptr, CompareTsql);
+  sqlite3_create_collation(db, "TSQL_DT", SQLITE_UTF8, nullptr, CompareDates);
   int det = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
   sqlite3_create_function(db, "t_add", 2, det, nullptr, Guarded<Add>, nullptr, nullptr);
   sqlite3_create_function(db, "t_convert", 4, det, nullptr, Guarded<Convert>, nullptr, nullptr);

@@ -113,6 +113,7 @@ std::string IntoCreateStatement(const std::string& table, bool temp, const Recor
     const FieldDef& f = rows.Field(i);
     create += (i ? ", " : "") + QuotedName(IntoColumnName(rows, i)) + " " + DeclForField(f);
     if (IsTextType(f.type)) create += " COLLATE TSQL_CI";
+    if (IsDateType(f.type)) create += " COLLATE TSQL_DT";
   }
   return create + ")";
 }

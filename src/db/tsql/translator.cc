@@ -239,6 +239,11 @@ bool IsTextTypeName(const std::string& up) {
          up == "NTEXT" || up == "SYSNAME";
 }
 
+// Columns that the collation TSQL_DT compares as moments.
+bool IsDateTypeName(const std::string& up) {
+  return up == "DATETIME" || up == "SMALLDATETIME" || up == "DATE" || up == "DATETIME2";
+}
+
 // ------------------------------------------------------------------ output
 class Out {
  public:
@@ -719,6 +724,7 @@ std::string EmitColumnDef(const Seq& def, Ctx& ctx) {
   } else {
     r += t.decl;
     if (IsTextTypeName(t.name)) r += " COLLATE TSQL_CI";
+    if (IsDateTypeName(t.name)) r += " COLLATE TSQL_DT";
   }
   std::string tail = EmitSeq(rest, ctx);
   if (!tail.empty()) r += " " + tail;

@@ -1,0 +1,24 @@
+#pragma once
+// Small pieces that the production-order, fee and payment windows share: date presets and the
+// date texts of their conditions.
+#include <string>
+
+#include "db/connection.h"
+#include "db/value.h"
+#include "forms/form.h"
+
+namespace talvex {
+
+// The same day one month earlier (the last day of that month when it is shorter).
+db::DateTime MonthBefore(db::DateTime d);
+// The next day.
+db::DateTime DayAfter(db::DateTime d);
+// Every dpkBegin picker of the form one month before the server date, every dpkEnd the server
+// date. Nothing changes when the server date cannot be read as a date.
+void PresetDatePickers(forms::Form& form, db::Connection& connection);
+// " AND (column >= 'from' And column < 'day after to')": every document of the last day counts,
+// whatever its time of day.
+std::string DayRangeCondition(const std::string& column, const db::DateTime& from,
+                              const db::DateTime& to);
+
+}  // namespace talvex
