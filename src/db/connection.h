@@ -4,26 +4,16 @@
 // the server's message as its description; a failed statement leaves the connection usable.
 // A statement that is cancelled or runs past the query time limit raises talvex::Error with
 // kErrCancelled or kErrQueryTimeout and a Chinese description; the connection stays usable.
-#include <memory>
+// ConnectionPtr, Limits, the error numbers and OpenSqlite are in the host API
+// (talvex63/connection.h).
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "db/recordset.h"
+#include "talvex63/connection.h"
 
 namespace talvex::db {
-
-// Raised when Cancel() stopped a statement.
-inline constexpr long kErrCancelled = -2147217842;
-// Raised when a statement ran past the query time limit, or a login past the login time limit.
-inline constexpr long kErrQueryTimeout = -2147217871;
-
-// Time limits of a connection, in seconds; 0 means no limit. The defaults are those of the
-// host's ADO connections (ConnectionTimeout 15, CommandTimeout 30).
-struct Limits {
-  int login_timeout_seconds = 15;  // ODBC only: connecting and logging in
-  int query_timeout_seconds = 30;  // each Execute or Open
-};
 
 // A prepared insert into one table. Values are bound row by row and reach the database as
 // parameters, never as statement text: nothing is quoted, nothing is translated. Each value is
@@ -76,8 +66,6 @@ class Connection {
   virtual void Cancel() = 0;
 };
 
-using ConnectionPtr = std::shared_ptr<Connection>;
-
 // A transaction for the life of a scope: begun at construction, rolled back at destruction unless
 // committed. A failing rollback is not reported (the statement's own error is the one that counts).
 class Transaction {
@@ -102,9 +90,5 @@ class Transaction {
   Connection& connection_;
   bool open_ = true;
 };
-
-// The embedded database: a SQLite file that runs the library's T-SQL through a translation.
-// Creates the file when it does not exist. Raises talvex::Error when it cannot be opened.
-ConnectionPtr OpenSqlite(const std::string& path, const Limits& limits = {});
 
 }  // namespace talvex::db
