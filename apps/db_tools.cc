@@ -2,11 +2,11 @@
 
 #include <ostream>
 
-#include "util/error.h"
-#include "util/text.h"
 #include "db/connection.h"
 #include "db/odbc/odbc_connection.h"
 #include "db/tsql/translator.h"
+#include "util/error.h"
+#include "util/text.h"
 
 namespace talvex::demo {
 

@@ -1,4 +1,3 @@
-#include "entry/host_context.h"
 #include "demo_host.h"
 
 #include <cstdlib>
@@ -6,10 +5,11 @@
 #include <iostream>
 #include <sstream>
 
-#include "util/error.h"
 #include "db_tools.h"
+#include "entry/host_context.h"
 #include "forms/form.h"
 #include "forms/headless_ui.h"
+#include "util/error.h"
 
 namespace talvex::demo {
 

@@ -1,9 +1,9 @@
-#include "entry/host_context.h"
 #include "launcher.h"
 
+#include "demo_host.h"
+#include "entry/host_context.h"
 #include "util/error.h"
 #include "util/text.h"
-#include "demo_host.h"
 
 namespace talvex::demo {
 

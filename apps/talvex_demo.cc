@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "util/error.h"
 #include "db_tools.h"
 #include "demo_host.h"
 #include "forms/headless_ui.h"
 #include "sample_db.h"
+#include "util/error.h"
 #include "window_host.h"
 
 namespace {

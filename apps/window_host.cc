@@ -4,13 +4,13 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "util/error.h"
 #include "db/odbc/odbc_connection.h"
 #include "db_tools.h"
 #include "demo_host.h"
 #include "forms/form.h"
 #include "launcher.h"
 #include "qt/qt_ui.h"
+#include "util/error.h"
 
 namespace talvex::demo {
 

@@ -6,11 +6,11 @@
 #include <fstream>
 #include <string>
 
-#include "util/error.h"
 #include "common/settings.h"
 #include "db/connection.h"
 #include "db/recordset.h"
 #include "sample_db.h"
+#include "util/error.h"
 
 namespace talvex::fuzz {
 

@@ -2,18 +2,18 @@
 
 #include <unistd.h>
 
-#include <cstdio>
-#include <exception>
-#include <ctime>
-#include <filesystem>
 #include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <exception>
+#include <filesystem>
 #include <map>
 #include <tuple>
 #include <vector>
 
+#include "db/value.h"
 #include "util/error.h"
 #include "util/text.h"
-#include "db/value.h"
 
 namespace talvex::sample {
 
@@ -24,10 +24,14 @@ class Rng {  // splitmix64: the same seed gives the same rows on every platform
  public:
   explicit Rng(uint64_t seed) : s_(Mix(seed ^ 0x5DEECE66DULL)) {}
   uint64_t Next() { return Mix(s_ += 0x9E3779B97F4A7C15ULL); }
-  int Int(int lo, int hi) { return lo + static_cast<int>(Next() % static_cast<uint64_t>(hi - lo + 1)); }
+  int Int(int lo, int hi) {
+    return lo + static_cast<int>(Next() % static_cast<uint64_t>(hi - lo + 1));
+  }
   bool Chance(int percent) { return Int(1, 100) <= percent; }
   template <class T>
-  const T& Pick(const std::vector<T>& v) { return v[Next() % v.size()]; }
+  const T& Pick(const std::vector<T>& v) {
+    return v[Next() % v.size()];
+  }
 
  private:
   static uint64_t Mix(uint64_t z) {
@@ -114,12 +118,18 @@ struct Klass {
 };
 // Classes of materials. "GEN" titles no field; "MISC" has no description at all.
 const Klass kClasses[] = {
-    {"F01", "梭织面料", "面料", "米", false, "FAB"},  {"F02", "针织面料", "面料", "公斤", false, "FAB"},
-    {"F03", "牛仔布", "面料", "码", false, "FAB"},    {"F04", "里布", "面料", "米", false, "LIN"},
-    {"T01", "拉链", "辅料", "条", true, "TRM"},       {"T02", "纽扣", "辅料", "粒", true, "TRM"},
-    {"T03", "缝纫线", "辅料", "卷", true, "THR"},     {"T04", "织带", "辅料", "米", false, "TRM"},
-    {"P01", "纸箱", "包装", "个", true, "PKG"},       {"P02", "胶袋", "包装", "个", true, "PKG"},
-    {"P03", "吊牌", "包装", "张", true, "PKG"},       {"O01", "样品料", "其他", "件", true, "GEN"},
+    {"F01", "梭织面料", "面料", "米", false, "FAB"},
+    {"F02", "针织面料", "面料", "公斤", false, "FAB"},
+    {"F03", "牛仔布", "面料", "码", false, "FAB"},
+    {"F04", "里布", "面料", "米", false, "LIN"},
+    {"T01", "拉链", "辅料", "条", true, "TRM"},
+    {"T02", "纽扣", "辅料", "粒", true, "TRM"},
+    {"T03", "缝纫线", "辅料", "卷", true, "THR"},
+    {"T04", "织带", "辅料", "米", false, "TRM"},
+    {"P01", "纸箱", "包装", "个", true, "PKG"},
+    {"P02", "胶袋", "包装", "个", true, "PKG"},
+    {"P03", "吊牌", "包装", "张", true, "PKG"},
+    {"O01", "样品料", "其他", "件", true, "GEN"},
     {"O02", "杂项物料", "其他", "件", true, "MISC"},
 };
 struct Desc {
@@ -128,14 +138,15 @@ struct Desc {
   std::vector<const char*> titles;
 };
 const Desc kDescs[] = {
-    {"FAB", "面料备注", {"幅宽", "克重", "成分", "纱支", "密度", "织法", "色号", "缸号", "缩率", "产地"}},
+    {"FAB",
+     "面料备注",
+     {"幅宽", "克重", "成分", "纱支", "密度", "织法", "色号", "缸号", "缩率", "产地"}},
     {"LIN", "里布备注", {"幅宽", "成分", "色号", "克重", "手感"}},
     {"TRM", "辅料备注", {"规格", "材质", "颜色", "型号", "品牌"}},
     {"THR", "缝线备注", {"支数", "颜色", "材质"}},
     {"PKG", "包装备注", {"尺寸", "材质", "印刷"}},
     {"GEN", "通用备注", {}},
 };
-
 
 std::string RemarkValue(Rng& r, const std::string& title) {
   static const std::vector<std::pair<std::string, std::vector<std::string>>> values = {
@@ -173,13 +184,14 @@ const std::vector<std::string> kSupplierNames = {
 const std::vector<std::string> kCountries = {"中国", "中国", "中国", "日本", "韩国", "意大利"};
 const std::vector<std::string> kRegions = {"华东", "华南", "华北", "华中", "海外"};
 const std::vector<std::string> kSupplierTypes = {"面料", "辅料", "包装", "其他"};
-const std::vector<std::string> kStores = {"面料仓", "辅料仓", "包装仓", "成品仓", "外协仓", "样品仓"};
+const std::vector<std::string> kStores = {"面料仓", "辅料仓", "包装仓",
+                                          "成品仓", "外协仓", "样品仓"};
 const std::vector<std::string> kWorkShops = {"裁床车间", "缝制一车间", "缝制二车间", "整烫车间",
                                              "包装车间"};
 const std::vector<std::string> kFactories = {"本厂", "宏图制衣厂", "金华服装厂", "立新加工厂",
                                              "美联制衣"};
-const std::vector<std::string> kClients = {"优衣时代", "北极绒服饰", "森林之家", "海岸线贸易",
-                                           "东京商社", "欧尚采购"};
+const std::vector<std::string> kClients = {"优衣时代",   "北极绒服饰", "森林之家",
+                                           "海岸线贸易", "东京商社",   "欧尚采购"};
 const std::vector<std::string> kPoTypes = {"面料采购", "辅料采购", "包装采购", "外协采购"};
 const std::vector<std::string> kMachTypes = {"绣花", "印花", "洗水", "压褶", "钉珠"};
 const std::vector<std::string> kPayItems = {"加工费", "运费", "检测费", "返工费"};
@@ -247,14 +259,16 @@ class Generator {
       std::snprintf(id, sizeof id, "S%03zu", i + 1);
       std::string sid = id;
       std::string name = kSupplierNames[i];
-      if (i == 5) name = "老王's纽扣";                 // a quote in a name
+      if (i == 5) name = "老王's纽扣";                  // a quote in a name
       if (i + 1 == kSupplierNames.size()) sid += "  ";  // trailing blanks in a code
       std::string country = r_.Pick(kCountries);
       sup.Row({Q(sid), Q(name), Q(name + "有限公司"), Q(kSupplierTypes[i % 4]), Q(country),
-               Q(country == "中国" ? r_.Pick(kRegions) : "海外"), Q(country == "中国" ? "RMB" : "USD"),
-               Q(r_.Pick(kPayTypes)), Q("联系人" + std::to_string(i + 1)),
+               Q(country == "中国" ? r_.Pick(kRegions) : "海外"),
+               Q(country == "中国" ? "RMB" : "USD"), Q(r_.Pick(kPayTypes)),
+               Q("联系人" + std::to_string(i + 1)),
                Q("0571-8" + std::to_string(1000000 + r_.Int(0, 8999999))),
-               Q("工业区" + std::to_string(r_.Int(1, 300)) + "号"), Day(today_ - 700 - r_.Int(0, 900))});
+               Q("工业区" + std::to_string(r_.Int(1, 300)) + "号"),
+               Day(today_ - 700 - r_.Int(0, 900))});
       suppliers_.push_back(sid);
       rights.Row({Q("001"), Q(sid)});
       if (i % 2 == 0) rights.Row({Q("002"), Q(sid)});
@@ -293,9 +307,16 @@ class Generator {
     Inserter mt(c_, "Insert Into MachiningType (MachiningTypeID, Name)");
     for (const auto& t : kMachTypes) mt.Row({Q(t), Q(t + "加工")});
     Inserter unit(c_, "Insert Into m_Unit (Unitcode, PurUnit, HLUnit, Formula)");
-    for (auto [u, p, f] : std::vector<std::tuple<const char*, const char*, double>>{
-             {"米", "米", 1}, {"码", "米", 0.9144}, {"公斤", "公斤", 1}, {"条", "条", 1},
-             {"粒", "罗", 144}, {"卷", "卷", 1}, {"个", "个", 1}, {"张", "张", 1}, {"件", "件", 1}})
+    for (auto [u, p, f] :
+         std::vector<std::tuple<const char*, const char*, double>>{{"米", "米", 1},
+                                                                   {"码", "米", 0.9144},
+                                                                   {"公斤", "公斤", 1},
+                                                                   {"条", "条", 1},
+                                                                   {"粒", "罗", 144},
+                                                                   {"卷", "卷", 1},
+                                                                   {"个", "个", 1},
+                                                                   {"张", "张", 1},
+                                                                   {"件", "件", 1}})
       unit.Row({Q(u), Q(p), Q(u), N(f)});
     Inserter size(c_, "Insert Into DictSize (Size_Class, Size_Name, SizeIndex)");
     for (const auto& sc : kSizeClasses)
@@ -337,8 +358,10 @@ class Generator {
                                      Q(std::string(k.no) + "-" + std::to_string(1000 + i)),
                                      Q(std::string(k.name) + " " + r_.Pick(kColors) +
                                        (i == 3 && std::string(k.no) == "T01" ? " 5'' 金属" : "")),
-                                     Q(k.no), Q(std::to_string(r_.Int(1, 60)) + "号"),
-                                     Q(r_.Pick(kColors)), Q(k.unit),
+                                     Q(k.no),
+                                     Q(std::to_string(r_.Int(1, 60)) + "号"),
+                                     Q(r_.Pick(kColors)),
+                                     Q(k.unit),
                                      N(r_.Int(10, 9000) / 100.0)};
         for (int f = 0; f < 10; ++f)
           row.push_back(d && f < static_cast<int>(d->titles.size())
@@ -350,8 +373,14 @@ class Generator {
     }
     // A material whose class is not in the class table.
     ++id;
-    std::vector<std::string> orphan{std::to_string(id), Q("X99-0001"), Q("未分类物料"), Q("X99"),
-                                    Q("-"), Q("本色"), Q("件"), N(1)};
+    std::vector<std::string> orphan{std::to_string(id),
+                                    Q("X99-0001"),
+                                    Q("未分类物料"),
+                                    Q("X99"),
+                                    Q("-"),
+                                    Q("本色"),
+                                    Q("件"),
+                                    N(1)};
     orphan.resize(18, kNull);
     mat.Row(orphan);
     materials_.push_back({id, "X99", 0});
@@ -362,18 +391,22 @@ class Generator {
                    "Insert Into Goods (Goods_No, Goods_Name, Size_Class, Unit, UnitPrice, Brand, "
                    "Category, [Range], Pattern, [Year], Season, Material, Sex, Item, "
                    "Authorisation, NewOld, Input_Date)");
-    static const std::vector<std::string> cats = {"衬衫", "T恤", "夹克", "西裤", "牛仔裤", "连衣裙"};
+    static const std::vector<std::string> cats = {"衬衫", "T恤",    "夹克",
+                                                  "西裤", "牛仔裤", "连衣裙"};
     for (int i = 0; i < 60; ++i) {
       char no[16];
       std::snprintf(no, sizeof no, "G%02d%03d", 25 + i % 3, i + 1);
       const std::string& cat = cats[i % cats.size()];
-      const SizeClass& sc = kSizeClasses[cat == "西裤" || cat == "牛仔裤" ? 1 : (i % 10 == 9 ? 2 : (i % 15 == 14 ? 3 : 0))];
+      const SizeClass& sc = kSizeClasses[cat == "西裤" || cat == "牛仔裤"
+                                             ? 1
+                                             : (i % 10 == 9 ? 2 : (i % 15 == 14 ? 3 : 0))];
       goods.Row({Q(no), Q(r_.Pick(std::vector<std::string>{"经典", "时尚", "简约", "商务"}) + cat),
                  Q(sc.code), Q("件"), N(r_.Int(5000, 60000) / 100.0),
                  Q(r_.Pick(std::vector<std::string>{"雅致", "迈途", "小森林"})), Q(cat),
                  Q(r_.Pick(std::vector<std::string>{"商务", "休闲", "运动", "童装"})),
                  Q(r_.Pick(std::vector<std::string>{"修身", "宽松", "直筒"})),
-                 Q(std::to_string(2025 + i % 3)), Q(r_.Pick(std::vector<std::string>{"春", "夏", "秋", "冬"})),
+                 Q(std::to_string(2025 + i % 3)),
+                 Q(r_.Pick(std::vector<std::string>{"春", "夏", "秋", "冬"})),
                  Q(r_.Pick(std::vector<std::string>{"纯棉", "涤棉", "牛仔", "羊毛"})),
                  Q(r_.Pick(std::vector<std::string>{"男", "女", "中性"})), Q(cat),
                  Q(i % 7 == 0 ? "授权" : "自有"), Q(i % 4 == 0 ? "旧款" : "新款"),
@@ -396,13 +429,25 @@ class Generator {
       std::snprintf(no, sizeof no, "SC%02d%02d-%04d", d.year % 100, d.month, i + 1);
       const auto& g = goods_[r_.Next() % goods_.size()];
       bool posted = r_.Chance(75);
-      prod.Row({Q(no), Q("JO" + std::to_string(50000 + i)), Q(g.first), Q(r_.Pick(kFactories)),
-                Q("OD" + std::to_string(7000 + i / 3)), Q("PU" + std::to_string(300 + i % 50)),
-                Day(day + r_.Int(20, 60)), Day(day, 9, r_.Int(0, 59)), Day(day + r_.Int(0, 5)),
-                N(r_.Int(0, 5) / 100.0), Q("王强"), B(posted), posted ? Q("李主管") : kNull,
-                posted ? Day(day + r_.Int(0, 3)) : kNull, B(posted && r_.Chance(50)),
-                r_.Chance(30) ? Q("WX" + std::to_string(i)) : kNull, Q(r_.Pick(kClients)),
-                N(r_.Int(3000, 20000) / 100.0), N(r_.Int(500, 4000) / 100.0),
+      prod.Row({Q(no),
+                Q("JO" + std::to_string(50000 + i)),
+                Q(g.first),
+                Q(r_.Pick(kFactories)),
+                Q("OD" + std::to_string(7000 + i / 3)),
+                Q("PU" + std::to_string(300 + i % 50)),
+                Day(day + r_.Int(20, 60)),
+                Day(day, 9, r_.Int(0, 59)),
+                Day(day + r_.Int(0, 5)),
+                N(r_.Int(0, 5) / 100.0),
+                Q("王强"),
+                B(posted),
+                posted ? Q("李主管") : kNull,
+                posted ? Day(day + r_.Int(0, 3)) : kNull,
+                B(posted && r_.Chance(50)),
+                r_.Chance(30) ? Q("WX" + std::to_string(i)) : kNull,
+                Q(r_.Pick(kClients)),
+                N(r_.Int(3000, 20000) / 100.0),
+                N(r_.Int(500, 4000) / 100.0),
                 r_.Chance(20) ? Q("加急") : kNull});
       prods_.push_back(no);
       int colors = r_.Int(1, 3);
@@ -433,7 +478,8 @@ class Generator {
   void Docs(const DocKind& k, const std::string& header_cols, HeaderFn header_values,
             const std::string& extra_line_cols = "",
             std::vector<std::string> (*extra_line)(Generator&, long) = nullptr) {
-    Inserter h(c_, std::string("Insert Into ") + k.header + " (" + k.key + ", " + header_cols + ")");
+    Inserter h(c_,
+               std::string("Insert Into ") + k.header + " (" + k.key + ", " + header_cols + ")");
     Inserter l(c_, std::string("Insert Into ") + k.line + " (" + k.key +
                        ", Line_No, Material_ID, Quantity, Price, Amount, Prod_No, Remark" +
                        extra_line_cols + ")");
@@ -452,13 +498,16 @@ class Generator {
         const Material& m = materials_[r_.Next() % materials_.size()];
         double qty = r_.Chance(3) ? -1 : r_.Int(1, 20000) / 10.0;
         double price = r_.Int(10, 9000) / 100.0;
-        std::vector<std::string> lr{Q(no), std::to_string(n), std::to_string(m.id),
-                                    qty < 0 ? kNull : N(qty), N(price),
-                                    qty < 0 ? kNull : N(static_cast<double>(
-                                                          static_cast<long long>(qty * price * 100 + 0.5)) /
-                                                      100),
-                                    r_.Chance(70) ? Q(r_.Pick(prods_)) : kNull,
-                                    r_.Chance(10) ? Q("急用") : kNull};
+        std::vector<std::string> lr{
+            Q(no),
+            std::to_string(n),
+            std::to_string(m.id),
+            qty < 0 ? kNull : N(qty),
+            N(price),
+            qty < 0 ? kNull
+                    : N(static_cast<double>(static_cast<long long>(qty * price * 100 + 0.5)) / 100),
+            r_.Chance(70) ? Q(r_.Pick(prods_)) : kNull,
+            r_.Chance(10) ? Q("急用") : kNull};
         if (extra_line)
           for (auto& v : extra_line(*this, day)) lr.push_back(v);
         l.Row(lr);
@@ -510,72 +559,102 @@ class Generator {
     auto po_line = [](Generator& g, long) {
       return std::vector<std::string>{g.r_.Chance(85) ? Q(g.r_.Pick(g.docs_["PO"])) : kNull};
     };
-    Docs({"PriceSet", "PriceSetList", "PriceSet_No", "BJ", 30}, "HandNO, Supplier_ID, OpenDate, PostedDate, Posted",
-         [](Generator& g, long day, int i) {
+    Docs({"PriceSet", "PriceSetList", "PriceSet_No", "BJ", 30},
+         "HandNO, Supplier_ID, OpenDate, PostedDate, Posted", [](Generator& g, long day, int i) {
            auto p = g.Posting(day);
            return std::vector<std::string>{g.Hand("BJ", i), g.Supplier(), Day(day), p[0], p[1]};
          });
-    Docs({"MatchOut", "MatchOutList", "MatchOut_NO", "DO", 30}, "Self_NO, Store_ID, Add_Date, PostedDate, Posted",
-         [](Generator& g, long day, int i) {
-           auto p = g.Posting(day);
-           return std::vector<std::string>{g.Hand("DC", i), g.Store(), Day(day), p[0], p[1]};
-         }, ", Po_No", po_line);
-    Docs({"MatchIn", "MatchInList", "MatchIn_NO", "DI", 30}, "Self_NO, Store_ID, Add_Date, PostedDate, Posted",
-         [](Generator& g, long day, int i) {
-           auto p = g.Posting(day);
-           return std::vector<std::string>{g.Hand("DR", i), g.Store(), Day(day), p[0], p[1]};
-         }, ", Po_No", po_line);
-    Docs({"PoAccept", "PoAcceptList", "PoAccept_No", "SH", 60},
-         "Self_NO, Supplier_ID, Store_ID, Add_Date, PostedDate, Posted",
-         [](Generator& g, long day, int i) {
-           auto p = g.Posting(day);
-           return std::vector<std::string>{g.Hand("SH", i), g.Supplier(), g.Store(), Day(day), p[0], p[1]};
-         }, ", Po_No", po_line);
-    Docs({"PoBack", "PoBackList", "PoBack_No", "TH", 20},
-         "Self_NO, Supplier_ID, Store_ID, Add_Date, PostedDate, Posted",
-         [](Generator& g, long day, int i) {
-           auto p = g.Posting(day);
-           return std::vector<std::string>{g.Hand("TH", i), g.Supplier(), g.Store(), Day(day), p[0], p[1]};
-         }, ", Po_No", po_line);
+    Docs(
+        {"MatchOut", "MatchOutList", "MatchOut_NO", "DO", 30},
+        "Self_NO, Store_ID, Add_Date, PostedDate, Posted",
+        [](Generator& g, long day, int i) {
+          auto p = g.Posting(day);
+          return std::vector<std::string>{g.Hand("DC", i), g.Store(), Day(day), p[0], p[1]};
+        },
+        ", Po_No", po_line);
+    Docs(
+        {"MatchIn", "MatchInList", "MatchIn_NO", "DI", 30},
+        "Self_NO, Store_ID, Add_Date, PostedDate, Posted",
+        [](Generator& g, long day, int i) {
+          auto p = g.Posting(day);
+          return std::vector<std::string>{g.Hand("DR", i), g.Store(), Day(day), p[0], p[1]};
+        },
+        ", Po_No", po_line);
+    Docs(
+        {"PoAccept", "PoAcceptList", "PoAccept_No", "SH", 60},
+        "Self_NO, Supplier_ID, Store_ID, Add_Date, PostedDate, Posted",
+        [](Generator& g, long day, int i) {
+          auto p = g.Posting(day);
+          return std::vector<std::string>{g.Hand("SH", i), g.Supplier(), g.Store(),
+                                          Day(day),        p[0],         p[1]};
+        },
+        ", Po_No", po_line);
+    Docs(
+        {"PoBack", "PoBackList", "PoBack_No", "TH", 20},
+        "Self_NO, Supplier_ID, Store_ID, Add_Date, PostedDate, Posted",
+        [](Generator& g, long day, int i) {
+          auto p = g.Posting(day);
+          return std::vector<std::string>{g.Hand("TH", i), g.Supplier(), g.Store(),
+                                          Day(day),        p[0],         p[1]};
+        },
+        ", Po_No", po_line);
     Docs({"m_Usher", "m_UsherList", "m_Usher_No", "LY", 50},
          "HandNo, Store_ID, WorkShop, OpenDate, UsherDate, PostedDate, Posted",
          [](Generator& g, long day, int i) {
            auto p = g.Posting(day);
-           return std::vector<std::string>{g.Hand("LY", i), g.Store(), Q(g.r_.Pick(kWorkShops)), Day(day),
-                                           Day(day + g.r_.Int(0, 2)), p[0], p[1]};
+           return std::vector<std::string>{g.Hand("LY", i),
+                                           g.Store(),
+                                           Q(g.r_.Pick(kWorkShops)),
+                                           Day(day),
+                                           Day(day + g.r_.Int(0, 2)),
+                                           p[0],
+                                           p[1]};
          });
     Docs({"m_Back", "m_BackList", "m_Back_No", "TL", 20},
          "HandNo, Store_ID, WorkShop, OpenDate, CreateDate, PostedDate, Posted",
          [](Generator& g, long day, int i) {
            auto p = g.Posting(day);
-           return std::vector<std::string>{g.Hand("TL", i), g.Store(), Q(g.r_.Pick(kWorkShops)), Day(day),
-                                           Day(day + g.r_.Int(0, 2)), p[0], p[1]};
+           return std::vector<std::string>{g.Hand("TL", i),
+                                           g.Store(),
+                                           Q(g.r_.Pick(kWorkShops)),
+                                           Day(day),
+                                           Day(day + g.r_.Int(0, 2)),
+                                           p[0],
+                                           p[1]};
          });
     Docs({"Ma_Swap_Out", "Ma_Swap_OutList", "Ma_Swap_Out_No", "DC", 20},
          "HandNo, Out_Store_ID, In_Store_ID, Add_Date, PostedDate, Posted",
          [](Generator& g, long day, int i) {
            auto p = g.Posting(day);
-           return std::vector<std::string>{g.Hand("DC", i), g.Store(), g.Store(), Day(day), p[0], p[1]};
+           return std::vector<std::string>{g.Hand("DC", i), g.Store(), g.Store(),
+                                           Day(day),        p[0],      p[1]};
          });
     Docs({"Ma_Swap_In", "Ma_Swap_InList", "Ma_Swap_In_No", "DR", 20},
          "HandNo, In_Store_ID, Out_Store_ID, Add_Date, PostedDate, Posted",
          [](Generator& g, long day, int i) {
            auto p = g.Posting(day);
-           return std::vector<std::string>{g.Hand("DR", i), g.Store(), g.Store(), Day(day), p[0], p[1]};
+           return std::vector<std::string>{g.Hand("DR", i), g.Store(), g.Store(),
+                                           Day(day),        p[0],      p[1]};
          });
-    Docs({"Ma_Stk_Chk", "Ma_Stk_ChkList", "ma_Stk_Chk_Data_No", "PD", 10},
-         "HandNo, Store_ID, Chk_No, Add_Date, Chk_Date, PostedDate, Posted",
-         [](Generator& g, long day, int i) {
-           auto p = g.Posting(day);
-           return std::vector<std::string>{g.Hand("PD", i), g.Store(), std::to_string(g.r_.Int(1, 4)),
-                                           Day(day), Day(day + 1), p[0], p[1]};
-         },
-         ", BookQty, DiffQty", [](Generator& g, long) {
-           return std::vector<std::string>{N(g.r_.Int(0, 5000)), N(g.r_.Int(-50, 50))};
-         });
+    Docs(
+        {"Ma_Stk_Chk", "Ma_Stk_ChkList", "ma_Stk_Chk_Data_No", "PD", 10},
+        "HandNo, Store_ID, Chk_No, Add_Date, Chk_Date, PostedDate, Posted",
+        [](Generator& g, long day, int i) {
+          auto p = g.Posting(day);
+          return std::vector<std::string>{g.Hand("PD", i),
+                                          g.Store(),
+                                          std::to_string(g.r_.Int(1, 4)),
+                                          Day(day),
+                                          Day(day + 1),
+                                          p[0],
+                                          p[1]};
+        },
+        ", BookQty, DiffQty",
+        [](Generator& g, long) {
+          return std::vector<std::string>{N(g.r_.Int(0, 5000)), N(g.r_.Int(-50, 50))};
+        });
     Docs({"Ma_Stock_Set", "Ma_Stock_SetList", "Ma_Stock_Set_No", "SY", 15},
-         "HandNo, Store_ID, Add_Date, PostedDate, Posted",
-         [](Generator& g, long day, int i) {
+         "HandNo, Store_ID, Add_Date, PostedDate, Posted", [](Generator& g, long day, int i) {
            auto p = g.Posting(day);
            return std::vector<std::string>{g.Hand("SY", i), g.Store(), Day(day), p[0], p[1]};
          });
@@ -583,19 +662,25 @@ class Generator {
          "MachiningTypeID, MachiningCycle, AddDate, PostDate, Posted",
          [](Generator& g, long day, int) {
            auto p = g.Posting(day);
-           return std::vector<std::string>{Q(g.r_.Pick(kMachTypes)), std::to_string(g.r_.Int(1, 15)),
-                                           Day(day), p[0], p[1]};
+           return std::vector<std::string>{Q(g.r_.Pick(kMachTypes)),
+                                           std::to_string(g.r_.Int(1, 15)), Day(day), p[0], p[1]};
          });
     // A composition without lines: it is not listed.
-    c_.Execute("Insert Into MachiningComposing (MachiningComposingID, MachiningTypeID, "
-               "MachiningCycle, AddDate, Posted) Values ('ZC-EMPTY', '绣花', 3, " +
-               Day(today_ - 3) + ", 0)");
+    c_.Execute(
+        "Insert Into MachiningComposing (MachiningComposingID, MachiningTypeID, "
+        "MachiningCycle, AddDate, Posted) Values ('ZC-EMPTY', '绣花', 3, " +
+        Day(today_ - 3) + ", 0)");
     Docs({"MachiningDictate", "MachiningDictateSub", "MachiningDictateID", "ZL", 25},
          "Manual_ID, Supplier_ID, MachiningTypeID, AddDate, PostDate, Posted, Finished",
          [](Generator& g, long day, int i) {
            auto p = g.Posting(day);
-           return std::vector<std::string>{g.Hand("ZL", i), g.Supplier(), Q(g.r_.Pick(kMachTypes)), Day(day),
-                                           p[0], p[1], B(p[1] == "1" && g.r_.Chance(50))};
+           return std::vector<std::string>{g.Hand("ZL", i),
+                                           g.Supplier(),
+                                           Q(g.r_.Pick(kMachTypes)),
+                                           Day(day),
+                                           p[0],
+                                           p[1],
+                                           B(p[1] == "1" && g.r_.Chance(50))};
          });
     {
       Inserter link(c_, "Insert Into MachiningDictateProd (MachiningDictateID, Prod_No)");
@@ -615,29 +700,44 @@ class Generator {
       return t < 2 ? kNull : std::to_string(t % 3);  // process types 0, 1, 2 and null
     };
     Docs({"MachiningSend", "MachiningSendSub", "MachiningSendID", "FL", 30},
-         "Manual_ID, Supplier_ID, Store_ID, ProcType, MachiningDictateID, MachiningSendDate, AddDate, "
+         "Manual_ID, Supplier_ID, Store_ID, ProcType, MachiningDictateID, MachiningSendDate, "
+         "AddDate, "
          "PostDate, Posted",
          [proc](Generator& g, long day, int i) {
            auto p = g.Posting(day);
-           return std::vector<std::string>{g.Hand("FL", i), g.Supplier(), g.Store(), proc(g),
+           return std::vector<std::string>{g.Hand("FL", i),
+                                           g.Supplier(),
+                                           g.Store(),
+                                           proc(g),
                                            Q(g.r_.Pick(g.docs_["MachiningDictate"])),
-                                           Day(day + 1), Day(day), p[0], p[1]};
+                                           Day(day + 1),
+                                           Day(day),
+                                           p[0],
+                                           p[1]};
          });
     Docs({"MachiningBack", "MachiningBackSub", "MachiningBackID", "SL", 30},
-         "Manual_ID, Supplier_ID, Store_ID, ProcType, MachiningDictateID, MachiningBackDate, AddDate, "
+         "Manual_ID, Supplier_ID, Store_ID, ProcType, MachiningDictateID, MachiningBackDate, "
+         "AddDate, "
          "PostDate, Posted",
          [proc](Generator& g, long day, int i) {
            auto p = g.Posting(day);
-           return std::vector<std::string>{g.Hand("SL", i), g.Supplier(), g.Store(), proc(g),
+           return std::vector<std::string>{g.Hand("SL", i),
+                                           g.Supplier(),
+                                           g.Store(),
+                                           proc(g),
                                            Q(g.r_.Pick(g.docs_["MachiningDictate"])),
-                                           Day(day + 2), Day(day), p[0], p[1]};
+                                           Day(day + 2),
+                                           Day(day),
+                                           p[0],
+                                           p[1]};
          });
   }
 
   void Payments() {
-    Inserter fee(c_,
-                 "Insert Into MachiningPays (MachiningPaysID, Supplier_ID, PayItem, Amount, AddDate, "
-                 "PaysDate, PostDate, Posted, MachiningDictateID, Remark)");
+    Inserter fee(
+        c_,
+        "Insert Into MachiningPays (MachiningPaysID, Supplier_ID, PayItem, Amount, AddDate, "
+        "PaysDate, PostDate, Posted, MachiningDictateID, Remark)");
     Inserter pay(c_,
                  "Insert Into PMC_Pays (PMC_PaysID, Supplier_ID, PayType, Amount, Add_Date, "
                  "Pay_Date, PostedDate, Posted, BillNo, Remark)");
@@ -654,8 +754,8 @@ class Generator {
       p = posted < 2 ? kNull : (posted < 7 ? "1" : "0");
       pay.Row({Q("FK" + std::to_string(100000 + i)), Supplier(), Q(r_.Pick(kPayTypes)),
                N(r_.Int(100000, 90000000) / 100.0), Day(day), Day(day + r_.Int(1, 30)),
-               p == "1" ? Day(day + 2) : kNull, p, Q("PJ" + std::to_string(r_.Int(1000000, 9999999))),
-               kNull});
+               p == "1" ? Day(day + 2) : kNull, p,
+               Q("PJ" + std::to_string(r_.Int(1000000, 9999999))), kNull});
     }
   }
 
@@ -686,8 +786,10 @@ void RunScript(db::Connection& conn, std::string_view script) {
     std::string_view line = script.substr(i, e - i);
     std::string_view t = TrimBlanks(line);
     if (!t.empty() && t.back() == '\r') t.remove_suffix(1);
-    if (EqualsNoCase(TrimBlanks(t), "GO")) flush();
-    else batch.append(line).append("\n");
+    if (EqualsNoCase(TrimBlanks(t), "GO"))
+      flush();
+    else
+      batch.append(line).append("\n");
     i = e + 1;
   }
   flush();

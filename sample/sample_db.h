@@ -10,9 +10,9 @@
 namespace talvex::sample {
 
 struct Options {
-  int scale = 1;           // 1: a few thousand document lines; 100: a few hundred thousand
-  uint64_t seed = 1;       // the same scale, seed and day give the same rows
-  std::string today;       // "YYYY-MM-DD"; empty: the local date. Documents span 18 months before it
+  int scale = 1;      // 1: a few thousand document lines; 100: a few hundred thousand
+  uint64_t seed = 1;  // the same scale, seed and day give the same rows
+  std::string today;  // "YYYY-MM-DD"; empty: the local date. Documents span 18 months before it
 };
 
 std::string_view SchemaScript();

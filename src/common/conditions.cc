@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "util/error.h"
 #include "common/temp_tables.h"
+#include "util/error.h"
 #include "util/text.h"
 
 namespace talvex {
@@ -100,8 +100,8 @@ std::string BuildDocumentInList(const forms::ListBox& list, const std::string& k
                                 int16_t first_field_length) {
   std::string acc;
   for (int i = 1; i < list.ListCount(); ++i) {
-    std::string number = AsciiUpper(TrimBlanks(
-        CutToByteWidth(list.List(i), first_field_length, false)));
+    std::string number =
+        AsciiUpper(TrimBlanks(CutToByteWidth(list.List(i), first_field_length, false)));
     std::string quoted = "'" + DoubleQuotes(number) + "'";
     if (acc.find(quoted) != std::string::npos) continue;
     acc += (acc.empty() ? "" : ",") + quoted;

@@ -39,8 +39,8 @@ void FillComboFromStatement(db::Connection& conn, const std::string& statement,
 
 void FillComboFromTable(db::Connection& conn, forms::ComboBox& box, const std::string& table,
                         const std::string& column) {
-  db::Recordset rs = conn.Open("Select Distinct " + column + " From " + table +
-                                           " Order By " + column);
+  db::Recordset rs =
+      conn.Open("Select Distinct " + column + " From " + table + " Order By " + column);
   box.Clear();
   if (rs.RecordCount() > 0)
     for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) box.AddItem(rs.Get(0).AsText());
@@ -49,8 +49,8 @@ void FillComboFromTable(db::Connection& conn, forms::ComboBox& box, const std::s
 
 void FillComboNoAndName(db::Connection& conn, forms::ComboBox& box, const std::string& table,
                         const std::string& columns) {
-  db::Recordset rs = conn.Open("Select Distinct " + columns + " From " + table +
-                                           " Order By " + columns);
+  db::Recordset rs =
+      conn.Open("Select Distinct " + columns + " From " + table + " Order By " + columns);
   box.Clear();
   if (rs.RecordCount() > 0)
     for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) box.AddItem(TwoColumnLine(rs));

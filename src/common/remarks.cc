@@ -6,9 +6,8 @@
 namespace talvex {
 
 db::Recordset GetRemarkTitles(db::Connection& conn, const std::string& class_no) {
-  return conn.Open(
-      "Select A.* From DictFieldDesc A,m_Material_No B Where B.Material_No='" +
-      DoubleQuotes(class_no) + "' And B.RemarkCode=A.DescField");
+  return conn.Open("Select A.* From DictFieldDesc A,m_Material_No B Where B.Material_No='" +
+                   DoubleQuotes(class_no) + "' And B.RemarkCode=A.DescField");
 }
 
 std::string RemarkTitle(const db::Recordset& d, int n) {

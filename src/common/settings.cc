@@ -5,7 +5,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -157,8 +156,9 @@ std::string DataFolderPath() {
   if (WritableFolder(beside)) return beside.string();
   const char* xdg = std::getenv("XDG_DATA_HOME");
   const char* home = std::getenv("HOME");
-  std::filesystem::path user = xdg && *xdg ? std::filesystem::path(xdg)
-                                           : std::filesystem::path(home ? home : ".") / ".local/share";
+  std::filesystem::path user = xdg && *xdg
+                                   ? std::filesystem::path(xdg)
+                                   : std::filesystem::path(home ? home : ".") / ".local/share";
   user /= "talvex63";
   std::error_code ec;
   std::filesystem::create_directories(user, ec);
@@ -174,9 +174,10 @@ void RaiseWithSource(const Error& error, const std::string& procedure, int line)
 bool ShowErrorReport(forms::Ui& ui, const Error* error, const std::string& text,
                      const std::string& title) {
   if (!error || error->Number() == 0) return false;
-  std::string msg = text + "\r\n\r\n" + "错误源:" + error->Source() + "\r\n" + "错误行号:" +
-                    std::to_string(error->Line()) + "\r\n" + "错误编号:" +
-                    std::to_string(error->Number()) + "\r\n" + "错误描述:" + error->Description();
+  std::string msg = text + "\r\n\r\n" + "错误源:" + error->Source() + "\r\n" +
+                    "错误行号:" + std::to_string(error->Line()) + "\r\n" +
+                    "错误编号:" + std::to_string(error->Number()) + "\r\n" +
+                    "错误描述:" + error->Description();
   ui.MsgBox(msg, forms::MsgButtons::Ok, forms::MsgIcon::Critical, title);
   return true;
 }

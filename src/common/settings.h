@@ -2,8 +2,8 @@
 // Settings files (the INI format), the library folder, and the error report with its source chain.
 #include <string>
 
-#include "util/error.h"
 #include "forms/ui.h"
+#include "util/error.h"
 
 namespace talvex {
 

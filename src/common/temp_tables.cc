@@ -2,9 +2,9 @@
 
 #include <chrono>
 #include <cmath>
-#include <set>
 #include <ctime>
 #include <random>
+#include <set>
 
 #include "common/conditions.h"
 #include "util/text.h"
@@ -38,47 +38,74 @@ std::string NewTempTableName(db::Connection& conn, int32_t server_process_id) {
 }
 
 void DropTableIfExists(db::Connection& conn, const std::string& name) {
-  std::string test = name.starts_with("##")
-                         ? "Select * From tempdb..sysObjects Where [Name]='" + DoubleQuotes(name) + "'"
-                         : "Select * From sysObjects Where [Name]='" + DoubleQuotes(name) + "'";
+  std::string test =
+      name.starts_with("##")
+          ? "Select * From tempdb..sysObjects Where [Name]='" + DoubleQuotes(name) + "'"
+          : "Select * From sysObjects Where [Name]='" + DoubleQuotes(name) + "'";
   if (!conn.Open(test).Eof()) conn.Execute("Drop Table " + name);
 }
 
 std::string TempColumnDefinition(const db::FieldDef& field, int t, const std::string& caption) {
   using namespace db;
   switch (t) {
-    case adSmallInt: case adInteger: case adSingle: case adDouble: case adCurrency: case adDate:
-    case adBoolean: case adDecimal: case adBigInt: case adNumeric: case adDBDate: case adDBTime:
-    case adDBTimeStamp: case adVarNumeric:
+    case adSmallInt:
+    case adInteger:
+    case adSingle:
+    case adDouble:
+    case adCurrency:
+    case adDate:
+    case adBoolean:
+    case adDecimal:
+    case adBigInt:
+    case adNumeric:
+    case adDBDate:
+    case adDBTime:
+    case adDBTimeStamp:
+    case adVarNumeric:
       return "[" + field.name + "] varchar(20)";
-    case adChar: return "[" + field.name + "] varchar(" + std::to_string(field.size) + ")";
+    case adChar:
+      return "[" + field.name + "] varchar(" + std::to_string(field.size) + ")";
     case adVarChar: {
       int64_t w = field.size;
       if (!caption.empty() && CodePageByteLength(caption) >= w) w = CodePageByteLength(caption);
       return "[" + field.name + "] varchar(" + std::to_string(w) + ")";
     }
-    default: return "";
+    default:
+      return "";
   }
 }
 
 std::optional<std::string> TempValueText(const db::FieldDef&, const db::Value& v, int t) {
   using namespace db;
   switch (t) {
-    case adSmallInt: case adInteger: case adSingle: case adDouble: case adCurrency:
-    case adBoolean: case adDecimal: case adBigInt: case adNumeric: case adVarNumeric: {
+    case adSmallInt:
+    case adInteger:
+    case adSingle:
+    case adDouble:
+    case adCurrency:
+    case adBoolean:
+    case adDecimal:
+    case adBigInt:
+    case adNumeric:
+    case adVarNumeric: {
       // A boolean reads through its text, which does not begin with a number: 0.
       double n = v.kind() == Value::Kind::Boolean ? 0 : LeadingNumber(v.AsText());
       return CutToByteWidth(FormatPlainNumber(n), 20, true);
     }
-    case adDate: case adDBDate: case adDBTime: case adDBTimeStamp: {
+    case adDate:
+    case adDBDate:
+    case adDBTime:
+    case adDBTimeStamp: {
       std::string text(TrimBlanks(v.AsText()));
       auto d = v.AsDate();
       if (text.empty() || !d) return std::string();
       return d->FormatDate();
     }
-    case adChar: case adVarChar:
+    case adChar:
+    case adVarChar:
       return std::string(TrimBlanks(v.AsText()));
-    default: return std::nullopt;
+    default:
+      return std::nullopt;
   }
 }
 

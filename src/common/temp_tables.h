@@ -12,7 +12,8 @@ namespace talvex {
 std::string NewTempTableName(db::Connection& connection, int32_t server_process_id);
 void DropTableIfExists(db::Connection& connection, const std::string& name);
 // "[name] varchar(n)"; empty text for an unsupported type.
-std::string TempColumnDefinition(const db::FieldDef& field, int ado_type, const std::string& caption);
+std::string TempColumnDefinition(const db::FieldDef& field, int ado_type,
+                                 const std::string& caption);
 // The text a field's value takes in an export table column (numbers plain, dates "YYYY-MM-DD",
 // texts trimmed); nullopt for an unsupported type.
 std::optional<std::string> TempValueText(const db::FieldDef& field, const db::Value& value,

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "db/column_store.h"
 #include "util/error.h"
 #include "util/text.h"
-#include "db/column_store.h"
 
 namespace talvex::db {
 
@@ -46,9 +46,7 @@ struct Recordset::Criteria {
 
 namespace {
 
-[[noreturn]] void Fail(const std::string& what) {
-  throw Error(3001, "Recordset", what);
-}
+[[noreturn]] void Fail(const std::string& what) { throw Error(3001, "Recordset", what); }
 
 int CompareNumbers(double a, double b) { return a < b ? -1 : (a > b ? 1 : 0); }
 
@@ -59,8 +57,8 @@ bool LikeMatch(std::string_view s, std::string_view p) {
     if (pi < p.size() && (p[pi] == '*' || p[pi] == '%')) {
       star_p = pi++;
       star_s = si;
-    } else if (pi < p.size() && (p[pi] == '_' || p[pi] == '?' ||
-                                 AsciiLower(p[pi]) == AsciiLower(s[si]))) {
+    } else if (pi < p.size() &&
+               (p[pi] == '_' || p[pi] == '?' || AsciiLower(p[pi]) == AsciiLower(s[si]))) {
       ++pi;
       ++si;
     } else if (star_p != std::string_view::npos) {
@@ -81,9 +79,12 @@ std::optional<int> CompareForFilter(const Value& v, int type, const Value& lit, 
     bool lb;
     if (lit.kind() == Value::Kind::Text) {
       std::string t = AsciiUpper(TrimBlanks(*lit.text()));
-      if (t == "TRUE") lb = true;
-      else if (t == "FALSE") lb = false;
-      else lb = LeadingNumber(t) != 0;
+      if (t == "TRUE")
+        lb = true;
+      else if (t == "FALSE")
+        lb = false;
+      else
+        lb = LeadingNumber(t) != 0;
     } else {
       lb = lit.AsDouble() != 0;
     }
@@ -316,8 +317,7 @@ class CriteriaParser {
     return ParseComparison();
   }
   std::shared_ptr<C> ParseComparison() {
-    if (++comparisons_ > kMaxComparisons)
-      Fail("Criteria too long (more than 1000 comparisons)");
+    if (++comparisons_ > kMaxComparisons) Fail("Criteria too long (more than 1000 comparisons)");
     SkipBlanks();
     std::string name;
     if (i_ < s_.size() && s_[i_] == '[') {
@@ -341,14 +341,22 @@ class CriteriaParser {
     if (n->field < 0) Fail("Unknown field in criteria: " + name);
     SkipBlanks();
     auto rest = s_.substr(i_);
-    if (rest.starts_with("<=")) n->op = C::Op::Le, i_ += 2;
-    else if (rest.starts_with(">=")) n->op = C::Op::Ge, i_ += 2;
-    else if (rest.starts_with("<>")) n->op = C::Op::Ne, i_ += 2;
-    else if (rest.starts_with("=")) n->op = C::Op::Eq, i_ += 1;
-    else if (rest.starts_with("<")) n->op = C::Op::Lt, i_ += 1;
-    else if (rest.starts_with(">")) n->op = C::Op::Gt, i_ += 1;
-    else if (Keyword("LIKE")) n->op = C::Op::Like;
-    else Fail("Missing operator in criteria after " + name);
+    if (rest.starts_with("<="))
+      n->op = C::Op::Le, i_ += 2;
+    else if (rest.starts_with(">="))
+      n->op = C::Op::Ge, i_ += 2;
+    else if (rest.starts_with("<>"))
+      n->op = C::Op::Ne, i_ += 2;
+    else if (rest.starts_with("="))
+      n->op = C::Op::Eq, i_ += 1;
+    else if (rest.starts_with("<"))
+      n->op = C::Op::Lt, i_ += 1;
+    else if (rest.starts_with(">"))
+      n->op = C::Op::Gt, i_ += 1;
+    else if (Keyword("LIKE"))
+      n->op = C::Op::Like;
+    else
+      Fail("Missing operator in criteria after " + name);
     SkipBlanks();
     if (i_ >= s_.size()) Fail("Missing value in criteria after " + name);
     char q = s_[i_];
@@ -409,7 +417,8 @@ bool Recordset::Criteria::Eval(const Store& store, size_t row) const {
       return left->Eval(store, row) && right->Eval(store, row);
     case Kind::Or:
       return left->Eval(store, row) || right->Eval(store, row);
-    case Kind::Compare: break;
+    case Kind::Compare:
+      break;
   }
   const ColumnStore& col = store.columns[field];
   if (literal.IsNull()) {
@@ -447,7 +456,8 @@ bool Recordset::Criteria::Holds(int c) const {
       return c <= 0;
     case Op::Ge:
       return c >= 0;
-    default: return false;
+    default:
+      return false;
   }
 }
 
@@ -506,8 +516,10 @@ void Recordset::Rebuild() const {
       return;
     }
   }
-  if (at_eof) pos_ = static_cast<long>(view_.size());
-  else if (pos_ > static_cast<long>(view_.size())) pos_ = static_cast<long>(view_.size());
+  if (at_eof)
+    pos_ = static_cast<long>(view_.size());
+  else if (pos_ > static_cast<long>(view_.size()))
+    pos_ = static_cast<long>(view_.size());
 }
 
 size_t Recordset::CurrentRow() const {

@@ -2,9 +2,9 @@
 // and the source statement. Dates are written "YYYY-MM-DD HH:MM:SS".
 #include <nlohmann/json.hpp>
 
+#include "db/recordset.h"
 #include "util/atomic_file.h"
 #include "util/error.h"
-#include "db/recordset.h"
 
 namespace talvex::db {
 
@@ -13,12 +13,18 @@ constexpr const char* kFormat = "talvex-recordset";
 
 nlohmann::json ToJson(const Value& v) {
   switch (v.kind()) {
-    case Value::Kind::Null: return nullptr;
-    case Value::Kind::Boolean: return v.AsBool();
-    case Value::Kind::Integer: return v.AsInt();
-    case Value::Kind::Floating: return v.AsDouble();
-    case Value::Kind::Text: return *v.text();
-    case Value::Kind::Date: return v.AsDate()->Format();
+    case Value::Kind::Null:
+      return nullptr;
+    case Value::Kind::Boolean:
+      return v.AsBool();
+    case Value::Kind::Integer:
+      return v.AsInt();
+    case Value::Kind::Floating:
+      return v.AsDouble();
+    case Value::Kind::Text:
+      return *v.text();
+    case Value::Kind::Date:
+      return v.AsDate()->Format();
   }
   return nullptr;
 }

@@ -13,7 +13,9 @@ bool IsTextType(int t) {
   return t == adChar || t == adWChar || t == adVarChar || t == adLongVarChar || t == adVarWChar ||
          t == adLongVarWChar;
 }
-bool IsDateType(int t) { return t == adDate || t == adDBDate || t == adDBTime || t == adDBTimeStamp; }
+bool IsDateType(int t) {
+  return t == adDate || t == adDBDate || t == adDBTime || t == adDBTimeStamp;
+}
 bool IsIntegerType(int t) { return t == adSmallInt || t == adInteger || t == adBigInt; }
 bool IsNumericType(int t) {
   return IsIntegerType(t) || t == adSingle || t == adDouble || t == adCurrency || t == adDecimal ||
@@ -22,21 +24,36 @@ bool IsNumericType(int t) {
 
 int DefaultSizeOf(int t) {
   switch (t) {
-    case adSmallInt: return 2;
-    case adInteger: return 4;
-    case adSingle: return 4;
-    case adDouble: return 8;
-    case adCurrency: return 8;
-    case adDate: return 8;
-    case adBoolean: return 2;
-    case adDecimal: return 16;
-    case adBigInt: return 8;
-    case adNumeric: return 19;
-    case adVarNumeric: return 19;
-    case adDBDate: return 6;
-    case adDBTime: return 6;
-    case adDBTimeStamp: return 16;
-    default: return 0;
+    case adSmallInt:
+      return 2;
+    case adInteger:
+      return 4;
+    case adSingle:
+      return 4;
+    case adDouble:
+      return 8;
+    case adCurrency:
+      return 8;
+    case adDate:
+      return 8;
+    case adBoolean:
+      return 2;
+    case adDecimal:
+      return 16;
+    case adBigInt:
+      return 8;
+    case adNumeric:
+      return 19;
+    case adVarNumeric:
+      return 19;
+    case adDBDate:
+      return 6;
+    case adDBTime:
+      return 6;
+    case adDBTimeStamp:
+      return 16;
+    default:
+      return 0;
   }
 }
 
@@ -194,14 +211,18 @@ double LeadingNumber(std::string_view s) {
 
 std::string Value::AsText() const {
   switch (kind()) {
-    case Kind::Null: return "";
-    case Kind::Boolean: return std::get<bool>(v_) ? "True" : "False";
+    case Kind::Null:
+      return "";
+    case Kind::Boolean:
+      return std::get<bool>(v_) ? "True" : "False";
     case Kind::Integer: {
       char b[24];
       return std::string(b, std::to_chars(b, b + sizeof b, std::get<int64_t>(v_)).ptr);
     }
-    case Kind::Floating: return FormatPlainNumber(std::get<double>(v_));
-    case Kind::Text: return std::get<std::string>(v_);
+    case Kind::Floating:
+      return FormatPlainNumber(std::get<double>(v_));
+    case Kind::Text:
+      return std::get<std::string>(v_);
     case Kind::Date: {
       const auto& d = std::get<DateTime>(v_);
       return d.HasTime() ? d.Format() : d.FormatDate();
@@ -212,11 +233,16 @@ std::string Value::AsText() const {
 
 double Value::AsDouble() const {
   switch (kind()) {
-    case Kind::Boolean: return std::get<bool>(v_) ? -1 : 0;
-    case Kind::Integer: return static_cast<double>(std::get<int64_t>(v_));
-    case Kind::Floating: return std::get<double>(v_);
-    case Kind::Text: return LeadingNumber(std::get<std::string>(v_));
-    default: return 0;
+    case Kind::Boolean:
+      return std::get<bool>(v_) ? -1 : 0;
+    case Kind::Integer:
+      return static_cast<double>(std::get<int64_t>(v_));
+    case Kind::Floating:
+      return std::get<double>(v_);
+    case Kind::Text:
+      return LeadingNumber(std::get<std::string>(v_));
+    default:
+      return 0;
   }
 }
 
@@ -231,9 +257,12 @@ int64_t Value::AsInt() const {
 
 bool Value::AsBool() const {
   switch (kind()) {
-    case Kind::Boolean: return std::get<bool>(v_);
-    case Kind::Integer: return std::get<int64_t>(v_) != 0;
-    case Kind::Floating: return std::get<double>(v_) != 0;
+    case Kind::Boolean:
+      return std::get<bool>(v_);
+    case Kind::Integer:
+      return std::get<int64_t>(v_) != 0;
+    case Kind::Floating:
+      return std::get<double>(v_) != 0;
     case Kind::Text: {
       const auto& s = std::get<std::string>(v_);
       if (s.size() == 4 && (s[0] | 32) == 't' && (s[1] | 32) == 'r' && (s[2] | 32) == 'u' &&
@@ -241,7 +270,8 @@ bool Value::AsBool() const {
         return true;
       return LeadingNumber(s) != 0;
     }
-    default: return false;
+    default:
+      return false;
   }
 }
 

@@ -73,9 +73,9 @@ class Value {
   // Text as the value prints: booleans "True"/"False", numbers in plain decimal, dates
   // "YYYY-MM-DD" or "YYYY-MM-DD HH:MM:SS" when they have a time, null as empty text.
   std::string AsText() const;
-  double AsDouble() const;   // number, or the number at the start of the text; else 0
-  int64_t AsInt() const;     // AsDouble rounded half to even
-  bool AsBool() const;       // non-zero numbers, "True", "1"
+  double AsDouble() const;  // number, or the number at the start of the text; else 0
+  int64_t AsInt() const;    // AsDouble rounded half to even
+  bool AsBool() const;      // non-zero numbers, "True", "1"
   std::optional<DateTime> AsDate() const;
 
   const std::string* text() const { return std::get_if<std::string>(&v_); }

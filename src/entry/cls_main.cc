@@ -60,8 +60,7 @@ void clsMain::IniFileName(const std::string& value) { ini_file_name_ = value; }
 std::string clsMain::ShowQuery(int QueryModule) {
   RegisterBuiltInWindows();
   // The host name and process id are read on every call, before the window is made.
-  if (!Host().Connection)
-    throw Error(91, "Talvex63", "没有数据库连接：宿主程序尚未设置 Connect。");
+  if (!Host().Connection) throw Error(91, "Talvex63", "没有数据库连接：宿主程序尚未设置 Connect。");
   db::Recordset rs = Host().Connection->Open("Select Host_Name(),@@SPID");
   if (!rs.Eof()) {
     Host().HostName = rs.Get(0).AsText();

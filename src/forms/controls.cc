@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <ctime>
 
+#include "forms/form.h"
 #include "util/error.h"
 #include "util/text.h"
-#include "forms/form.h"
 
 namespace talvex::forms {
 
@@ -20,20 +20,34 @@ Control::Control(Form* form, ControlType type, std::string name, int index)
 
 const char* Control::TypeName() const {
   switch (type_) {
-    case ControlType::Label: return "label";
-    case ControlType::TextBox: return "textbox";
-    case ControlType::ComboBox: return "combobox";
-    case ControlType::ListBox: return "listbox";
-    case ControlType::CheckBox: return "checkbox";
-    case ControlType::DatePicker: return "dtpicker";
-    case ControlType::Button: return "commandbutton";
-    case ControlType::Frame: return "frame";
-    case ControlType::TabStrip: return "sstab";
-    case ControlType::ListView: return "listview";
-    case ControlType::Grid: return "mshflexgrid";
-    case ControlType::ToolBar: return "toolbar";
-    case ControlType::Line: return "line";
-    case ControlType::ProgressBar: return "progressbar";
+    case ControlType::Label:
+      return "label";
+    case ControlType::TextBox:
+      return "textbox";
+    case ControlType::ComboBox:
+      return "combobox";
+    case ControlType::ListBox:
+      return "listbox";
+    case ControlType::CheckBox:
+      return "checkbox";
+    case ControlType::DatePicker:
+      return "dtpicker";
+    case ControlType::Button:
+      return "commandbutton";
+    case ControlType::Frame:
+      return "frame";
+    case ControlType::TabStrip:
+      return "sstab";
+    case ControlType::ListView:
+      return "listview";
+    case ControlType::Grid:
+      return "mshflexgrid";
+    case ControlType::ToolBar:
+      return "toolbar";
+    case ControlType::Line:
+      return "line";
+    case ControlType::ProgressBar:
+      return "progressbar";
   }
   return "control";
 }
@@ -120,8 +134,10 @@ void ComboBox::SetListIndex(int i) {
 }
 void ComboBox::RemoveItem(int i) {
   ItemList::RemoveItem(i);
-  if (list_index_ == i) list_index_ = -1;
-  else if (list_index_ > i) --list_index_;
+  if (list_index_ == i)
+    list_index_ = -1;
+  else if (list_index_ > i)
+    --list_index_;
   Touch();
 }
 void ComboBox::Clear() {
@@ -381,7 +397,8 @@ void Grid::SetCols(int c) {
     int keep = std::min(c, cols_);
     for (int r = 0; r < rows_; ++r)
       for (int k = 0; k < keep; ++k)
-        next[static_cast<size_t>(r) * c + k] = std::move(cells_[static_cast<size_t>(r) * cols_ + k]);
+        next[static_cast<size_t>(r) * c + k] =
+            std::move(cells_[static_cast<size_t>(r) * cols_ + k]);
     cells_ = std::move(next);
     cols_ = c;
     col_info_.resize(c);
@@ -442,8 +459,10 @@ void Grid::MoveColumn(int from, int to) {
     BadIndex("ColPosition(" + std::to_string(from) + ")=" + std::to_string(to));
   if (from == to) return;
   auto rotate = [&](auto first) {
-    if (from < to) std::rotate(first + from, first + from + 1, first + to + 1);
-    else std::rotate(first + to, first + from, first + from + 1);
+    if (from < to)
+      std::rotate(first + from, first + from + 1, first + to + 1);
+    else
+      std::rotate(first + to, first + from, first + from + 1);
   };
   for (int r = 0; r < rows_; ++r) rotate(cells_.begin() + static_cast<ptrdiff_t>(r) * cols_);
   rotate(col_info_.begin());

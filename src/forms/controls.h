@@ -19,8 +19,20 @@ namespace talvex::forms {
 class Form;
 
 enum class ControlType {
-  Label, TextBox, ComboBox, ListBox, CheckBox, DatePicker, Button, Frame, TabStrip, ListView,
-  Grid, ToolBar, Line, ProgressBar
+  Label,
+  TextBox,
+  ComboBox,
+  ListBox,
+  CheckBox,
+  DatePicker,
+  Button,
+  Frame,
+  TabStrip,
+  ListView,
+  Grid,
+  ToolBar,
+  Line,
+  ProgressBar
 };
 
 struct Font {
@@ -44,7 +56,7 @@ class Control {
   Form& form() const { return *form_; }
   const std::string& name() const { return name_; }
   int index() const { return index_; }  // -1 outside a control array
-  std::string FullName() const;          // "chkSelect(3)" or "cmdOK"
+  std::string FullName() const;         // "chkSelect(3)" or "cmdOK"
 
   const std::string& Tag() const { return tag_; }
   void SetTag(std::string t) { tag_ = std::move(t), Touch(); }
@@ -161,10 +173,10 @@ class ComboBox : public Control, public ItemList {
   const std::string& Text() const { return text_; }
   void SetText(std::string t);  // raises Change when it differs
   int ListIndex() const { return list_index_; }
-  void SetListIndex(int i);     // shows the item's text; raises nothing
+  void SetListIndex(int i);  // shows the item's text; raises nothing
   void AddItem(std::string s) { ItemList::AddItem(std::move(s)), Touch(); }
   void RemoveItem(int i);
-  void Clear();                 // items and text
+  void Clear();                                       // items and text
   int DropDownWidth() const { return dropdown_px_; }  // pixels; 0: as wide as the box
   void SetDropDownWidth(int px) { dropdown_px_ = px, Touch(); }
   bool CanFocus() const override { return true; }
@@ -229,7 +241,9 @@ class DatePicker : public Control {
  public:
   DatePicker(Form* f, std::string n, int i);
   const db::DateTime& Value() const { return value_; }
-  void SetValue(const db::DateTime& d) { value_ = d, value_.hour = value_.minute = value_.second = 0, Touch(); }
+  void SetValue(const db::DateTime& d) {
+    value_ = d, value_.hour = value_.minute = value_.second = 0, Touch();
+  }
   bool CanFocus() const override { return true; }
   // The user sets a date: Change when it differs.
   void UserSetDate(const db::DateTime& d);
@@ -430,7 +444,9 @@ class Line : public Control {
  public:
   Line(Form* f, std::string n, int i) : Control(f, ControlType::Line, std::move(n), i) {}
   long X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
-  void SetPoints(long x1, long y1, long x2, long y2) { X1 = x1, Y1 = y1, X2 = x2, Y2 = y2, Touch(); }
+  void SetPoints(long x1, long y1, long x2, long y2) {
+    X1 = x1, Y1 = y1, X2 = x2, Y2 = y2, Touch();
+  }
   void SetX2(long v) { X2 = v, Touch(); }
 };
 

@@ -16,9 +16,7 @@ void Ui::SendTab(Form& form) { form.MoveFocusNext(); }
 Form::Form(std::string name) : name_(std::move(name)) {}
 Form::~Form() = default;
 
-void Form::SetSize(long w, long h) {
-  SetInnerSize(w - kBorderWidth, h - kBorderHeight);
-}
+void Form::SetSize(long w, long h) { SetInnerSize(w - kBorderWidth, h - kBorderHeight); }
 void Form::SetInnerSize(long w, long h) {
   inner_width_ = w < 0 ? 0 : w;
   inner_height_ = h < 0 ? 0 : h;

@@ -4,8 +4,8 @@
 // the control and event; a form wires them to its controls' events when it builds them.
 // Lengths are twips. The form reaches window services through ui().
 #include <memory>
-#include <stdexcept>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -56,8 +56,8 @@ class Form {
   }
   // Adds a control inside `container` at a place (twips) with a layout tag.
   template <class T>
-  T& Place(Control* container, const std::string& tag, long left, long top, long width,
-           long height, std::string name, int index = -1) {
+  T& Place(Control* container, const std::string& tag, long left, long top, long width, long height,
+           std::string name, int index = -1) {
     T& c = Add<T>(std::move(name), index);
     c.SetContainer(container);
     c.Move(left, top, width, height);
@@ -87,8 +87,8 @@ class Form {
   }
 
   // --- life cycle, driven by Ui::ShowModal
-  void Load();      // once; runs Form_Load
-  void Unload();    // runs Form_Unload unless the form is already unloaded
+  void Load();    // once; runs Form_Load
+  void Unload();  // runs Form_Unload unless the form is already unloaded
   bool Loaded() const { return loaded_; }
   // Asks the form to close (as Unload Me or the window's close box): Form_QueryUnload may
   // refuse; true when the form is closed.

@@ -20,10 +20,13 @@ MsgResult Ui::RecordAndAnswer(const std::string& text, MsgButtons buttons, MsgIc
   }
   switch (buttons) {
     case MsgButtons::Ok:
-    case MsgButtons::OkCancel: return MsgResult::Ok;
+    case MsgButtons::OkCancel:
+      return MsgResult::Ok;
     case MsgButtons::YesNo:
-    case MsgButtons::YesNoCancel: return MsgResult::Yes;
-    case MsgButtons::RetryCancel: return MsgResult::Retry;
+    case MsgButtons::YesNoCancel:
+      return MsgResult::Yes;
+    case MsgButtons::RetryCancel:
+      return MsgResult::Retry;
   }
   return MsgResult::Ok;
 }
@@ -39,8 +42,10 @@ void HeadlessUi::ShowModal(Form& form, Form* owner) {
   try {
     form.Load();
     if (!form.Closed()) {
-      if (Driver()) Driver()->Drive(form);
-      else if (on_show) on_show(form);
+      if (Driver())
+        Driver()->Drive(form);
+      else if (on_show)
+        on_show(form);
     }
   } catch (...) {
     form.Close();

@@ -5,9 +5,9 @@
 #include <ostream>
 #include <sstream>
 
+#include "forms/form.h"
 #include "util/error.h"
 #include "util/text.h"
-#include "forms/form.h"
 
 namespace talvex::forms {
 
@@ -33,10 +33,14 @@ std::string Unescape(const std::string& s) {
   for (size_t i = 0; i < s.size(); ++i) {
     if (s[i] == '\\' && i + 1 < s.size()) {
       char n = s[i + 1];
-      if (n == 't') r += '\t', ++i;
-      else if (n == 'n') r += '\n', ++i;
-      else if (n == '\\') r += '\\', ++i;
-      else r += s[i];
+      if (n == 't')
+        r += '\t', ++i;
+      else if (n == 'n')
+        r += '\n', ++i;
+      else if (n == '\\')
+        r += '\\', ++i;
+      else
+        r += s[i];
     } else {
       r += s[i];
     }
@@ -60,9 +64,12 @@ bool LooksLikeInt(const std::string& s) {
 std::string Escape(const std::string& s) {
   std::string r;
   for (char c : s) {
-    if (c == '\t') r += "\\t";
-    else if (c == '\n') r += "\\n";
-    else r += c;
+    if (c == '\t')
+      r += "\\t";
+    else if (c == '\n')
+      r += "\\n";
+    else
+      r += c;
   }
   return r;
 }
@@ -81,7 +88,8 @@ std::string DumpControl(const Control& c) {
     o << "\n";
     for (int r = 0; r < lv->ItemCount(); ++r) {
       if (lv->CheckBoxes()) o << (lv->ItemAt(r).checked ? "[x] " : "[ ] ");
-      for (int k = 0; k < std::max(1, lv->ColumnCount()); ++k) o << (k ? "\t" : "") << lv->Cell(r, k);
+      for (int k = 0; k < std::max(1, lv->ColumnCount()); ++k)
+        o << (k ? "\t" : "") << lv->Cell(r, k);
       o << "\n";
     }
   } else if (auto* g = dynamic_cast<const Grid*>(&c)) {

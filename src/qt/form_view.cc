@@ -16,10 +16,10 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTabBar>
-#include <QTableView>
 #include <QStyle>
 #include <QStyledItemDelegate>
+#include <QTabBar>
+#include <QTableView>
 #include <QToolBar>
 #include <QTreeView>
 #include <QWindowStateChangeEvent>
@@ -67,7 +67,8 @@ class ItemsModel : public QAbstractListModel {
 
 class GridModel : public QAbstractTableModel {
  public:
-  GridModel(const forms::Grid& g, QTableView* view) : QAbstractTableModel(view), g_(g), view_(view) {}
+  GridModel(const forms::Grid& g, QTableView* view)
+      : QAbstractTableModel(view), g_(g), view_(view) {}
   int rowCount(const QModelIndex& p) const override {
     return p.isValid() ? 0 : std::max(0, g_.Rows() - g_.FixedRows());
   }
@@ -76,13 +77,17 @@ class GridModel : public QAbstractTableModel {
     int r = i.row() + g_.FixedRows();
     if (r >= g_.Rows() || i.column() >= g_.Cols()) return {};
     switch (role) {
-      case Qt::DisplayRole: return Q(g_.TextMatrix(r, i.column()));
+      case Qt::DisplayRole:
+        return Q(g_.TextMatrix(r, i.column()));
       case Qt::TextAlignmentRole: {
         using A = forms::Grid::Align;
         switch (g_.ColAlignment(i.column())) {
-          case A::Right: return int(Qt::AlignRight | Qt::AlignVCenter);
-          case A::Center: return int(Qt::AlignHCenter | Qt::AlignVCenter);
-          default: return int(Qt::AlignLeft | Qt::AlignVCenter);
+          case A::Right:
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+          case A::Center:
+            return int(Qt::AlignHCenter | Qt::AlignVCenter);
+          default:
+            return int(Qt::AlignLeft | Qt::AlignVCenter);
         }
       }
       case Qt::ToolTipRole: {
@@ -94,7 +99,8 @@ class GridModel : public QAbstractTableModel {
         if (QFontMetrics(view_->font()).horizontalAdvance(q) <= room) return {};
         return q;
       }
-      default: return {};
+      default:
+        return {};
     }
   }
   QVariant headerData(int section, Qt::Orientation o, int role) const override {
@@ -312,9 +318,9 @@ class ComboBinding : public Binding {
   bool updating_ = false;
 };
 
-// Draws document list lines in cells of code-page units (a character below U+0080 one cell, any other
-// two), so that the padded columns of document lines stand aligned whatever the font's widths;
-// the pad character U+E009 is a blank two cells wide.
+// Draws document list lines in cells of code-page units (a character below U+0080 one cell, any
+// other two), so that the padded columns of document lines stand aligned whatever the font's
+// widths; the pad character U+E009 is a blank two cells wide.
 class UnitCellDelegate : public QStyledItemDelegate {
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
@@ -388,8 +394,7 @@ class ListBinding : public Binding {
     QItemSelection sel;
     for (int i : l_.SelectedIndexes()) sel.select(model_->index(i), model_->index(i));
     list_->selectionModel()->select(sel, QItemSelectionModel::ClearAndSelect);
-    if (l_.HorizontalExtent() > 0)
-      list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    if (l_.HorizontalExtent() > 0) list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     list_->setFont(FontOf(l_.font()));
     updating_ = false;
   }
@@ -531,9 +536,8 @@ class ListViewBinding : public Binding {
     tree_->header()->setSectionsClickable(true);
     QObject::connect(tree_->header(), &QHeaderView::sectionClicked,
                      [this](int col) { Act([&] { lv_.UserClickColumn(col); }); });
-    QObject::connect(tree_, &QTreeView::clicked, [this](const QModelIndex& i) {
-      Act([&] { lv_.UserClickItem(i.row()); });
-    });
+    QObject::connect(tree_, &QTreeView::clicked,
+                     [this](const QModelIndex& i) { Act([&] { lv_.UserClickItem(i.row()); }); });
     QObject::connect(tree_, &QTreeView::doubleClicked,
                      [this] { Act([&] { lv_.UserDblClick(); }); });
     // A dragged border reaches the list, so its owner can keep the user's widths.
@@ -684,24 +688,32 @@ class ProgressBinding : public Binding {
 std::unique_ptr<Binding> MakeBinding(FormView& v, forms::Control& c, QWidget* parent) {
   using T = forms::ControlType;
   switch (c.type()) {
-    case T::Label: return std::make_unique<LabelBinding>(v, static_cast<forms::Label&>(c), parent);
-    case T::TextBox: return std::make_unique<TextBinding>(v, static_cast<forms::TextBox&>(c), parent);
+    case T::Label:
+      return std::make_unique<LabelBinding>(v, static_cast<forms::Label&>(c), parent);
+    case T::TextBox:
+      return std::make_unique<TextBinding>(v, static_cast<forms::TextBox&>(c), parent);
     case T::ComboBox:
       return std::make_unique<ComboBinding>(v, static_cast<forms::ComboBox&>(c), parent);
-    case T::ListBox: return std::make_unique<ListBinding>(v, static_cast<forms::ListBox&>(c), parent);
+    case T::ListBox:
+      return std::make_unique<ListBinding>(v, static_cast<forms::ListBox&>(c), parent);
     case T::CheckBox:
       return std::make_unique<CheckBinding>(v, static_cast<forms::CheckBox&>(c), parent);
     case T::DatePicker:
       return std::make_unique<DateBinding>(v, static_cast<forms::DatePicker&>(c), parent);
-    case T::Button: return std::make_unique<ButtonBinding>(v, static_cast<forms::Button&>(c), parent);
-    case T::Frame: return std::make_unique<FrameBinding>(v, static_cast<forms::Frame&>(c), parent);
+    case T::Button:
+      return std::make_unique<ButtonBinding>(v, static_cast<forms::Button&>(c), parent);
+    case T::Frame:
+      return std::make_unique<FrameBinding>(v, static_cast<forms::Frame&>(c), parent);
     case T::TabStrip:
       return std::make_unique<TabBinding>(v, static_cast<forms::TabStrip&>(c), parent);
     case T::ListView:
       return std::make_unique<ListViewBinding>(v, static_cast<forms::ListView&>(c), parent);
-    case T::Grid: return std::make_unique<GridBinding>(v, static_cast<forms::Grid&>(c), parent);
-    case T::ToolBar: return std::make_unique<ToolBinding>(v, static_cast<forms::ToolBar&>(c), parent);
-    case T::Line: return std::make_unique<LineBinding>(v, static_cast<forms::Line&>(c), parent);
+    case T::Grid:
+      return std::make_unique<GridBinding>(v, static_cast<forms::Grid&>(c), parent);
+    case T::ToolBar:
+      return std::make_unique<ToolBinding>(v, static_cast<forms::ToolBar&>(c), parent);
+    case T::Line:
+      return std::make_unique<LineBinding>(v, static_cast<forms::Line&>(c), parent);
     case T::ProgressBar:
       return std::make_unique<ProgressBinding>(v, static_cast<forms::ProgressBar&>(c), parent);
   }
@@ -711,10 +723,14 @@ std::unique_ptr<Binding> MakeBinding(FormView& v, forms::Control& c, QWidget* pa
 int HostKeyOf(int qt_key) {
   switch (qt_key) {
     case Qt::Key_Return:
-    case Qt::Key_Enter: return forms::kKeyReturn;
-    case Qt::Key_Escape: return forms::kKeyEscape;
-    case Qt::Key_Delete: return forms::kKeyDelete;
-    default: return 0;
+    case Qt::Key_Enter:
+      return forms::kKeyReturn;
+    case Qt::Key_Escape:
+      return forms::kKeyEscape;
+    case Qt::Key_Delete:
+      return forms::kKeyDelete;
+    default:
+      return 0;
   }
 }
 

@@ -38,8 +38,10 @@ void UseChineseTranslations() {
   const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
   for (const char* name : {"qtbase_zh_CN", "qt_zh_CN"}) {
     auto* t = new QTranslator(QCoreApplication::instance());
-    if (t->load(QString::fromLatin1(name), folder)) QCoreApplication::installTranslator(t);
-    else delete t;
+    if (t->load(QString::fromLatin1(name), folder))
+      QCoreApplication::installTranslator(t);
+    else
+      delete t;
   }
 }
 }  // namespace
@@ -61,19 +63,39 @@ forms::MsgResult QtUi::MsgBox(const std::string& text, forms::MsgButtons buttons
   box.setWindowTitle(Q(m.title));
   box.setText(Q(text));
   switch (icon) {
-    case forms::MsgIcon::None: box.setIcon(QMessageBox::NoIcon); break;
-    case forms::MsgIcon::Critical: box.setIcon(QMessageBox::Critical); break;
-    case forms::MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
-    case forms::MsgIcon::Exclamation: box.setIcon(QMessageBox::Warning); break;
-    case forms::MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
+    case forms::MsgIcon::None:
+      box.setIcon(QMessageBox::NoIcon);
+      break;
+    case forms::MsgIcon::Critical:
+      box.setIcon(QMessageBox::Critical);
+      break;
+    case forms::MsgIcon::Question:
+      box.setIcon(QMessageBox::Question);
+      break;
+    case forms::MsgIcon::Exclamation:
+      box.setIcon(QMessageBox::Warning);
+      break;
+    case forms::MsgIcon::Information:
+      box.setIcon(QMessageBox::Information);
+      break;
   }
   using B = QMessageBox::StandardButton;
   switch (buttons) {
-    case forms::MsgButtons::Ok: box.setStandardButtons(B::Ok); break;
-    case forms::MsgButtons::OkCancel: box.setStandardButtons(B::Ok | B::Cancel); break;
-    case forms::MsgButtons::YesNo: box.setStandardButtons(B::Yes | B::No); break;
-    case forms::MsgButtons::YesNoCancel: box.setStandardButtons(B::Yes | B::No | B::Cancel); break;
-    case forms::MsgButtons::RetryCancel: box.setStandardButtons(B::Retry | B::Cancel); break;
+    case forms::MsgButtons::Ok:
+      box.setStandardButtons(B::Ok);
+      break;
+    case forms::MsgButtons::OkCancel:
+      box.setStandardButtons(B::Ok | B::Cancel);
+      break;
+    case forms::MsgButtons::YesNo:
+      box.setStandardButtons(B::Yes | B::No);
+      break;
+    case forms::MsgButtons::YesNoCancel:
+      box.setStandardButtons(B::Yes | B::No | B::Cancel);
+      break;
+    case forms::MsgButtons::RetryCancel:
+      box.setStandardButtons(B::Retry | B::Cancel);
+      break;
   }
   // The pointer the user sees on a message is the arrow, whatever a long operation set.
   bool waiting = QApplication::overrideCursor() != nullptr;
@@ -81,11 +103,16 @@ forms::MsgResult QtUi::MsgBox(const std::string& text, forms::MsgButtons buttons
   int r = box.exec();
   if (waiting) QApplication::restoreOverrideCursor();
   switch (r) {
-    case B::Ok: return forms::MsgResult::Ok;
-    case B::Yes: return forms::MsgResult::Yes;
-    case B::No: return forms::MsgResult::No;
-    case B::Retry: return forms::MsgResult::Retry;
-    default: return forms::MsgResult::Cancel;
+    case B::Ok:
+      return forms::MsgResult::Ok;
+    case B::Yes:
+      return forms::MsgResult::Yes;
+    case B::No:
+      return forms::MsgResult::No;
+    case B::Retry:
+      return forms::MsgResult::Retry;
+    default:
+      return forms::MsgResult::Cancel;
   }
 }
 

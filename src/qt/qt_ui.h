@@ -14,7 +14,9 @@ class QProgressDialog;
 namespace talvex::qt {
 
 inline constexpr int kTwipsPerPixel = 15;
-inline int Px(long twips) { return static_cast<int>((twips + kTwipsPerPixel / 2) / kTwipsPerPixel); }
+inline int Px(long twips) {
+  return static_cast<int>((twips + kTwipsPerPixel / 2) / kTwipsPerPixel);
+}
 inline long Twips(int px) { return static_cast<long>(px) * kTwipsPerPixel; }
 
 class FormView;

@@ -23,8 +23,22 @@ enum class ComboFill { Stores, MachiningTypes, WorkShops };
 
 // The kind of documents that the document page lists (statement, header line, column widths).
 enum class DocList {
-  None, PriceSet, MatchOut, MatchIn, PoAccept, PoBack, MaUsher, MaBack, SwapOut, SwapIn, StkChk,
-  StockSet, Compose, MachinOrder, MachinSend, MachinBack
+  None,
+  PriceSet,
+  MatchOut,
+  MatchIn,
+  PoAccept,
+  PoBack,
+  MaUsher,
+  MaBack,
+  SwapOut,
+  SwapIn,
+  StkChk,
+  StockSet,
+  Compose,
+  MachinOrder,
+  MachinSend,
+  MachinBack
 };
 
 struct ComboSpec {

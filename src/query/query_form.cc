@@ -7,10 +7,10 @@
 #include "query/pages/material_page.h"
 #include "query/pages/prod_page.h"
 #include "query/statement.h"
-#include "util/error.h"
-#include "util/text.h"
 #include "result/excel_export.h"
 #include "result/search_preview.h"
+#include "util/error.h"
+#include "util/text.h"
 
 namespace talvex {
 
@@ -94,10 +94,10 @@ void QueryForm::BuildFrame() {
       pages_.back()->Build(frame);
       // The production-order page's "…" opens the goods picker.
       if (auto* prod = dynamic_cast<ProdPage*>(pages_.back().get()))
-        prod->SetGoodsPicker([this](forms::Form& owner,
-                                    const std::function<void(const std::string&)>& get_datas) {
-          if (auto goods = PickGoods(context_, owner)) get_datas(*goods);
-        });
+        prod->SetGoodsPicker(
+            [this](forms::Form& owner, const std::function<void(const std::string&)>& get_datas) {
+              if (auto goods = PickGoods(context_, owner)) get_datas(*goods);
+            });
     } else if (kind == PageKind::Rules) {
       chooser_ =
           std::make_unique<ctlRulesOfSea>(*this, "ctlRules", &frame, -1, 120, 240, 10935, 6015);

@@ -63,7 +63,8 @@ class QueryForm : public forms::Form {
   WindowContext context_;
   forms::TabStrip* strip_ = nullptr;
   std::vector<forms::Frame*> frames_;
-  std::vector<std::unique_ptr<ConditionPage>> pages_;  // one per tab (nullptr: not a condition page)
+  std::vector<std::unique_ptr<ConditionPage>>
+      pages_;  // one per tab (nullptr: not a condition page)
   forms::Button *cmdOK_ = nullptr, *cmdNo_ = nullptr, *cmdHelp_ = nullptr;
   forms::CheckBox* check1_ = nullptr;
   std::unique_ptr<ctlRulesOfSea> chooser_;

@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "common/conditions.h"
-#include "util/error.h"
-#include "util/text.h"
 #include "rules/csql.h"
 #include "rules/rule_set.h"
+#include "util/error.h"
+#include "util/text.h"
 
 namespace talvex {
 
@@ -71,8 +71,7 @@ void ApplySumAndGroup(std::string& select_list, std::string& group_by, db::Recor
 
 std::string AssembleDocumentStatement(const std::string& conditions, const std::string& view,
                                       db::Recordset& chooser_rules, db::Recordset& snapshot,
-                                      bool& material_no_added,
-                                      const std::string& rule_file) {
+                                      bool& material_no_added, const std::string& rule_file) {
   snapshot = chooser_rules.Clone();
   cSQL columns = GetSelectedColumns(snapshot);
   if (columns.Count() == 0) return "";

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <vector>
 
-#include "util/text.h"
 #include "db/value.h"
+#include "util/text.h"
 
 namespace talvex {
 
@@ -34,7 +34,8 @@ void clsResize::oForm(forms::Form& form) {
     screen = form.ui().Screen();
   } catch (...) {
   }
-  form.SetPosition((screen.width - form.ScaleWidth()) / 2, (screen.height - form.ScaleHeight()) / 2);
+  form.SetPosition((screen.width - form.ScaleWidth()) / 2,
+                   (screen.height - form.ScaleHeight()) / 2);
 }
 
 double clsResize::TagNumber(std::string_view part) {

@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <optional>
 
-#include "util/error.h"
 #include "common/lists.h"
 #include "rules/rule_set.h"
+#include "util/error.h"
 #include "util/text.h"
 
 namespace talvex {

@@ -1,10 +1,10 @@
 #include "result/export_table.h"
 
+#include <memory>
+
 #include "common/remarks.h"
 #include "common/temp_tables.h"
 #include "util/text.h"
-
-#include <memory>
 
 namespace talvex {
 
@@ -56,9 +56,9 @@ ExportTable WriteExportTable(db::Connection& conn, int32_t server_process_id,
             if (i == mno) insert->BindText(column_of[i], "");
             break;
           case ColumnKind::Remark:
-            insert->BindText(column_of[i], d.Eof() ? std::string()
-                                                   : RemarkTitle(d, RemarkFieldNumber(
-                                                                        result.Field(i).name)));
+            insert->BindText(
+                column_of[i],
+                d.Eof() ? std::string() : RemarkTitle(d, RemarkFieldNumber(result.Field(i).name)));
             break;
           case ColumnKind::Skip:
             break;
@@ -72,7 +72,8 @@ ExportTable WriteExportTable(db::Connection& conn, int32_t server_process_id,
       if (column_of[i] < 0) continue;
       const db::FieldDef& f = result.Field(i);
       if (p.kind == ColumnKind::Remark || p.kind == ColumnKind::VisibleRule) {
-        if (auto text = TempValueText(f, walk.Get(i), f.type)) insert->BindText(column_of[i], *text);
+        if (auto text = TempValueText(f, walk.Get(i), f.type))
+          insert->BindText(column_of[i], *text);
       } else if (p.kind == ColumnKind::InvisibleRule && i == mno) {
         insert->BindText(column_of[i], "");
       }

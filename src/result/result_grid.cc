@@ -65,8 +65,7 @@ void FillGrid(const db::Recordset& result, const ColumnPlan& plan, ResultState& 
 }  // namespace
 
 db::Recordset ExportRows(db::Connection& conn, const ResultState& state) {
-  if (state.ExportTable.empty())
-    throw Error(kErrGeneric, "ExportRows", "没有可导出的查询结果。");
+  if (state.ExportTable.empty()) throw Error(kErrGeneric, "ExportRows", "没有可导出的查询结果。");
   // The column names first (no rows), then the rows in the table's order.
   db::Recordset columns = conn.Open("Select * From " + state.ExportTable + " Where 1=0");
   std::string names;

@@ -36,8 +36,8 @@ void FillResultGrid(const WindowContext& context, const db::Recordset& result,
 void ClearResultGrid(forms::Grid& grid);
 // The rows of the export table of the last result (read when asked: only the export needs them).
 db::Recordset ExportRows(db::Connection& connection, const ResultState& state);
-void RefreshRemarkCaptions(db::Connection& connection, forms::Grid& grid, int16_t remark_field_count,
-                           int row, int16_t first_remark_column,
+void RefreshRemarkCaptions(db::Connection& connection, forms::Grid& grid,
+                           int16_t remark_field_count, int row, int16_t first_remark_column,
                            const std::vector<std::string>& row_material_nos);
 
 }  // namespace talvex

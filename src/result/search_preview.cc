@@ -2,11 +2,11 @@
 
 #include <filesystem>
 
-#include "util/error.h"
 #include "common/remarks.h"
 #include "common/settings.h"
-#include "util/text.h"
 #include "result/result_grid.h"
+#include "util/error.h"
+#include "util/text.h"
 
 namespace talvex {
 

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "util/error.h"
 #include "result/workbook.h"
+#include "util/error.h"
 
 namespace talvex {
 

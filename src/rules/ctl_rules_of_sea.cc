@@ -4,11 +4,11 @@
 #include <unordered_map>
 
 #include "common/conditions.h"
-#include "util/error.h"
-#include "rules/rule_set.h"
 #include "common/lists.h"
-#include "util/text.h"
 #include "db/value.h"
+#include "rules/rule_set.h"
+#include "util/error.h"
+#include "util/text.h"
 
 namespace fs = std::filesystem;
 
@@ -109,8 +109,7 @@ void ctlRulesOfSea::LoadRules() {
   lstDes_->Clear();
   rule_file_.clear();
   dirty_ = false;
-  if (!save_path_.empty())
-    rule_file_ = (fs::path(save_path_) / (rule_name_ + ".Dat")).string();
+  if (!save_path_.empty()) rule_file_ = (fs::path(save_path_) / (rule_name_ + ".Dat")).string();
   if (!rule_file_.empty() && fs::exists(rule_file_) && OpenRuleFile()) {
     rules_.SetSort(order_field_.empty() ? "ShowIndex" : order_field_);
     if (rules_.RecordCount() > 0) {
@@ -201,7 +200,8 @@ void ctlRulesOfSea::NumberRules(bool for_source) {
     const int caption = rules_.FieldIndex("Caption");
     long p = 1;
     for (rules_.MoveFirst(); !rules_.Eof(); rules_.MoveNext(), ++p)
-      if (!rules_.Get(caption).IsNull()) position.emplace(AsciiLower(rules_.Get(caption).AsText()), p);
+      if (!rules_.Get(caption).IsNull())
+        position.emplace(AsciiLower(rules_.Get(caption).AsText()), p);
   }
   for (int i = 0; i < list.ListCount(); ++i) {
     auto it = position.find(AsciiLower(TrimBlanks(list.List(i))));
@@ -234,16 +234,26 @@ void ctlRulesOfSea::MoveBetween(forms::ListBox& from, forms::ListBox& to, bool a
   for (int i : sel) to.AddItem(from.List(i));
   int lowest = sel.empty() ? 0 : sel.front();
   for (auto it = sel.rbegin(); it != sel.rend(); ++it) from.RemoveItem(*it);
-  if (from.ListCount() > 0) from.SetListIndex(lowest < from.ListCount() ? lowest : from.ListCount() - 1);
+  if (from.ListCount() > 0)
+    from.SetListIndex(lowest < from.ListCount() ? lowest : from.ListCount() - 1);
 }
 
 void ctlRulesOfSea::cmdMove_Click(int index) {
   switch (index) {
-    case 0: MoveBetween(*lstSrc_, *lstDes_, false); break;
-    case 1: MoveBetween(*lstSrc_, *lstDes_, true); break;
-    case 2: MoveBetween(*lstDes_, *lstSrc_, false); break;
-    case 3: MoveBetween(*lstDes_, *lstSrc_, true); break;
-    default: return;
+    case 0:
+      MoveBetween(*lstSrc_, *lstDes_, false);
+      break;
+    case 1:
+      MoveBetween(*lstSrc_, *lstDes_, true);
+      break;
+    case 2:
+      MoveBetween(*lstDes_, *lstSrc_, false);
+      break;
+    case 3:
+      MoveBetween(*lstDes_, *lstSrc_, true);
+      break;
+    default:
+      return;
   }
   EnableButtons();
   NumberRules(false);
@@ -343,8 +353,10 @@ void ctlRulesOfSea::ReadProperties(const PropertyBag& bag) {
 
 void ctlRulesOfSea::WriteProperties(PropertyBag& bag) const {
   auto put = [&](const char* k, const std::string& v, const std::string& d) {
-    if (v != d) bag[k] = v;
-    else bag.erase(k);
+    if (v != d)
+      bag[k] = v;
+    else
+      bag.erase(k);
   };
   put("RuleName", rule_name_, "0");
   put("BorderStyle", std::to_string(border_style_), "0");

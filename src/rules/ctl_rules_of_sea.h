@@ -15,7 +15,6 @@
 
 namespace talvex {
 
-
 class ctlRulesOfSea {
  public:
   // Builds the parts in `host` at the given place (twips), inside `container` (a tab page).

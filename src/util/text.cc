@@ -128,8 +128,10 @@ bool IsSqlIdentifier(std::string_view name) {
     std::string_view inner = name.substr(1, name.size() - 2);
     for (size_t i = 0; i < inner.size(); ++i) {
       if (inner[i] != ']') continue;
-      if (i + 1 < inner.size() && inner[i + 1] == ']') ++i;
-      else return false;
+      if (i + 1 < inner.size() && inner[i + 1] == ']')
+        ++i;
+      else
+        return false;
     }
     return true;
   }

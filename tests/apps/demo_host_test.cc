@@ -4,7 +4,6 @@
 
 #include <sstream>
 
-#include "util/error.h"
 #include "entry/cls_main.h"
 #include "entry/host_context.h"
 #include "forms/form.h"
@@ -12,6 +11,7 @@
 #include "forms/script.h"
 #include "launcher.h"
 #include "support/sample_fixture.h"
+#include "util/error.h"
 
 using namespace talvex;
 

@@ -1,10 +1,11 @@
+#include "common/conditions.h"
+
 #include <gtest/gtest.h>
 
-#include "common/conditions.h"
-#include "util/text.h"
 #include "entry/host_context.h"
 #include "forms/form.h"
 #include "support/sample_fixture.h"
+#include "util/text.h"
 
 using namespace talvex;
 using namespace talvex::forms;
@@ -32,8 +33,11 @@ TEST(Conditions, TextWidthsAndCuts) {
     int width;
     const char* cut;
     const char* fit;
-  } cases[] = {{"AB中文", 5, "AB中文", "AB中"}, {"AB中文", 4, "AB中", "AB中"},
-               {"AB中文", 9, "AB中文", "AB中文"}, {"", 3, "", ""}, {"ABCDEF", 3, "ABC", "ABC"}};
+  } cases[] = {{"AB中文", 5, "AB中文", "AB中"},
+               {"AB中文", 4, "AB中", "AB中"},
+               {"AB中文", 9, "AB中文", "AB中文"},
+               {"", 3, "", ""},
+               {"ABCDEF", 3, "ABC", "ABC"}};
   for (const auto& c : cases) {
     EXPECT_EQ(CutToByteWidth(c.text, c.width, true), c.cut) << c.text << " " << c.width;
     EXPECT_EQ(FitToByteWidth(c.text, c.width), c.fit) << c.text << " " << c.width;
@@ -82,7 +86,9 @@ TEST(Conditions, FragmentsFromControls) {
   struct Flag {
     int yes, no;
     const char* out;
-  } flags[] = {{0, 0, ""}, {1, 1, ""}, {1, 0, " And IsNull([Posted],0)=1"},
+  } flags[] = {{0, 0, ""},
+               {1, 1, ""},
+               {1, 0, " And IsNull([Posted],0)=1"},
                {0, 1, " And IsNull([Posted],0)=0"}};
   for (const auto& f : flags) {
     checks[2]->SetValue(f.yes);
@@ -151,8 +157,8 @@ TEST(Conditions, MaterialIdSubqueryThroughATemporaryTable) {
   lv.SetChecked(2, true);
   std::string sub = BuildMaterialIdSubquery(*conn, 60, lv);
   ASSERT_TRUE(sub.starts_with("(Select Material_ID From ##A")) << sub;
-  db::Recordset rs = conn->Open("Select Material_ID From v_Material Where Material_ID In " +
-                                           sub + " Order By 1");
+  db::Recordset rs =
+      conn->Open("Select Material_ID From v_Material Where Material_ID In " + sub + " Order By 1");
   EXPECT_EQ(rs.RecordCount(), 2);
   // Without a Material_ID column the material condition is dropped.
   Form g("page");

@@ -7,20 +7,18 @@
 #include "common/remarks.h"
 #include "common/settings.h"
 #include "common/temp_tables.h"
-#include "util/text.h"
-#include "rules/rule_set.h"
 #include "forms/form.h"
 #include "forms/headless_ui.h"
+#include "rules/rule_set.h"
 #include "support/sample_fixture.h"
+#include "util/text.h"
 
 using namespace talvex;
 using namespace talvex::forms;
 
 namespace {
 struct WithSampleDb : ::testing::Test {
-  void SetUp() override {
-    connection = talvex::testing::OpenFreshSampleDb();
-  }
+  void SetUp() override { connection = talvex::testing::OpenFreshSampleDb(); }
   db::ConnectionPtr connection;
   db::Connection& conn() { return *connection; }
 };
@@ -58,7 +56,9 @@ TEST(TempTables, ColumnDefinitionsAndValueItems) {
       {{"Price", adCurrency, 8}, Value(12.50), "'12.5' As Price"},
       {{"Q", adNumeric, 19}, Value(), "'0' As Q"},
       {{"D", adDBTimeStamp, 16}, Value(), "'' As D"},
-      {{"D", adDBTimeStamp, 16}, Value(*DateTime::Parse("2026-03-04 10:11:12")), "'2026-03-04' As D"},
+      {{"D", adDBTimeStamp, 16},
+       Value(*DateTime::Parse("2026-03-04 10:11:12")),
+       "'2026-03-04' As D"},
       {{"P", adBoolean, 2}, Value(true), "'0' As P"},
       {{"N", adVarChar, 20}, Value("  O'K "), "'O''K' As N"},
       {{"N", adVarChar, 20}, Value(), "'' As N"},
@@ -71,7 +71,8 @@ TEST(TempTables, ColumnDefinitionsAndValueItems) {
 TEST(Settings, IniValuesKeepTheRestOfTheFile) {
   std::string dir = talvex::testing::NewTempFolder("ini");
   std::string path = dir + "/host.ini";
-  std::ofstream(path) << "; host settings\r\n[Other]\r\nKeep=1\r\n[frmMain]\r\nWidth1 =  1200  \r\n";
+  std::ofstream(path)
+      << "; host settings\r\n[Other]\r\nKeep=1\r\n[frmMain]\r\nWidth1 =  1200  \r\n";
   EXPECT_EQ(ReadIniValue("frmMain", "Width1", "0", path), "1200");
   EXPECT_EQ(ReadIniValue("frmMain", "Missing", "0", path), "0");
   EXPECT_EQ(ReadIniValue("frmMain", "Missing", "", path), "");
@@ -128,7 +129,8 @@ TEST_F(WithSampleDb, ListFillsAndMoves) {
   auto& list = f.Add<ListBox>("List1", 0);
   auto& chosen = f.Add<ListBox>("List1", 1);
   auto& combo = f.Add<ComboBox>("cmb");
-  FillListFromStatement(conn(), "Select Supplier_ID,ShortName,Name From m_Supplier Order By Supplier_ID", list);
+  FillListFromStatement(
+      conn(), "Select Supplier_ID,ShortName,Name From m_Supplier Order By Supplier_ID", list);
   ASSERT_GT(list.ListCount(), 30);
   EXPECT_EQ(list.List(0), "S001\t华纺布业");
   FillComboFromTable(conn(), combo, "DictWorkShop", "WorkShop");
@@ -178,7 +180,8 @@ TEST_F(WithSampleDb, RemarkTitlesAndFieldCounts) {
   EXPECT_EQ(RemarkTitle(fab, 10), "产地");
   EXPECT_EQ(GetRemarkTitles(conn(), "O02").RecordCount(), 0);  // a class without a description
   EXPECT_EQ(GetRemarkTitles(conn(), "NONE").RecordCount(), 0);
-  EXPECT_EQ(GetRemarkTitles(conn(), "T'05").RecordCount(), 0);  // a quote in a class number is harmless
+  EXPECT_EQ(GetRemarkTitles(conn(), "T'05").RecordCount(),
+            0);  // a quote in a class number is harmless
   std::string code;
   EXPECT_EQ(GetRemarkFieldCount(conn(), "'T01','P01'", code), 5);
   EXPECT_EQ(code, "TRM");

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "util/error.h"
 #include "db/connection.h"
 #include "db/odbc/odbc_connection.h"
 #include "db/tsql/select_into.h"
 #include "support/sample_fixture.h"
+#include "util/error.h"
 
 using namespace talvex;
 using db::Value;

@@ -7,13 +7,13 @@
 #include <filesystem>
 #include <fstream>
 
-#include "util/atomic_file.h"
-#include "util/error.h"
-#include "util/text.h"
 #include "db/connection.h"
 #include "db/recordset.h"
 #include "db/value.h"
 #include "support/sample_fixture.h"
+#include "util/atomic_file.h"
+#include "util/error.h"
+#include "util/text.h"
 
 using namespace talvex;
 namespace fs = std::filesystem;

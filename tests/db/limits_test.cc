@@ -4,9 +4,9 @@
 #include <future>
 #include <thread>
 
-#include "util/error.h"
 #include "db/connection.h"
 #include "support/sample_fixture.h"
+#include "util/error.h"
 
 using namespace talvex;
 

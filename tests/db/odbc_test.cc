@@ -2,10 +2,10 @@
 // backend on the same sample database.
 #include <gtest/gtest.h>
 
-#include "util/error.h"
 #include "db/connection.h"
 #include "db/odbc/odbc_connection.h"
 #include "support/sample_fixture.h"
+#include "util/error.h"
 
 using namespace talvex;
 
@@ -36,7 +36,8 @@ TEST(Odbc, SameRowsAndTypesAsTheEmbeddedDatabase) {
   auto embedded = db::OpenSqlite(path);
   const char* statements[] = {
       "Select SysDate = Convert(Varchar(10), getdate(), 120)",
-      "SELECT (COUNT(Size_Class)) AS Num, size_class From dbo.DictSize GROUP BY size_class order by "
+      "SELECT (COUNT(Size_Class)) AS Num, size_class From dbo.DictSize GROUP BY size_class order "
+      "by "
       "Num desc",
       "Select A.* From DictFieldDesc A,m_Material_No B Where B.Material_No='f01' And "
       "B.RemarkCode=A.DescField",
@@ -48,7 +49,8 @@ TEST(Odbc, SameRowsAndTypesAsTheEmbeddedDatabase) {
       "B.Supplier_ID Order By A.Po_No",
       // The purchase-order query as the window finishes it.
       "Select Distinct  Z.Remarks,X.PO_NO,X.F1,X.F2,X.F3,Sum(IsNull(X.QUANTITY,0)) As QUANTITY,"
-      "Sum(IsNull(X.AMOUNT,0)) As AMOUNT,POSTED = Case When X.Posted = 1 Then '已审核' Else '未审核' "
+      "Sum(IsNull(X.AMOUNT,0)) As AMOUNT,POSTED = Case When X.Posted = 1 Then '已审核' Else "
+      "'未审核' "
       "End ,X.MATERIAL_NO,X.CREATEDATE FROM v_Po_Sea X,v_Material_A Y,v_DictFieldRemarks Z Where  "
       "X.Supplier_ID In ('S001','S002','S003') And X.Material_ID=Y.Material_ID And "
       "Y.RemarkCode=Z.DescField   Group By Z.Remarks,X.PO_NO,X.F1,X.F2,X.F3,X.POSTED ,"
@@ -68,7 +70,8 @@ TEST(Odbc, TemporaryTablesSelectIntoAndTransactionsOnOneConnection) {
   auto conn = db::OpenOdbc(db::SqliteOdbcConnectionString(talvex::testing::FreshSampleDbPath()));
   std::string spid = conn->Open("Select @@SPID").Get(0).AsText();
   std::string t = "##A" + spid + "120000";
-  EXPECT_EQ(conn->Open("Select * From tempdb..sysObjects Where [Name]='" + t + "'").RecordCount(), 0);
+  EXPECT_EQ(conn->Open("Select * From tempdb..sysObjects Where [Name]='" + t + "'").RecordCount(),
+            0);
   conn->Execute("Create Table " + t + " (Material_ID Int);");
   conn->BeginTrans();
   conn->Execute("Insert Into " + t + "(Material_ID) Values(1)");
@@ -78,15 +81,18 @@ TEST(Odbc, TemporaryTablesSelectIntoAndTransactionsOnOneConnection) {
   conn->Execute("Insert Into " + t + "(Material_ID) Values(3)");
   conn->RollbackTrans();
   EXPECT_EQ(conn->Open("Select * From " + t).RecordCount(), 2);
-  EXPECT_EQ(conn->Open("Select * From tempdb..sysObjects Where [Name]='" + t + "'").RecordCount(), 1);
-  long n = conn->Execute("Select Prod_No,ColorID,Long,Sum(IsNull(S1,0)+IsNull(S2,0)) As Quantity "
-                         "Into ##T2 From ProdAdd Group By Prod_No,ColorID,Long");
+  EXPECT_EQ(conn->Open("Select * From tempdb..sysObjects Where [Name]='" + t + "'").RecordCount(),
+            1);
+  long n = conn->Execute(
+      "Select Prod_No,ColorID,Long,Sum(IsNull(S1,0)+IsNull(S2,0)) As Quantity "
+      "Into ##T2 From ProdAdd Group By Prod_No,ColorID,Long");
   EXPECT_GT(n, 0);
   db::Recordset rs = conn->Open("Select * From ##T2");
   EXPECT_EQ(rs.RecordCount(), n);
   EXPECT_EQ(rs.Field(3).type, db::adNumeric);
   conn->Execute("Drop Table " + t);
-  EXPECT_EQ(conn->Open("Select * From tempdb..sysObjects Where [Name]='" + t + "'").RecordCount(), 0);
+  EXPECT_EQ(conn->Open("Select * From tempdb..sysObjects Where [Name]='" + t + "'").RecordCount(),
+            0);
 }
 
 TEST(Odbc, ClearErrorsWithoutPasswords) {

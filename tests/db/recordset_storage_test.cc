@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "util/text.h"
 #include "db/recordset.h"
+#include "util/text.h"
 
 using namespace talvex::db;
 

@@ -1,3 +1,5 @@
+#include "db/recordset.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,7 +9,6 @@
 #include <fstream>
 
 #include "util/error.h"
-#include "db/recordset.h"
 
 using namespace talvex::db;
 namespace fs = std::filesystem;
@@ -102,8 +103,8 @@ TEST(Recordset, ClonesShareRowsButNotCursorsFiltersOrSorts) {
   EXPECT_EQ(clone.RecordCount(), 3);
   clone.SetSort("ShowIndex DESC");
   EXPECT_EQ(Names(clone), (std::vector<std::string>{"Po_No", "Quantity", "Amount"}));
-  EXPECT_EQ(Names(rs), (std::vector<std::string>{"Po_No", "Supplier_ID", "Quantity", "O'Brien",
-                                                 "Amount"}));
+  EXPECT_EQ(Names(rs),
+            (std::vector<std::string>{"Po_No", "Supplier_ID", "Quantity", "O'Brien", "Amount"}));
   // Deleting through one clone removes the row for all.
   rs.MoveFirst();
   rs.Delete();

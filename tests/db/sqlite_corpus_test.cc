@@ -6,8 +6,8 @@
 #include <ctime>
 #include <filesystem>
 
-#include "util/error.h"
 #include "db/connection.h"
+#include "util/error.h"
 
 using namespace talvex::db;
 namespace fs = std::filesystem;
@@ -137,7 +137,8 @@ TEST_F(Corpus, StatementsGiveTheServersRows) {
        "Convert(Char(10),Add_Date,120) As 输入日期 From m_Material_NO Where 1=1 And [Type]='面料' "
        "And Material_No Like '%a%'",
        {"FAB|面料|否|2026-01-05"}},
-      {"Select A.Prod_No + '-' + JO As K, S1 + S2 As T, S1 + 1.5 As U From Prod A Inner Join ProdAdd "
+      {"Select A.Prod_No + '-' + JO As K, S1 + S2 As T, S1 + 1.5 As U From Prod A Inner Join "
+       "ProdAdd "
        "B On A.Prod_No = B.Prod_No Order By S1",
        {"P1-JO1|NULL|2.5", "P2-JO2|10|6.5", "P1-JO1|30|11.5"}},
       {"Select Cast(S1 As varchar) + 'pcs' As C From ProdAdd Where S2 Is Null", {"1pcs"}},
@@ -202,10 +203,14 @@ TEST_F(Corpus, FieldTypesAreThoseTheServerGives) {
     const char* name;
     int type;
     int64_t size;
-  } want[] = {{"Po_No", adVarChar, 20},   {"Quantity", adNumeric, 19},
-              {"Price", adCurrency, 8},   {"Posted", adBoolean, 2},
-              {"CreateDate", adDBTimeStamp, 16}, {"D", adVarChar, 10},
-              {"S", adNumeric, 19},      {"R", adVarChar, 6},
+  } want[] = {{"Po_No", adVarChar, 20},
+              {"Quantity", adNumeric, 19},
+              {"Price", adCurrency, 8},
+              {"Posted", adBoolean, 2},
+              {"CreateDate", adDBTimeStamp, 16},
+              {"D", adVarChar, 10},
+              {"S", adNumeric, 19},
+              {"R", adVarChar, 6},
               {"Material_ID", adInteger, 4}};
   ASSERT_EQ(rs.FieldCount(), 9);
   for (int i = 0; i < 9; ++i) {
@@ -252,7 +257,9 @@ TEST_F(Corpus, TemporaryTablesLiveForTheConnection) {
   EXPECT_EQ(Rows(conn_->Open("Select * From tempdb..sysObjects Where [Name]='" + t + "'")).size(),
             1u);
   EXPECT_EQ(Rows(conn_->Open("Select Po_No, Quantity From v_Po_Sea X Where X.Material_ID In "
-                             "(Select Material_ID From " + t + ") And X.Po_No='PO-001' Order By "
+                             "(Select Material_ID From " +
+                             t +
+                             ") And X.Po_No='PO-001' Order By "
                              "Quantity")),
             (std::vector<std::string>{"PO-001|10.5", "PO-001|100"}));
   // Ordinary tables are found in sysObjects, temporary ones are not.
@@ -265,7 +272,8 @@ TEST_F(Corpus, TemporaryTablesLiveForTheConnection) {
   conn_->RollbackTrans();
   EXPECT_EQ(conn_->Open("Select * From " + t).RecordCount(), 2);
   conn_->Execute("Drop Table " + t);
-  EXPECT_TRUE(Rows(conn_->Open("Select * From tempdb..sysObjects Where [Name]='" + t + "'")).empty());
+  EXPECT_TRUE(
+      Rows(conn_->Open("Select * From tempdb..sysObjects Where [Name]='" + t + "'")).empty());
   // Another connection does not see this connection's tables.
   conn_->Execute("Create Table ##B1 (A Int)");
   auto other = OpenSqlite(path_);
@@ -278,15 +286,17 @@ TEST_F(Corpus, ProductionOrderTablesSelectIntoAlterAndUpdateFrom) {
       "'未审核' End,ISNULL(S1,0) AS S1,ISNULL(S2,0) AS S2";
   const std::string from = " FROM Prod A INNER JOIN ProdAdd B ON A.Prod_No = B.Prod_No";
   EXPECT_EQ(conn_->Execute(base + " Into ##T1" + from + " Where A.Prod_No In ('P1','P2')"), 3);
-  conn_->Execute("Select Prod_No,ColorID,Long,Sum(IsNull(Quantity,0)) As Quantity Into ##T2 From (" +
-                 base + ",(ISNULL(S1,0)+ISNULL(S2,0)) As Quantity" + from +
-                 ") A Where 1=1 Group By Prod_No,ColorID,Long");
+  conn_->Execute(
+      "Select Prod_No,ColorID,Long,Sum(IsNull(Quantity,0)) As Quantity Into ##T2 From (" + base +
+      ",(ISNULL(S1,0)+ISNULL(S2,0)) As Quantity" + from +
+      ") A Where 1=1 Group By Prod_No,ColorID,Long");
   conn_->Execute("Alter Table ##T1 Add Quantity  Numeric (24,8)  Null");
-  conn_->Execute("Update ##T1 Set Quantity=Z.Quantity From ##T2 Z Where ##T1.Prod_No=Z.Prod_No "
-                 "AND ##T1.ColorID=Z.ColorID AND ##T1.Long=Z.Long ");
+  conn_->Execute(
+      "Update ##T1 Set Quantity=Z.Quantity From ##T2 Z Where ##T1.Prod_No=Z.Prod_No "
+      "AND ##T1.ColorID=Z.ColorID AND ##T1.Long=Z.Long ");
   Recordset rs = conn_->Open("Select PROD_NO,POSTED,S1,QUANTITY FROM ##T1 X Order By S1");
-  EXPECT_EQ(Rows(rs), (std::vector<std::string>{"P1|已审核|1|31", "P2|未审核|5|10",
-                                                "P1|已审核|10|31"}));
+  EXPECT_EQ(Rows(rs),
+            (std::vector<std::string>{"P1|已审核|1|31", "P2|未审核|5|10", "P1|已审核|10|31"}));
   EXPECT_EQ(rs.Field(1).type, adVarChar);
   EXPECT_EQ(rs.Field(1).size, 6);  // code-page bytes
   EXPECT_EQ(rs.Field(2).type, adInteger);

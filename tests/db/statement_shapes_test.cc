@@ -25,8 +25,8 @@ TEST(StatementShapes, ListAndLookupStatementsRunOnTheSampleDatabase) {
        {"PO_NO", "Self_NO", "CreateDate", "ArriveDate", "Supplier"}},
       {"Select A.PriceSet_No,IsNull(A.HandNO,'') As HandNO,Convert(Varchar(10),A.OpenDate,120) As "
        "OpenDate,lTrim(rTrim(IsNull(A.Supplier_ID,'')))+lTrim(IsNull(B.ShortName,'')) As "
-       "Supplier_ID From PriceSet A,m_Supplier B Where 1=1" + C +
-           " And A.Supplier_ID=B.Supplier_ID Order By PriceSet_No",
+       "Supplier_ID From PriceSet A,m_Supplier B Where 1=1" +
+           C + " And A.Supplier_ID=B.Supplier_ID Order By PriceSet_No",
        {"PriceSet_No", "HandNO", "OpenDate", "Supplier_ID"}},
       {"Select MatchOut_NO,Self_NO,Convert(Varchar(10),Add_Date,120) As Add_Date From MatchOut "
        "Where 1=1 Order By MatchOut_No",
@@ -44,7 +44,8 @@ TEST(StatementShapes, ListAndLookupStatementsRunOnTheSampleDatabase) {
        "Order By ma_Stk_Chk_Data_No",
        {"ma_Stk_Chk_Data_No", "HandNo", "Chk_Date", "Chk_No", "Store_ID"}},
       {"Select A.MachiningComposingID,A.MachiningTypeID,Convert(Varchar(10),A.AddDate,120) As "
-       "AddDate,Cast(A.MachiningCycle As varchar) As MachiningCycle From MachiningComposing A Inner "
+       "AddDate,Cast(A.MachiningCycle As varchar) As MachiningCycle From MachiningComposing A "
+       "Inner "
        "Join MachiningComposingSub B On A.MachiningComposingID=B.MachiningComposingID Where 1=1 "
        "Order By A.MachiningComposingID",
        {"MachiningComposingID", "MachiningTypeID", "AddDate", "MachiningCycle"}},
@@ -73,7 +74,8 @@ TEST(StatementShapes, ListAndLookupStatementsRunOnTheSampleDatabase) {
        {"Country", "ShortName"}},
       {"SELECT Goods_No,Goods_Name FROM Goods ORDER BY Goods_No", {"Goods_No", "Goods_Name"}},
       {"SELECT * From DictNewold", {"Newold"}},
-      {"Select Unitcode,PurUnit,HLUnit,Formula From m_Unit", {"Unitcode", "PurUnit", "HLUnit", "Formula"}},
+      {"Select Unitcode,PurUnit,HLUnit,Formula From m_Unit",
+       {"Unitcode", "PurUnit", "HLUnit", "Formula"}},
       {"Select A.* From DictFieldDesc A,m_Material_No B Where B.Material_No='T01' And "
        "B.RemarkCode=A.DescField",
        {"DescField", "Remarks", "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10"}},
@@ -83,13 +85,18 @@ TEST(StatementShapes, ListAndLookupStatementsRunOnTheSampleDatabase) {
     db::Recordset rs = conn->Open(c.sql);
     EXPECT_GT(rs.RecordCount(), 0);
     ASSERT_GE(rs.FieldCount(), static_cast<int>(c.fields.size()));
-    for (size_t i = 0; i < c.fields.size(); ++i) EXPECT_EQ(rs.Field(static_cast<int>(i)).name, c.fields[i]);
+    for (size_t i = 0; i < c.fields.size(); ++i)
+      EXPECT_EQ(rs.Field(static_cast<int>(i)).name, c.fields[i]);
   }
   // Document numbers fit the 16-unit first column of the lists.
   db::Recordset po = conn->Open("Select Max(Len(PO_NO)) From PO");
   EXPECT_LE(po.Get(0).AsInt(), 16);
   // A composition without lines is not listed.
-  EXPECT_EQ(conn->Open("Select Count(*) From MachiningComposing A Inner Join MachiningComposingSub B "
-                       "On A.MachiningComposingID=B.MachiningComposingID Where A.MachiningComposingID"
-                       "='ZC-EMPTY'").Get(0).AsInt(), 0);
+  EXPECT_EQ(
+      conn->Open("Select Count(*) From MachiningComposing A Inner Join MachiningComposingSub B "
+                 "On A.MachiningComposingID=B.MachiningComposingID Where A.MachiningComposingID"
+                 "='ZC-EMPTY'")
+          .Get(0)
+          .AsInt(),
+      0);
 }

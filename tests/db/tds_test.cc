@@ -6,7 +6,6 @@
 #include <future>
 #include <thread>
 
-#include "util/error.h"
 #include "common/settings.h"
 #include "db/connection.h"
 #include "db/odbc/odbc_connection.h"
@@ -16,6 +15,7 @@
 #include "query/catalog.h"
 #include "query/query_form.h"
 #include "support/sample_fixture.h"
+#include "util/error.h"
 
 using namespace talvex;
 using talvex::testing::TdsColumn;

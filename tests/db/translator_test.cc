@@ -1,8 +1,9 @@
+#include "db/tsql/translator.h"
+
 #include <gtest/gtest.h>
 
-#include "util/error.h"
-#include "db/tsql/translator.h"
 #include "db/value.h"
+#include "util/error.h"
 
 using namespace talvex::db;
 using tsql::TranslateToText;

@@ -14,8 +14,13 @@ TEST(Value, PlainNumbersAndLeadingNumbers) {
   struct Case {
     double in;
     const char* out;
-  } cases[] = {{12.50, "12.5"}, {3, "3"}, {-0.25, "-0.25"}, {0, "0"},
-               {1234567.125, "1234567.125"}, {1e20, "100000000000000000000"}, {0.1 + 0.2, "0.3"}};
+  } cases[] = {{12.50, "12.5"},
+               {3, "3"},
+               {-0.25, "-0.25"},
+               {0, "0"},
+               {1234567.125, "1234567.125"},
+               {1e20, "100000000000000000000"},
+               {0.1 + 0.2, "0.3"}};
   for (const auto& c : cases) EXPECT_EQ(FormatPlainNumber(c.in), c.out) << c.in;
 
   EXPECT_DOUBLE_EQ(LeadingNumber("12.50kg"), 12.5);

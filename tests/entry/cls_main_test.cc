@@ -1,11 +1,12 @@
+#include "entry/cls_main.h"
+
 #include <gtest/gtest.h>
 
-#include "util/error.h"
-#include "entry/cls_main.h"
 #include "entry/host_context.h"
 #include "forms/form.h"
 #include "forms/headless_ui.h"
 #include "support/sample_fixture.h"
+#include "util/error.h"
 
 using namespace talvex;
 
@@ -26,9 +27,8 @@ TEST(ClsMain, ShowQueryOpensAFreshWindowAndRefreshesTheHost) {
     auto& p = static_cast<Probe&>(f);
     shown.push_back(p.context.parent_name + "|" + p.context.ini_file_name);
   };
-  RegisterQueryWindow(queryMaterialNo, [](const WindowContext& c) {
-    return std::make_unique<Probe>(c);
-  });
+  RegisterQueryWindow(queryMaterialNo,
+                      [](const WindowContext& c) { return std::make_unique<Probe>(c); });
   auto conn = talvex::testing::OpenFreshSampleDb();
   clsMain m;
   m.Connect(conn);

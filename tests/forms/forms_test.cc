@@ -2,10 +2,10 @@
 
 #include <sstream>
 
-#include "util/error.h"
 #include "forms/headless_ui.h"
 #include "forms/script.h"
 #include "forms/test_forms.h"
+#include "util/error.h"
 
 using namespace talvex;
 using namespace talvex::forms;
@@ -176,8 +176,7 @@ close
   EXPECT_EQ(f.cmbType->Text(), "辅料");
   EXPECT_EQ(f.Get<CheckBox>("chkSelect", 2).Value(), 1);
   EXPECT_FALSE(f.answered_yes);
-  EXPECT_EQ(out.str(),
-            "header\n*A\n*B\nSelect * From v_Material Where Name Like '%梭织 面料%'\n");
+  EXPECT_EQ(out.str(), "header\n*A\n*B\nSelect * From v_Material Where Name Like '%梭织 面料%'\n");
 
   // A failing command names its line.
   HeadlessUi ui2;

@@ -4,9 +4,9 @@
 
 #include <sstream>
 
-#include "util/error.h"
 #include "forms/headless_ui.h"
 #include "forms/test_forms.h"
+#include "util/error.h"
 
 using namespace talvex;
 using namespace talvex::forms;

@@ -8,17 +8,17 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QStyleOptionViewItem>
 #include <QTabBar>
 #include <QTableView>
-#include <QStyleOptionViewItem>
 #include <QTest>
 #include <QTreeView>
 
 #include "forms/test_forms.h"
-#include "rules/csql.h"
-#include "rules/ctl_rules_of_sea.h"
 #include "qt/form_view.h"
 #include "qt/qt_ui.h"
+#include "rules/csql.h"
+#include "rules/ctl_rules_of_sea.h"
 #include "support/sample_fixture.h"
 
 using namespace talvex;
@@ -123,7 +123,8 @@ TEST(QtView, ListSelectionAndGridCells) {
   auto* table = WidgetFor<QTableView>(view, "DBGrid");
   ASSERT_NE(table, nullptr);
   EXPECT_EQ(table->model()->rowCount(), 3);  // rows below the fixed row
-  EXPECT_EQ(table->model()->headerData(1, Qt::Horizontal).toString(), QString::fromUtf8("采购单号"));
+  EXPECT_EQ(table->model()->headerData(1, Qt::Horizontal).toString(),
+            QString::fromUtf8("采购单号"));
   EXPECT_TRUE(table->isColumnHidden(2));
   table->setCurrentIndex(table->model()->index(1, 1));
   EXPECT_EQ(grid.Row(), 2);
@@ -191,8 +192,8 @@ TEST(QtView, ClosingAViewWithAFilledComboCallsNothingBack) {
 }
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen"
-                                                                   : qgetenv("QT_QPA_PLATFORM"));
+  qputenv("QT_QPA_PLATFORM",
+          qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

@@ -8,7 +8,6 @@
 
 #include "common/conditions.h"
 #include "common/settings.h"
-#include "util/text.h"
 #include "entry/cls_main.h"
 #include "entry/host_context.h"
 #include "forms/headless_ui.h"
@@ -20,6 +19,7 @@
 #include "result/result_grid.h"
 #include "support/sample_fixture.h"
 #include "support/xlsx_reader.h"
+#include "util/text.h"
 
 using namespace talvex;
 using namespace talvex::forms;
@@ -106,11 +106,13 @@ TEST_F(Windows, WorkedExamplesGiveTheExactTexts) {
   EXPECT_FALSE(g->MaterialNoAdded());
   std::string f10 = "X.F1,X.F2,X.F3,X.F4,X.F5,X.F6,X.F7,X.F8,X.F9,X.F10";
   std::string finished = FinishStatement(sql, false);
-  EXPECT_TRUE(finished.starts_with("Select Distinct  Z.Remarks,X.PO_NO," + f10 + ",Sum(")) << finished;
+  EXPECT_TRUE(finished.starts_with("Select Distinct  Z.Remarks,X.PO_NO," + f10 + ",Sum("))
+      << finished;
   EXPECT_NE(finished.find("Group By Z.Remarks,X.PO_NO," + f10 + ",X.POSTED"), std::string::npos);
   // Ordered by the output columns: the sum and the posted text by their names.
   std::string ordered = FinishStatement(sql, true);
-  EXPECT_TRUE(ordered.ends_with(" Order By Z.Remarks,X.PO_NO," + f10 + ",QUANTITY,POSTED,X.MATERIAL_NO"))
+  EXPECT_TRUE(
+      ordered.ends_with(" Order By Z.Remarks,X.PO_NO," + f10 + ",QUANTITY,POSTED,X.MATERIAL_NO"))
       << ordered;
 }
 
@@ -176,8 +178,8 @@ TEST_F(Windows, CatalogueFactsPerWindow) {
     EXPECT_EQ(f->SSTab1().TabCaption(f->SSTab1().Tabs() - 1), "输出结果");
     // Every chosen list gets one entry; the fragments come in the window's order.
     const DocWindow& window = f->window();
-    for (PageKind p : {PageKind::Supplier, PageKind::Document, PageKind::PurchaseOrder,
-                       PageKind::Prod}) {
+    for (PageKind p :
+         {PageKind::Supplier, PageKind::Document, PageKind::PurchaseOrder, PageKind::Prod}) {
       if (ListBox* l = f->ChosenList(p)) {
         if (p == PageKind::Supplier) {
           l->AddItem("S001\t华纺布业");
@@ -195,29 +197,40 @@ TEST_F(Windows, CatalogueFactsPerWindow) {
     Choose(*f, {f->ctlRules().lstSrc().List(0)});
     std::string sql = *f->GetSQL();
     EXPECT_NE(sql.find(std::string(" FROM ") + r.view + " X,v_Material_A Y,v_DictFieldRemarks Z"),
-              std::string::npos) << sql;
+              std::string::npos)
+        << sql;
     size_t last = 0;
     for (PageKind p : window.fragments) {
       std::string piece;
       switch (p) {
-        case PageKind::Supplier: piece = "X.Supplier_ID In ('S001')"; break;
-        case PageKind::Document: piece = std::string("X.") + window.key + " In ('DOC-1')"; break;
-        case PageKind::PurchaseOrder: piece = "X.Po_No In ('DOC-1')"; break;
-        case PageKind::Material: piece = "X.Material_ID In (Select Material_ID From ##A"; break;
+        case PageKind::Supplier:
+          piece = "X.Supplier_ID In ('S001')";
+          break;
+        case PageKind::Document:
+          piece = std::string("X.") + window.key + " In ('DOC-1')";
+          break;
+        case PageKind::PurchaseOrder:
+          piece = "X.Po_No In ('DOC-1')";
+          break;
+        case PageKind::Material:
+          piece = "X.Material_ID In (Select Material_ID From ##A";
+          break;
         case PageKind::Prod:
           piece = r.number == queryMachinOrder
                       ? "X.MachiningDictateID In(Select Distinct MachiningDictateID From "
                         "MachiningDictateProd Where Prod_No In ('DOC-1'))"
                       : "X.Prod_No In ('DOC-1')";
           break;
-        default: break;
+        default:
+          break;
       }
       size_t at = sql.find(piece);
       EXPECT_NE(at, std::string::npos) << piece << "\n" << sql;
       EXPECT_GE(at, last) << piece;
       last = at;
     }
-    EXPECT_NE(sql.find("X.Material_ID=Y.Material_ID And Y.RemarkCode=Z.DescField"), std::string::npos);
+    EXPECT_NE(sql.find("X.Material_ID=Y.Material_ID And Y.RemarkCode=Z.DescField"),
+              std::string::npos);
     EXPECT_NO_THROW(conn().Open(FinishStatement(sql, false))) << sql;
   }
 }
@@ -351,7 +364,8 @@ TEST_F(Windows, ZoomAndExportWorkOnTheLastResult) {
   ui.on_show = [&](Form& form) {
     shown.push_back(form.name());
     auto& g = form.Get<Grid>("grdView");
-    captions = {g.TextMatrix(0, g.ColIndex("PO_NO")), std::to_string(g.ColWidth(g.ColIndex("Remarks"))),
+    captions = {g.TextMatrix(0, g.ColIndex("PO_NO")),
+                std::to_string(g.ColWidth(g.ColIndex("Remarks"))),
                 g.TextMatrix(0, g.ColIndex("F1"))};
   };
   // Before any query both do nothing and say nothing.
@@ -367,11 +381,12 @@ TEST_F(Windows, ZoomAndExportWorkOnTheLastResult) {
   const ResultState& r = f->Result();
   zoom.UserClickButton(0);
   ASSERT_EQ(shown, std::vector<std::string>{"frmSearchPreView"});
-  std::string f1 = conn()
-                       .Open("Select A.F1 From DictFieldDesc A,m_Material_No B Where B.Material_No='" +
-                             r.RowMaterialNos[1] + "' And B.RemarkCode=A.DescField")
-                       .Get(0)
-                       .AsText();
+  std::string f1 =
+      conn()
+          .Open("Select A.F1 From DictFieldDesc A,m_Material_No B Where B.Material_No='" +
+                r.RowMaterialNos[1] + "' And B.RemarkCode=A.DescField")
+          .Get(0)
+          .AsText();
   EXPECT_EQ(captions, (std::vector<std::string>{"采购单号", "0", f1}));
 
   excel.UserPress();
@@ -405,9 +420,11 @@ TEST_F(Windows, ZoomAndExportWorkOnTheLastResult) {
 }
 
 TEST_F(Windows, ExportGroupOrderFollowsTheStatement) {
-  conn().Execute("Create Table T3 (Remarks varchar(10), PO_NO varchar(10), Material_No varchar(15))");
+  conn().Execute(
+      "Create Table T3 (Remarks varchar(10), PO_NO varchar(10), Material_No varchar(15))");
   conn().Execute("Insert Into T3 Values ('B','1','F01'),('A','2','T01'),('B','3','F01')");
-  db::Recordset rules = conn().Open("Select 'PO_NO' As ColumnName, '单号' As Caption, 1 As Visible, 0 As Width");
+  db::Recordset rules =
+      conn().Open("Select 'PO_NO' As ColumnName, '单号' As Caption, 1 As Visible, 0 As Width");
   auto run = [&](const std::string& sql) {
     db::Recordset rs = conn().Open(sql);
     Form form("f");
@@ -494,12 +511,11 @@ TEST_F(Windows, EveryWindowWritesTheRecordedStatements) {
   std::ostringstream out;
   ScriptDriver driver(script, ui, out);
   std::vector<std::unique_ptr<QueryForm>> opened;
-  driver.AddCommand({"open", "N", "opens document window N", ScriptCommand::Scope::kHost,
-                     [&](ScriptLine& l) {
-                       opened.push_back(std::make_unique<QueryForm>(
-                           *FindDocumentWindow(l.Number(1)), ctx));
-                       ui.ShowModal(*opened.back(), nullptr);
-                     }});
+  driver.AddCommand(
+      {"open", "N", "opens document window N", ScriptCommand::Scope::kHost, [&](ScriptLine& l) {
+         opened.push_back(std::make_unique<QueryForm>(*FindDocumentWindow(l.Number(1)), ctx));
+         ui.ShowModal(*opened.back(), nullptr);
+       }});
   ui.SetDriver(&driver);
   driver.Run();
   ui.SetDriver(nullptr);

@@ -1,7 +1,8 @@
+#include "result/cls_resize.h"
+
 #include <gtest/gtest.h>
 
 #include "forms/headless_ui.h"
-#include "result/cls_resize.h"
 
 using namespace talvex;
 using namespace talvex::forms;

@@ -8,10 +8,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "util/error.h"
 #include "forms/headless_ui.h"
 #include "support/sample_fixture.h"
 #include "support/xlsx_reader.h"
+#include "util/error.h"
 
 using namespace talvex;
 using talvex::testing::ReadXlsx;

@@ -6,14 +6,14 @@
 #include <filesystem>
 #include <fstream>
 
-#include "util/error.h"
-#include "util/text.h"
 #include "forms/form.h"
 #include "forms/headless_ui.h"
 #include "query/statement.h"
 #include "rules/csql.h"
 #include "rules/ctl_rules_of_sea.h"
 #include "support/sample_fixture.h"
+#include "util/error.h"
+#include "util/text.h"
 
 using namespace talvex;
 namespace fs = std::filesystem;

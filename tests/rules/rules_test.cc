@@ -2,13 +2,13 @@
 
 #include <filesystem>
 
-#include "util/error.h"
-#include "util/text.h"
 #include "forms/form.h"
 #include "forms/headless_ui.h"
 #include "rules/csql.h"
 #include "rules/ctl_rules_of_sea.h"
 #include "support/sample_fixture.h"
+#include "util/error.h"
+#include "util/text.h"
 
 using namespace talvex;
 namespace fs = std::filesystem;
@@ -111,8 +111,11 @@ TEST_F(ChooserTest, FirstLoadOffersVisibleRulesInCaptionOrderAndWritesTheFile) {
   EXPECT_TRUE(fs::exists(folder + "/POSearch.Dat"));
   auto& src = c->lstSrc();
   EXPECT_EQ(src.ListCount(),
-            connection->Open("Select Count(*) From ColumnRules Where TableName='POSearch' And "
-                                  "Visible=1").Get(0).AsInt());
+            connection
+                ->Open("Select Count(*) From ColumnRules Where TableName='POSearch' And "
+                       "Visible=1")
+                .Get(0)
+                .AsInt());
   for (int i = 1; i < src.ListCount(); ++i)
     EXPECT_LE(CompareTextNoCase(src.List(i - 1), src.List(i)), 0);
   EXPECT_EQ(c->lstDes().ListCount(), 0);

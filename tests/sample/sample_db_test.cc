@@ -1,13 +1,14 @@
+#include "sample_db.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <map>
 #include <set>
 
-#include "util/text.h"
 #include "db/connection.h"
-#include "sample_db.h"
 #include "support/sample_fixture.h"
+#include "util/text.h"
 
 using namespace talvex;
 using talvex::testing::OpenFreshSampleDb;
@@ -64,35 +65,53 @@ TEST(SampleDb, EveryTableAndViewAnswers) {
     EXPECT_GT(rs.RecordCount(), 0) << name;
   }
   // The objects the library names, as its statements spell them.
-  for (const char* name :
-       {"m_Supplier", "RightSupplier", "M_Material_NO", "DictFieldDesc", "v_Material", "v_Material_A",
-        "v_DictFieldRemarks", "Dictma_Type", "ColumnRules", "v_ProdWithGoods", "MachiningDictateProd",
-        "v_MachiningPays", "v_PMC_PAYS", "v_M_Supplier_Sea", "DictSize", "m_Store", "MachiningType",
-        "m_Unit", "DictPayItem", "DictPmc_PayType", "DictNewold", "V_POBACK_SEA", "V_MatchIn_SEA"}) {
+  for (const char* name : {"m_Supplier",
+                           "RightSupplier",
+                           "M_Material_NO",
+                           "DictFieldDesc",
+                           "v_Material",
+                           "v_Material_A",
+                           "v_DictFieldRemarks",
+                           "Dictma_Type",
+                           "ColumnRules",
+                           "v_ProdWithGoods",
+                           "MachiningDictateProd",
+                           "v_MachiningPays",
+                           "v_PMC_PAYS",
+                           "v_M_Supplier_Sea",
+                           "DictSize",
+                           "m_Store",
+                           "MachiningType",
+                           "m_Unit",
+                           "DictPayItem",
+                           "DictPmc_PayType",
+                           "DictNewold",
+                           "V_POBACK_SEA",
+                           "V_MatchIn_SEA"}) {
     EXPECT_NO_THROW(conn->Open(std::string("Select Top 1 * From ") + name)) << name;
   }
 }
 
 TEST(SampleDb, DocumentLinesJoinTheRemarkModelExceptTheEdgeRows) {
   auto conn = OpenFreshSampleDb();
-  const char* views[] = {"v_PriceSet_Sea", "v_Po_Sea", "V_MatchOut_SEA", "V_MatchIn_SEA",
-                         "v_POAccept_Sea", "V_POBACK_SEA", "v_Ma_Usher_Sea", "V_Ma_Back_Sea",
-                         "v_Ma_SwapOut_Sea", "v_Ma_Swap_In_Sea", "v_Ma_Stk_Chk_Sea",
-                         "v_Ma_Stock_Set_Sea", "v_MachComp_Sea", "V_MachiningDictate",
-                         "V_MachiningSend", "V_MachiningSendW", "V_MachiningBack",
-                         "V_MachiningBackW"};
+  const char* views[] = {"v_PriceSet_Sea",   "v_Po_Sea",           "V_MatchOut_SEA",
+                         "V_MatchIn_SEA",    "v_POAccept_Sea",     "V_POBACK_SEA",
+                         "v_Ma_Usher_Sea",   "V_Ma_Back_Sea",      "v_Ma_SwapOut_Sea",
+                         "v_Ma_Swap_In_Sea", "v_Ma_Stk_Chk_Sea",   "v_Ma_Stock_Set_Sea",
+                         "v_MachComp_Sea",   "V_MachiningDictate", "V_MachiningSend",
+                         "V_MachiningSendW", "V_MachiningBack",    "V_MachiningBackW"};
   for (const char* v : views) {
     std::string all = std::string("Select Count(*) From ") + v;
     std::string joined = std::string("Select Count(*) From ") + v +
                          " X,v_Material_A Y,v_DictFieldRemarks Z Where X.Material_ID=Y.Material_ID "
                          "And Y.RemarkCode=Z.DescField";
-    std::string edge = std::string("Select Count(*) From ") + v +
-                       " X Where X.Material_No In ('O02','X99')";
+    std::string edge =
+        std::string("Select Count(*) From ") + v + " X Where X.Material_No In ('O02','X99')";
     long n = conn->Open(all).Get(0).AsInt();
     EXPECT_GT(n, 0) << v;
     EXPECT_EQ(conn->Open(joined).Get(0).AsInt() + conn->Open(edge).Get(0).AsInt(), n) << v;
-    for (const char* col : {"Material_ID", "Material_No", "F1", "F10", "Quantity", "Amount",
-                            "Posted", "Prod_No"})
+    for (const char* col :
+         {"Material_ID", "Material_No", "F1", "F10", "Quantity", "Amount", "Posted", "Prod_No"})
       EXPECT_NO_THROW(conn->Open(std::string("Select X.") + col + " From " + v + " X Where 1=0"))
           << v << "." << col;
   }
@@ -102,10 +121,15 @@ TEST(SampleDb, DocumentLinesJoinTheRemarkModelExceptTheEdgeRows) {
       "Count(F9)+Count(F10) As N From DictFieldDesc Group By DescField Order By N"));
   EXPECT_EQ(counts, (std::vector<std::string>{"0", "3", "3", "5", "5", "10"}));
   EXPECT_EQ(conn->Open("Select Count(*) From m_Material_No A Where Not Exists (Select * From "
-                       "DictFieldDesc B Where B.DescField=A.RemarkCode)").Get(0).AsInt(), 1);
+                       "DictFieldDesc B Where B.DescField=A.RemarkCode)")
+                .Get(0)
+                .AsInt(),
+            1);
   // Edge values: a quote in a name, trailing blanks in a code, users with different rights.
-  EXPECT_EQ(conn->Open("Select Count(*) From m_Supplier Where ShortName Like '%''%'").Get(0).AsInt(), 1);
-  EXPECT_EQ(conn->Open("Select Count(*) From m_Supplier Where Supplier_ID Like '% '").Get(0).AsInt(), 1);
+  EXPECT_EQ(
+      conn->Open("Select Count(*) From m_Supplier Where ShortName Like '%''%'").Get(0).AsInt(), 1);
+  EXPECT_EQ(
+      conn->Open("Select Count(*) From m_Supplier Where Supplier_ID Like '% '").Get(0).AsInt(), 1);
   EXPECT_NE(conn->Open("Select Count(*) From RightSupplier Where UserNo='001'").Get(0).AsInt(),
             conn->Open("Select Count(*) From RightSupplier Where UserNo='002'").Get(0).AsInt());
   EXPECT_EQ(Column(conn->Open("Select Distinct IsNull(ProcType,-1) From MachiningSend Order By 1")),
@@ -115,17 +139,38 @@ TEST(SampleDb, DocumentLinesJoinTheRemarkModelExceptTheEdgeRows) {
 TEST(SampleDb, EveryRuleNameHasRulesAndItsViewHasTheirColumns) {
   auto conn = OpenFreshSampleDb();
   std::map<std::string, std::string> view_of = {
-      {"POSearch", "v_Po_Sea"}, {"POBSearch", "V_POBACK_SEA"}, {"SeleMaterial", "v_Material"},
-      {"Prod_Sea", "(Select A.*, B.ColorID, B.Long, B.S1, B.S2, B.S3, B.S4, B.S5, B.S6, B.S7, "
-                   "B.S8, B.S9, B.S10, 0 As Quantity From Prod A Inner Join ProdAdd B On "
-                   "A.Prod_No=B.Prod_No)"}};
-  const char* names[] = {"POSearch", "POBSearch", "v_POAccept_Sea", "V_MatchIn_SEA",
-                         "V_MatchOut_SEA", "v_PriceSet_Sea", "v_Ma_Stk_Chk_Sea",
-                         "v_Ma_Stock_Set_Sea", "v_Ma_Usher_Sea", "V_Ma_Back_Sea",
-                         "v_Ma_Swap_In_Sea", "v_Ma_SwapOut_Sea", "v_MachComp_Sea",
-                         "V_MachiningDictate", "V_MachiningSend", "V_MachiningSendW",
-                         "V_MachiningBack", "V_MachiningBackW", "Prod_Sea", "v_M_Supplier_Sea",
-                         "v_MachiningPays", "v_PMC_PAYS", "SeleMaterial", "m_Material_NO", "Goods"};
+      {"POSearch", "v_Po_Sea"},
+      {"POBSearch", "V_POBACK_SEA"},
+      {"SeleMaterial", "v_Material"},
+      {"Prod_Sea",
+       "(Select A.*, B.ColorID, B.Long, B.S1, B.S2, B.S3, B.S4, B.S5, B.S6, B.S7, "
+       "B.S8, B.S9, B.S10, 0 As Quantity From Prod A Inner Join ProdAdd B On "
+       "A.Prod_No=B.Prod_No)"}};
+  const char* names[] = {"POSearch",
+                         "POBSearch",
+                         "v_POAccept_Sea",
+                         "V_MatchIn_SEA",
+                         "V_MatchOut_SEA",
+                         "v_PriceSet_Sea",
+                         "v_Ma_Stk_Chk_Sea",
+                         "v_Ma_Stock_Set_Sea",
+                         "v_Ma_Usher_Sea",
+                         "V_Ma_Back_Sea",
+                         "v_Ma_Swap_In_Sea",
+                         "v_Ma_SwapOut_Sea",
+                         "v_MachComp_Sea",
+                         "V_MachiningDictate",
+                         "V_MachiningSend",
+                         "V_MachiningSendW",
+                         "V_MachiningBack",
+                         "V_MachiningBackW",
+                         "Prod_Sea",
+                         "v_M_Supplier_Sea",
+                         "v_MachiningPays",
+                         "v_PMC_PAYS",
+                         "SeleMaterial",
+                         "m_Material_NO",
+                         "Goods"};
   for (size_t n = 0; n < std::size(names); ++n) {
     const char* name = names[n];
     db::Recordset rules =
@@ -156,7 +201,9 @@ TEST(SampleDb, EveryRuleNameHasRulesAndItsViewHasTheirColumns) {
       EXPECT_TRUE(has_quantity) << name;
     }
   }
-  auto sele = Column(conn->Open("Select ColumnName From ColumnRules Where TableName='SeleMaterial'"));
+  auto sele =
+      Column(conn->Open("Select ColumnName From ColumnRules Where TableName='SeleMaterial'"));
   EXPECT_NE(std::find(sele.begin(), sele.end(), "Material_ID"), sele.end());
-  EXPECT_GT(conn->Open("Select Count(*) From ColumnRules Where IsNull(Visible,1)=0").Get(0).AsInt(), 0);
+  EXPECT_GT(conn->Open("Select Count(*) From ColumnRules Where IsNull(Visible,1)=0").Get(0).AsInt(),
+            0);
 }

@@ -13,10 +13,10 @@
 #include <string_view>
 #include <vector>
 
-#include "util/error.h"
-#include "util/text.h"
 #include "db/tsql/runner.h"
 #include "db/tsql/select_into.h"
+#include "util/error.h"
+#include "util/text.h"
 
 #ifndef TALVEX_SQLITE_EXT_PATH
 #define TALVEX_SQLITE_EXT_PATH ""
@@ -118,29 +118,45 @@ AdoOf MapSqlType(SQLSMALLINT sql_type, SQLULEN col_size, const std::string& type
   std::string tn = AsciiLower(type_name);
   auto sized = [&](int t) { return AdoOf{t, col_size > 0 ? static_cast<int64_t>(col_size) : 1}; };
   switch (sql_type) {
-    case SQL_CHAR: return sized(adChar);
-    case SQL_VARCHAR: return sized(adVarChar);
-    case SQL_LONGVARCHAR: return {adLongVarChar, 2147483647};
-    case SQL_WCHAR: return sized(adWChar);
-    case SQL_WVARCHAR: return sized(adVarWChar);
-    case SQL_WLONGVARCHAR: return {adLongVarWChar, 1073741823};
-    case SQL_INTEGER: return {adInteger, 4};
+    case SQL_CHAR:
+      return sized(adChar);
+    case SQL_VARCHAR:
+      return sized(adVarChar);
+    case SQL_LONGVARCHAR:
+      return {adLongVarChar, 2147483647};
+    case SQL_WCHAR:
+      return sized(adWChar);
+    case SQL_WVARCHAR:
+      return sized(adVarWChar);
+    case SQL_WLONGVARCHAR:
+      return {adLongVarWChar, 1073741823};
+    case SQL_INTEGER:
+      return {adInteger, 4};
     case SQL_SMALLINT:
-    case SQL_TINYINT: return {adSmallInt, 2};
-    case SQL_BIGINT: return {adBigInt, 8};
-    case SQL_BIT: return {adBoolean, 2};
-    case SQL_REAL: return {adSingle, 4};
+    case SQL_TINYINT:
+      return {adSmallInt, 2};
+    case SQL_BIGINT:
+      return {adBigInt, 8};
+    case SQL_BIT:
+      return {adBoolean, 2};
+    case SQL_REAL:
+      return {adSingle, 4};
     case SQL_FLOAT:
-    case SQL_DOUBLE: return {adDouble, 8};
+    case SQL_DOUBLE:
+      return {adDouble, 8};
     case SQL_DECIMAL:
     case SQL_NUMERIC:
       if (tn.find("money") != std::string::npos) return {adCurrency, 8};
       return {adNumeric, 19};
-    case SQL_TYPE_DATE: return {adDBDate, 6};
-    case SQL_TYPE_TIME: return {adDBTime, 6};
+    case SQL_TYPE_DATE:
+      return {adDBDate, 6};
+    case SQL_TYPE_TIME:
+      return {adDBTime, 6};
     case SQL_DATETIME:
-    case SQL_TYPE_TIMESTAMP: return {adDBTimeStamp, 16};
-    default: return sized(adVarChar);
+    case SQL_TYPE_TIMESTAMP:
+      return {adDBTimeStamp, 16};
+    default:
+      return sized(adVarChar);
   }
 }
 
@@ -633,8 +649,8 @@ class OdbcConnection : public Connection, private tsql::NativeBackend {
         // The SQLite driver names the declared type without its size, which it reports apart;
         // an expression has no declared type and is typed as the embedded database types it.
         tsql::TypeHint declared = tsql::HintFromDecl(type_name);
-        if (declared.ado_type && !IsTextType(declared.ado_type)) f.type = declared.ado_type,
-                                                                 f.size = declared.size;
+        if (declared.ado_type && !IsTextType(declared.ado_type))
+          f.type = declared.ado_type, f.size = declared.size;
         width_by_values[c - 1] = base.empty() && IsTextType(f.type);
       }
       if (hint && hint->unnamed) f.name.clear();

@@ -11,12 +11,12 @@
 #include <mutex>
 #include <optional>
 
-#include "util/error.h"
-#include "util/text.h"
 #include "db/connection.h"
 #include "db/sqlite/sqlite_support.h"
 #include "db/tsql/runner.h"
 #include "db/tsql/select_into.h"
+#include "util/error.h"
+#include "util/text.h"
 
 namespace talvex::db {
 
@@ -36,9 +36,12 @@ using StmtPtr = std::unique_ptr<sqlite3_stmt, StmtDeleter>;
 
 Value ReadColumn(sqlite3_stmt* st, int i) {
   switch (sqlite3_column_type(st, i)) {
-    case SQLITE_NULL: return Value();
-    case SQLITE_INTEGER: return Value(static_cast<long long>(sqlite3_column_int64(st, i)));
-    case SQLITE_FLOAT: return Value(sqlite3_column_double(st, i));
+    case SQLITE_NULL:
+      return Value();
+    case SQLITE_INTEGER:
+      return Value(static_cast<long long>(sqlite3_column_int64(st, i)));
+    case SQLITE_FLOAT:
+      return Value(sqlite3_column_double(st, i));
     default: {
       const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
       return Value(std::string(t ? t : "", static_cast<size_t>(sqlite3_column_bytes(st, i))));
@@ -179,9 +182,9 @@ bool Settled(const Value& v, int type) {
 class SqliteConnection : public Connection, private tsql::NativeBackend {
  public:
   SqliteConnection(const std::string& path, const Limits& limits) : path_(path), limits_(limits) {
-    int rc = sqlite3_open_v2(path.c_str(), &db_,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
+    int rc =
+        sqlite3_open_v2(path.c_str(), &db_,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
       std::string msg = db_ ? sqlite3_errmsg(db_) : "cannot open database";
       sqlite3_close(db_);
@@ -339,7 +342,7 @@ class SqliteConnection : public Connection, private tsql::NativeBackend {
       const char* decl = sqlite3_column_decltype(raw, i);
       const tsql::TypeHint* hint =
           st && st->hints_positional && i < static_cast<int>(st->hints.size()) ? &st->hints[i]
-                                                                              : nullptr;
+                                                                               : nullptr;
       if (hint && hint->unnamed) names[i] = "";
       if (hint && hint->ado_type) {
         types[i] = {hint->ado_type, hint->size};

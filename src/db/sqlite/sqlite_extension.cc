@@ -6,7 +6,7 @@
 
 extern "C" {
 __attribute__((visibility("default"))) int sqlite3_extension_init(sqlite3* db, char**,
-                                                                   const void*) {
+                                                                  const void*) {
   talvex::db::sqlite_support::Register(db);
   return SQLITE_OK;
 }

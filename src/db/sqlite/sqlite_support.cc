@@ -6,13 +6,13 @@
 #include <cctype>
 #include <cerrno>
 #include <cmath>
-#include <new>
 #include <cstring>
 #include <ctime>
+#include <new>
 #include <string>
 
-#include "util/text.h"
 #include "db/value.h"
+#include "util/text.h"
 
 namespace talvex::db::sqlite_support {
 
@@ -82,8 +82,8 @@ void ConversionFailed(sqlite3_context* ctx, const std::string& text, const std::
 }
 
 void Overflow(sqlite3_context* ctx, const std::string& type) {
-  std::string m = "Arithmetic overflow error converting expression to data type " +
-                  ServerTypeName(type) + ".";
+  std::string m =
+      "Arithmetic overflow error converting expression to data type " + ServerTypeName(type) + ".";
   sqlite3_result_error(ctx, m.c_str(), -1);
 }
 
@@ -100,8 +100,10 @@ void Guarded(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 }
 
 void ResultNumber(sqlite3_context* ctx, double d, bool integral) {
-  if (integral && std::fabs(d) < 9.2e18) sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(d));
-  else sqlite3_result_double(ctx, d);
+  if (integral && std::fabs(d) < 9.2e18)
+    sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(d));
+  else
+    sqlite3_result_double(ctx, d);
 }
 
 void Add(sqlite3_context* ctx, int, sqlite3_value** argv) {
@@ -120,7 +122,7 @@ void Add(sqlite3_context* ctx, int, sqlite3_value** argv) {
       else
         sqlite3_result_int64(ctx, r);
     } else
-      
+
       sqlite3_result_double(ctx, sqlite3_value_double(argv[0]) + sqlite3_value_double(argv[1]));
     return;
   }
@@ -129,8 +131,10 @@ void Add(sqlite3_context* ctx, int, sqlite3_value** argv) {
     double x, y;
     std::string other = TextOf(na ? argv[1] : argv[0]);
     if (TextAsNumber(other, na ? &y : &x)) {
-      if (na) x = sqlite3_value_double(argv[0]);
-      else y = sqlite3_value_double(argv[1]);
+      if (na)
+        x = sqlite3_value_double(argv[0]);
+      else
+        y = sqlite3_value_double(argv[1]);
       bool integral = (na ? ta : tb) == SQLITE_INTEGER && std::floor(na ? y : x) == (na ? y : x);
       ResultNumber(ctx, x + y, integral);
       return;
@@ -146,11 +150,19 @@ void Add(sqlite3_context* ctx, int, sqlite3_value** argv) {
 std::string FormatDateStyle(const DateTime& d, int style) {
   char b[32];
   switch (style) {
-    case 112: std::snprintf(b, sizeof b, "%04d%02d%02d", d.year, d.month, d.day); return b;
-    case 23: return d.FormatDate();
-    case 108: std::snprintf(b, sizeof b, "%02d:%02d:%02d", d.hour, d.minute, d.second); return b;
-    case 111: std::snprintf(b, sizeof b, "%04d/%02d/%02d", d.year, d.month, d.day); return b;
-    default: return d.Format();  // 120, 20, 121 and the rest: "YYYY-MM-DD HH:MM:SS"
+    case 112:
+      std::snprintf(b, sizeof b, "%04d%02d%02d", d.year, d.month, d.day);
+      return b;
+    case 23:
+      return d.FormatDate();
+    case 108:
+      std::snprintf(b, sizeof b, "%02d:%02d:%02d", d.hour, d.minute, d.second);
+      return b;
+    case 111:
+      std::snprintf(b, sizeof b, "%04d/%02d/%02d", d.year, d.month, d.day);
+      return b;
+    default:
+      return d.Format();  // 120, 20, 121 and the rest: "YYYY-MM-DD HH:MM:SS"
   }
 }
 
@@ -199,8 +211,10 @@ void Convert(sqlite3_context* ctx, int, sqlite3_value** argv) {
   if (type == "DATETIME" || type == "SMALLDATETIME" || type == "DATE") {
     auto d = DateTime::Parse(TextOf(v));
     if (!d) {
-      sqlite3_result_error(ctx, "Conversion failed when converting date and/or time from "
-                                "character string.", -1);
+      sqlite3_result_error(ctx,
+                           "Conversion failed when converting date and/or time from "
+                           "character string.",
+                           -1);
       return;
     }
     if (type == "DATE") d->hour = d->minute = d->second = 0;
@@ -223,13 +237,17 @@ void Convert(sqlite3_context* ctx, int, sqlite3_value** argv) {
     const std::string shown = type == "INTEGER" ? "INT" : type;
     if (vt == SQLITE_INTEGER) {
       sqlite3_int64 i = sqlite3_value_int64(v);
-      if (type != "BIGINT" && !FitsInteger(type, static_cast<double>(i))) Overflow(ctx, shown);
-      else sqlite3_result_int64(ctx, i);
+      if (type != "BIGINT" && !FitsInteger(type, static_cast<double>(i)))
+        Overflow(ctx, shown);
+      else
+        sqlite3_result_int64(ctx, i);
       return;
     }
     double t = std::trunc(d);
-    if (!FitsInteger(type, t)) Overflow(ctx, shown);
-    else sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(t));
+    if (!FitsInteger(type, t))
+      Overflow(ctx, shown);
+    else
+      sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(t));
   } else
     sqlite3_result_double(ctx, d);
 }

@@ -12,41 +12,63 @@ std::string DeclForField(const FieldDef& f) {
     return std::string(base) + "(" + std::to_string(f.size > 0 ? f.size : 1) + ")";
   };
   switch (f.type) {
-    case adChar: return sized("char");
-    case adWChar: return sized("nchar");
-    case adVarWChar: return sized("nvarchar");
-    case adLongVarChar: return "text";
-    case adLongVarWChar: return "ntext";
-    case adSmallInt: return "smallint";
-    case adInteger: return "int";
-    case adBigInt: return "bigint";
-    case adBoolean: return "bit";
-    case adSingle: return "real";
-    case adDouble: return "float";
-    case adCurrency: return "money";
+    case adChar:
+      return sized("char");
+    case adWChar:
+      return sized("nchar");
+    case adVarWChar:
+      return sized("nvarchar");
+    case adLongVarChar:
+      return "text";
+    case adLongVarWChar:
+      return "ntext";
+    case adSmallInt:
+      return "smallint";
+    case adInteger:
+      return "int";
+    case adBigInt:
+      return "bigint";
+    case adBoolean:
+      return "bit";
+    case adSingle:
+      return "real";
+    case adDouble:
+      return "float";
+    case adCurrency:
+      return "money";
     case adDecimal:
     case adNumeric:
-    case adVarNumeric: return "numeric(38,8)";
+    case adVarNumeric:
+      return "numeric(38,8)";
     case adDate:
-    case adDBTimeStamp: return "datetime";
-    case adDBDate: return "date";
-    case adDBTime: return "time";
-    default: return sized("varchar");
+    case adDBTimeStamp:
+      return "datetime";
+    case adDBDate:
+      return "date";
+    case adDBTime:
+      return "time";
+    default:
+      return sized("varchar");
   }
 }
 
 std::string SqlLiteral(const Value& v) {
   switch (v.kind()) {
-    case Value::Kind::Null: return "NULL";
-    case Value::Kind::Boolean: return v.AsBool() ? "1" : "0";
-    case Value::Kind::Integer: return std::to_string(v.AsInt());
+    case Value::Kind::Null:
+      return "NULL";
+    case Value::Kind::Boolean:
+      return v.AsBool() ? "1" : "0";
+    case Value::Kind::Integer:
+      return std::to_string(v.AsInt());
     case Value::Kind::Floating: {
       char b[40];
       std::snprintf(b, sizeof b, "%.17g", v.AsDouble());
       return b;
     }
-    case Value::Kind::Text: return "'" + ReplaceAll(*v.text(), "'", "''") + "'";
-    case Value::Kind::Date: return "'" + v.AsDate()->Format() + "'";
+    case Value::Kind::Text:
+      return "'" + ReplaceAll(*v.text(), "'", "''") + "'";
+    case Value::Kind::Date:
+      return "'" + v.AsDate()->Format() + "'";
   }
   return "NULL";
 }

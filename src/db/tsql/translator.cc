@@ -7,9 +7,9 @@
 #include <cstring>
 #include <set>
 
+#include "db/value.h"
 #include "util/error.h"
 #include "util/text.h"
-#include "db/value.h"
 
 namespace talvex::db::tsql {
 
@@ -109,7 +109,8 @@ std::vector<Token> Tokenize(std::string_view s) {
       i = j;
       continue;
     }
-    if (std::isdigit(c) || (c == '.' && i + 1 < s.size() && std::isdigit((unsigned char)s[i + 1]))) {
+    if (std::isdigit(c) ||
+        (c == '.' && i + 1 < s.size() && std::isdigit((unsigned char)s[i + 1]))) {
       size_t j = i;
       while (j < s.size() && std::isdigit((unsigned char)s[j])) ++j;
       if (j < s.size() && s[j] == '.') {
@@ -136,12 +137,28 @@ std::vector<Token> Tokenize(std::string_view s) {
       continue;
     }
     switch (c) {
-      case ',': out.push_back({Tk::Comma, ","}); ++i; continue;
-      case '.': out.push_back({Tk::Dot, "."}); ++i; continue;
-      case ';': out.push_back({Tk::Semi, ";"}); ++i; continue;
-      case '(': out.push_back({Tk::LParen, "("}); ++i; continue;
-      case ')': out.push_back({Tk::RParen, ")"}); ++i; continue;
-      default: break;
+      case ',':
+        out.push_back({Tk::Comma, ","});
+        ++i;
+        continue;
+      case '.':
+        out.push_back({Tk::Dot, "."});
+        ++i;
+        continue;
+      case ';':
+        out.push_back({Tk::Semi, ";"});
+        ++i;
+        continue;
+      case '(':
+        out.push_back({Tk::LParen, "("});
+        ++i;
+        continue;
+      case ')':
+        out.push_back({Tk::RParen, ")"});
+        ++i;
+        continue;
+      default:
+        break;
     }
     std::string_view two = s.substr(i, 2);
     if (two == "<=" || two == ">=" || two == "<>" || two == "!=" || two == "!<" || two == "!>") {
@@ -212,13 +229,16 @@ bool IsKind(const Node& n, Tk k) { return !n.group && n.tok.kind == k; }
 
 const std::set<std::string>& Keywords() {
   static const std::set<std::string> k = {
-      "SELECT", "FROM", "WHERE", "AND", "OR", "NOT", "AS", "ON", "JOIN", "INNER", "LEFT",
-      "RIGHT", "FULL", "OUTER", "CROSS", "IN", "LIKE", "BETWEEN", "IS", "WHEN", "THEN", "ELSE",
-      "END", "CASE", "GROUP", "BY", "ORDER", "ASC", "DESC", "DISTINCT", "INTO", "VALUES", "SET",
-      "UNION", "ALL", "HAVING", "TOP", "INSERT", "UPDATE", "DELETE", "CREATE", "TABLE", "VIEW",
-      "DROP", "ALTER", "ADD", "EXISTS", "PRIMARY", "KEY", "DEFAULT", "CONSTRAINT", "REFERENCES",
-      "FOREIGN", "UNIQUE", "INDEX", "COLLATE", "ESCAPE", "CHECK", "COLUMN", "LIMIT", "NULL",
-      "CLUSTERED", "NONCLUSTERED", "IDENTITY", "ANY", "SOME", "EXCEPT", "INTERSECT"};
+      "SELECT",   "FROM",       "WHERE",      "AND",     "OR",       "NOT",       "AS",
+      "ON",       "JOIN",       "INNER",      "LEFT",    "RIGHT",    "FULL",      "OUTER",
+      "CROSS",    "IN",         "LIKE",       "BETWEEN", "IS",       "WHEN",      "THEN",
+      "ELSE",     "END",        "CASE",       "GROUP",   "BY",       "ORDER",     "ASC",
+      "DESC",     "DISTINCT",   "INTO",       "VALUES",  "SET",      "UNION",     "ALL",
+      "HAVING",   "TOP",        "INSERT",     "UPDATE",  "DELETE",   "CREATE",    "TABLE",
+      "VIEW",     "DROP",       "ALTER",      "ADD",     "EXISTS",   "PRIMARY",   "KEY",
+      "DEFAULT",  "CONSTRAINT", "REFERENCES", "FOREIGN", "UNIQUE",   "INDEX",     "COLLATE",
+      "ESCAPE",   "CHECK",      "COLUMN",     "LIMIT",   "NULL",     "CLUSTERED", "NONCLUSTERED",
+      "IDENTITY", "ANY",        "SOME",       "EXCEPT",  "INTERSECT"};
   return k;
 }
 bool IsKeyword(const Node& n) {
@@ -274,8 +294,10 @@ std::string EmitStatementBody(Seq seq, Ctx& ctx, Statement* st);
 std::vector<Seq> SplitAt(const Seq& seq, Tk kind) {
   std::vector<Seq> parts(1);
   for (const auto& n : seq) {
-    if (IsKind(n, kind)) parts.emplace_back();
-    else parts.back().push_back(n);
+    if (IsKind(n, kind))
+      parts.emplace_back();
+    else
+      parts.back().push_back(n);
   }
   return parts;
 }
@@ -380,8 +402,10 @@ std::string EmitNameChain(const std::vector<const Node*>& parts) {
   for (size_t i = 0; i < p.size(); ++i) {
     if (i) r += ".";
     if (!p[i]) continue;
-    if (IsOp(*p[i], "*")) r += "*";
-    else r += QuoteName(p[i]->tok.text);
+    if (IsOp(*p[i], "*"))
+      r += "*";
+    else
+      r += QuoteName(p[i]->tok.text);
   }
   return r;
 }
@@ -468,18 +492,28 @@ std::string EmitSeq(const Seq& seq, Ctx& ctx) {
         continue;
       }
       case Tk::Str:
-      case Tk::Num: units.push_back({Unit::Atom, t.text}); continue;
+      case Tk::Num:
+        units.push_back({Unit::Atom, t.text});
+        continue;
       case Tk::Var:
-        if (Up(t.text) == "@@SPID") units.push_back({Unit::Atom, std::to_string(ctx.opt.spid)});
-        else if (Up(t.text) == "@@ROWCOUNT") units.push_back({Unit::Atom, "changes()"});
-        else SyntaxError("variables are not supported: " + t.text);
+        if (Up(t.text) == "@@SPID")
+          units.push_back({Unit::Atom, std::to_string(ctx.opt.spid)});
+        else if (Up(t.text) == "@@ROWCOUNT")
+          units.push_back({Unit::Atom, "changes()"});
+        else
+          SyntaxError("variables are not supported: " + t.text);
         continue;
       case Tk::Op:
-        if (t.text == "*" || t.text == "/" || t.text == "%") units.push_back({Unit::MulOp, t.text});
-        else if (t.text == "+" || t.text == "-") units.push_back({Unit::AddOp, t.text});
-        else units.push_back({Unit::Delim, t.text});
+        if (t.text == "*" || t.text == "/" || t.text == "%")
+          units.push_back({Unit::MulOp, t.text});
+        else if (t.text == "+" || t.text == "-")
+          units.push_back({Unit::AddOp, t.text});
+        else
+          units.push_back({Unit::Delim, t.text});
         continue;
-      default: units.push_back({Unit::Delim, t.text}); continue;
+      default:
+        units.push_back({Unit::Delim, t.text});
+        continue;
     }
   }
   // Unary signs join the atom they stand before.
@@ -570,8 +604,8 @@ TypeHint HintForItem(const Seq& item) {
 }
 
 bool IsListEnd(const Node& n) {
-  static const char* ends[] = {"FROM", "INTO", "WHERE", "GROUP", "ORDER", "UNION", "HAVING",
-                               "EXCEPT", "INTERSECT"};
+  static const char* ends[] = {"FROM",  "INTO",   "WHERE",  "GROUP",    "ORDER",
+                               "UNION", "HAVING", "EXCEPT", "INTERSECT"};
   for (auto e : ends)
     if (IsWord(n, e)) return true;
   return IsKind(n, Tk::Semi);
@@ -612,8 +646,10 @@ Seq RewriteSelects(const Seq& in, Statement* st) {
     while (end < in.size() && !IsListEnd(in[end])) ++end;
     std::vector<Seq> items(1);
     for (size_t k = j; k < end; ++k) {
-      if (IsKind(in[k], Tk::Comma)) items.emplace_back();
-      else items.back().push_back(in[k]);
+      if (IsKind(in[k], Tk::Comma))
+        items.emplace_back();
+      else
+        items.back().push_back(in[k]);
     }
     bool want_hints = st && first_select;
     bool positional = want_hints;
@@ -651,12 +687,12 @@ Seq RewriteSelects(const Seq& in, Statement* st) {
       for (const auto& n : expr)
         if (IsOp(n, "*") && expr.size() <= 3) positional = false;  // "*" or "A.*"
       TypeHint h = HintForItem(expr);
-      bool plain_name = !expr.empty() && (IsKind(expr.back(), Tk::Word) ||
-                                          IsKind(expr.back(), Tk::QName)) &&
-                        std::all_of(expr.begin(), expr.end(), [](const Node& n) {
-                          return !n.group && (n.tok.kind == Tk::Word || n.tok.kind == Tk::QName ||
-                                              n.tok.kind == Tk::Dot);
-                        });
+      bool plain_name =
+          !expr.empty() && (IsKind(expr.back(), Tk::Word) || IsKind(expr.back(), Tk::QName)) &&
+          std::all_of(expr.begin(), expr.end(), [](const Node& n) {
+            return !n.group &&
+                   (n.tok.kind == Tk::Word || n.tok.kind == Tk::QName || n.tok.kind == Tk::Dot);
+          });
       h.unnamed = !named && !plain_name;
       hints.push_back(h);
       if (it) out.push_back(Node{{Tk::Comma, ","}, false, {}});
@@ -668,8 +704,8 @@ Seq RewriteSelects(const Seq& in, Statement* st) {
       if (end < in.size() && IsWord(in[end], "INTO")) {
         size_t k = end + 1;
         if (k + 2 < in.size() && IsWord(in[k], "DBO") && IsKind(in[k + 1], Tk::Dot)) k += 2;
-        if (k >= in.size() || !(IsKind(in[k], Tk::Word) || IsKind(in[k], Tk::QName) ||
-                                IsKind(in[k], Tk::Temp)))
+        if (k >= in.size() ||
+            !(IsKind(in[k], Tk::Word) || IsKind(in[k], Tk::QName) || IsKind(in[k], Tk::Temp)))
           SyntaxError("Into needs a table name");
         st->into_table = in[k].tok.text;
         st->into_temp = in[k].tok.kind == Tk::Temp;
@@ -780,9 +816,9 @@ Statement TranslateStatement(const Seq& seq, Ctx& ctx) {
     const Node* name;
     size_t i = ReadTableName(seq, 2, &name);
     if (i >= seq.size() || !IsWord(seq[i], "AS")) SyntaxError("Create View needs As");
-    st.sql = "CREATE VIEW " + EmitTableName(*name) + " AS " +
-             EmitStatementBody(Seq(seq.begin() + static_cast<long>(i) + 1, seq.end()), ctx,
-                               nullptr);
+    st.sql =
+        "CREATE VIEW " + EmitTableName(*name) + " AS " +
+        EmitStatementBody(Seq(seq.begin() + static_cast<long>(i) + 1, seq.end()), ctx, nullptr);
     return st;
   }
   bool is_select = IsWord(seq[0], "SELECT");
@@ -829,27 +865,47 @@ TypeHint HintFromDecl(std::string_view decl) {
   size_t p = d.find('(');
   if (p != std::string::npos) {
     std::string inner = d.substr(p + 1);
-    if (Up(std::string(TrimBlanks(inner))).starts_with("MAX")) n = 8000;
-    else n = std::strtol(std::string(TrimBlanks(inner)).c_str(), nullptr, 10);
+    if (Up(std::string(TrimBlanks(inner))).starts_with("MAX"))
+      n = 8000;
+    else
+      n = std::strtol(std::string(TrimBlanks(inner)).c_str(), nullptr, 10);
   }
-  if (base == "VARCHAR" || base == "SYSNAME") h.ado_type = adVarChar, h.size = n > 0 ? n : 1;
-  else if (base == "CHAR") h.ado_type = adChar, h.size = n > 0 ? n : 1;
-  else if (base == "NVARCHAR") h.ado_type = adVarWChar, h.size = n > 0 ? n : 1;
-  else if (base == "NCHAR") h.ado_type = adWChar, h.size = n > 0 ? n : 1;
-  else if (base == "TEXT") h.ado_type = adLongVarChar, h.size = 2147483647;
-  else if (base == "NTEXT") h.ado_type = adLongVarWChar, h.size = 1073741823;
-  else if (base == "INT" || base == "INTEGER") h.ado_type = adInteger;
-  else if (base == "SMALLINT" || base == "TINYINT") h.ado_type = adSmallInt;
-  else if (base == "BIGINT") h.ado_type = adBigInt;
-  else if (base == "BIT") h.ado_type = adBoolean;
-  else if (base == "REAL") h.ado_type = adSingle;
-  else if (base == "FLOAT" || base == "DOUBLE") h.ado_type = adDouble;
-  else if (base == "MONEY" || base == "SMALLMONEY") h.ado_type = adCurrency;
-  else if (base == "DECIMAL" || base == "NUMERIC") h.ado_type = adNumeric;
-  else if (base == "DATETIME" || base == "SMALLDATETIME" || base == "DATETIME2") h.ado_type = adDBTimeStamp;
-  else if (base == "DATE") h.ado_type = adDBDate;
-  else if (base == "TIME") h.ado_type = adDBTime;
-  else h.ado_type = 0;
+  if (base == "VARCHAR" || base == "SYSNAME")
+    h.ado_type = adVarChar, h.size = n > 0 ? n : 1;
+  else if (base == "CHAR")
+    h.ado_type = adChar, h.size = n > 0 ? n : 1;
+  else if (base == "NVARCHAR")
+    h.ado_type = adVarWChar, h.size = n > 0 ? n : 1;
+  else if (base == "NCHAR")
+    h.ado_type = adWChar, h.size = n > 0 ? n : 1;
+  else if (base == "TEXT")
+    h.ado_type = adLongVarChar, h.size = 2147483647;
+  else if (base == "NTEXT")
+    h.ado_type = adLongVarWChar, h.size = 1073741823;
+  else if (base == "INT" || base == "INTEGER")
+    h.ado_type = adInteger;
+  else if (base == "SMALLINT" || base == "TINYINT")
+    h.ado_type = adSmallInt;
+  else if (base == "BIGINT")
+    h.ado_type = adBigInt;
+  else if (base == "BIT")
+    h.ado_type = adBoolean;
+  else if (base == "REAL")
+    h.ado_type = adSingle;
+  else if (base == "FLOAT" || base == "DOUBLE")
+    h.ado_type = adDouble;
+  else if (base == "MONEY" || base == "SMALLMONEY")
+    h.ado_type = adCurrency;
+  else if (base == "DECIMAL" || base == "NUMERIC")
+    h.ado_type = adNumeric;
+  else if (base == "DATETIME" || base == "SMALLDATETIME" || base == "DATETIME2")
+    h.ado_type = adDBTimeStamp;
+  else if (base == "DATE")
+    h.ado_type = adDBDate;
+  else if (base == "TIME")
+    h.ado_type = adDBTime;
+  else
+    h.ado_type = 0;
   if (h.ado_type && !IsTextType(h.ado_type)) h.size = DefaultSizeOf(h.ado_type);
   return h;
 }

@@ -15,14 +15,14 @@ namespace talvex::db::tsql {
 struct TypeHint {
   int ado_type = 0;  // 0: no hint
   int64_t size = 0;
-  std::string decl;  // T-SQL type for a table column ("varchar(10)")
+  std::string decl;      // T-SQL type for a table column ("varchar(10)")
   bool unnamed = false;  // an expression without alias: the server gives it no name
 };
 
 struct Statement {
-  std::string sql;          // the SQLite statement
-  std::string into_table;   // Select ... Into: the table to create and fill from `sql`
-  bool into_temp = false;   // the target is a ## temporary table
+  std::string sql;         // the SQLite statement
+  std::string into_table;  // Select ... Into: the table to create and fill from `sql`
+  bool into_temp = false;  // the target is a ## temporary table
   bool hints_positional = false;
   std::vector<TypeHint> hints;  // one per output column when hints_positional
 };
