@@ -151,9 +151,7 @@ bool WritableFolder(const std::filesystem::path& dir) {
 }
 }  // namespace
 
-std::string DataFolderPath() {
-  std::filesystem::path beside = std::filesystem::path(LibraryFolderPath()) / "data";
-  if (WritableFolder(beside)) return beside.string();
+std::string UserDataFolderPath() {
   const char* xdg = std::getenv("XDG_DATA_HOME");
   const char* home = std::getenv("HOME");
   std::filesystem::path user = xdg && *xdg
@@ -163,6 +161,12 @@ std::string DataFolderPath() {
   std::error_code ec;
   std::filesystem::create_directories(user, ec);
   return user.string();
+}
+
+std::string DataFolderPath() {
+  std::filesystem::path beside = std::filesystem::path(LibraryFolderPath()) / "data";
+  if (WritableFolder(beside)) return beside.string();
+  return UserDataFolderPath();
 }
 
 void RaiseWithSource(const Error& error, const std::string& procedure, int line) {

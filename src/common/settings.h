@@ -22,6 +22,9 @@ std::string LibraryFolderPath();
 // library folder when that can be written, else the per-user data folder ($XDG_DATA_HOME/talvex63,
 // else ~/.local/share/talvex63). Created when missing; no separator at the end.
 std::string DataFolderPath();
+// The per-user data folder ($XDG_DATA_HOME/talvex63, else ~/.local/share/talvex63), created when
+// missing; no separator at the end.
+std::string UserDataFolderPath();
 // Points the library folder elsewhere (tests, hosts that keep data apart); empty text resets.
 void SetLibraryFolderPath(const std::string& folder);
 

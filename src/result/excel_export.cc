@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "common/lists.h"
+#include "common/settings.h"
 #include "rules/rule_set.h"
 #include "util/error.h"
 #include "util/text.h"
@@ -73,15 +74,7 @@ std::vector<std::string> RowTexts(const db::Recordset& rs) {
 
 std::string ExportFolder() {
   if (!ExportFolderOverride().empty()) return ExportFolderOverride();
-  const char* data = std::getenv("XDG_DATA_HOME");
-  std::filesystem::path base;
-  if (data && *data) {
-    base = data;
-  } else {
-    const char* home = std::getenv("HOME");
-    base = std::filesystem::path(home && *home ? home : "/tmp") / ".local" / "share";
-  }
-  return (base / "talvex63" / "exports").string();
+  return (std::filesystem::path(UserDataFolderPath()) / "exports").string();
 }
 
 void SetExportFolder(const std::string& folder) { ExportFolderOverride() = folder; }

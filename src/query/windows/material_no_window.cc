@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "common/conditions.h"
+#include "common/settings.h"
 #include "common/temp_tables.h"
 #include "result/excel_export.h"
 #include "util/error.h"
@@ -33,15 +34,7 @@ std::string Trimmed(const std::string& s) { return std::string(TrimBlanks(s)); }
 }  // namespace
 
 std::string UserSettingsFile() {
-  const char* xdg = std::getenv("XDG_DATA_HOME");
-  const char* home = std::getenv("HOME");
-  std::filesystem::path dir = xdg && *xdg
-                                  ? std::filesystem::path(xdg)
-                                  : std::filesystem::path(home ? home : ".") / ".local/share";
-  dir /= "talvex63";
-  std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
-  return (dir / "talvex63.ini").string();
+  return (std::filesystem::path(UserDataFolderPath()) / "talvex63.ini").string();
 }
 
 frmSea_MaterialNO::frmSea_MaterialNO(WindowContext context)
