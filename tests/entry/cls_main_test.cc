@@ -69,3 +69,27 @@ TEST(ClsMain, EndingOneInstanceReleasesTheConnectionForAll) {
   EXPECT_EQ(QueryModules().size(), 24u);
   EXPECT_STREQ(QueryModules()[4].caption, "采购单查询");
 }
+
+// Host values the host never set open windows with the values its own modules use.
+TEST(ClsMain, ValuesTheHostNeverSetHaveTheirDefaults) {
+  forms::HeadlessUi ui;
+  forms::SetDefaultUi(&ui);
+  WindowContext seen;
+  ui.on_show = [&](forms::Form& f) { seen = static_cast<Probe&>(f).context; };
+  RegisterQueryWindow(queryGoodsNo,
+                      [](const WindowContext& c) { return std::make_unique<Probe>(c); });
+  Host() = HostContext{};
+  clsMain m;
+  m.Connect(talvex::testing::OpenFreshSampleDb());
+  m.ShowQuery(queryGoodsNo);
+  EXPECT_EQ(seen.first_field_length, kDefaultFirstFieldLength);
+  EXPECT_EQ(seen.first_field_length, 16);
+  EXPECT_EQ(seen.proc_type, "0");
+  m.FirstFieldLength(20);
+  m.ProcType(2);
+  m.ShowQuery(queryGoodsNo);
+  EXPECT_EQ(seen.first_field_length, 20);
+  EXPECT_EQ(seen.proc_type, "2");
+  EXPECT_FALSE(seen.rule_folder.empty());
+  forms::SetDefaultUi(nullptr);
+}

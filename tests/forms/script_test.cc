@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <stdexcept>
 
 #include "forms/headless_ui.h"
 #include "forms/test_forms.h"
@@ -124,6 +125,18 @@ TEST(ScriptDriver, HandlerErrorsNameTheLine) {
   f.cmdOK->on_click = [] { throw Error(91, "frmSample.cmdOK_Click", "没有数据库连接"); };
   Outcome r = RunOn(f, "text txtName x\n\nclick cmdOK\n");
   EXPECT_EQ(r.error, "line 3: 没有数据库连接");
+}
+
+// Any other exception a handler lets escape stops the script on its line as the library's error;
+// it never reaches the host as a foreign exception.
+TEST(ScriptDriver, ForeignExceptionsOfHandlersBecomeTheLibrarysError) {
+  WideDialog f;
+  f.cmdOK->on_click = [] { throw std::out_of_range("vector::at"); };
+  Outcome r = RunOn(f, "click cmdOK\n");
+  EXPECT_EQ(r.error, "line 1: vector::at");
+  WideDialog g;
+  g.cmdOK->on_click = [] { throw 42; };
+  EXPECT_EQ(RunOn(g, "print x\nclick cmdOK\n").error, "line 2: 未知错误");
 }
 
 TEST(ScriptDriver, CommandScopes) {
