@@ -73,6 +73,18 @@ db::Recordset ExportRows(db::Connection& conn, const ResultState& state) {
   return conn.Open("Select " + names + " From " + state.ExportTable);
 }
 
+forms::Grid& BuildResultTab(forms::Form& form, forms::Frame& page, std::function<void()> on_excel,
+                            std::function<void()> on_zoom) {
+  auto& excel = form.Place<forms::Button>(&page, "FIX", 120, 240, 1095, 375, "cmdExcel");
+  excel.SetCaption("To Excel..");
+  excel.on_click = std::move(on_excel);
+  auto& bar = form.Place<forms::ToolBar>(&page, "LEFT", 10740, 240, 495, 450, "Toolbar1");
+  bar.SetImages({"zoom-in"});
+  bar.AddButton({"Zoom", "", "放大显示", 0});
+  bar.on_button_click = [zoom = std::move(on_zoom)](const forms::ToolBar::ToolButton&) { zoom(); };
+  return form.Place<forms::Grid>(&page, "", 120, 705, 11115, 5595, "DBGrid");
+}
+
 void ClearResultGrid(forms::Grid& grid) {
   grid.ClearCells();
   grid.SetFixedRows(0);

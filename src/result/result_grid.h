@@ -4,12 +4,14 @@
 // export table. Raises what the database raises; its own message is "请选择输出字段！".
 // The rules are only read: hiding the class number the statement added concerns this result alone.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "db/recordset.h"
 #include "forms/controls.h"
+#include "forms/form.h"
 #include "forms/ui.h"
 #include "host/window_context.h"
 #include "result/column_plan.h"
@@ -34,6 +36,10 @@ void FillResultGrid(const WindowContext& context, const db::Recordset& result,
                     const db::Recordset& rules, ResultState& state, forms::Grid& grid,
                     bool material_no_added, forms::Ui& ui);
 void ClearResultGrid(forms::Grid& grid);
+// The controls of a result tab inside `page`: "To Excel..", the tool bar with Zoom and the grid
+// DBGrid; the two actions are the window's handlers. Returns the grid.
+forms::Grid& BuildResultTab(forms::Form& form, forms::Frame& page, std::function<void()> on_excel,
+                            std::function<void()> on_zoom);
 // The rows of the export table of the last result (read when asked: only the export needs them).
 db::Recordset ExportRows(db::Connection& connection, const ResultState& state);
 void RefreshRemarkCaptions(db::Connection& connection, forms::Grid& grid,

@@ -166,16 +166,8 @@ void frmSea_Prod::BuildFrame() {
 }
 
 void frmSea_Prod::BuildResultPage(forms::Frame& page) {
-  auto& excel = Place<forms::Button>(&page, "FIX", 120, 240, 1095, 375, "cmdExcel");
-  excel.SetCaption("To Excel..");
-  excel.on_click = [this] { cmdExcel_Click(); };
-  auto& bar = Place<forms::ToolBar>(&page, "LEFT", 10740, 240, 495, 450, "Toolbar1");
-  bar.SetImages({"zoom-in"});
-  bar.AddButton({"Zoom", "", "放大显示", 0});
-  bar.on_button_click = [this](const forms::ToolBar::ToolButton&) { Toolbar1_ButtonClick(); };
-  grid_ = &Add<forms::Grid>("DBGrid");
-  grid_->SetContainer(&page);
-  grid_->Move(120, 705, 11115, 5595);
+  grid_ = &BuildResultTab(
+      *this, page, [this] { cmdExcel_Click(); }, [this] { Toolbar1_ButtonClick(); });
 }
 
 void frmSea_Prod::Form_Load() {
