@@ -85,6 +85,37 @@ forms::Grid& BuildResultTab(forms::Form& form, forms::Frame& page, std::function
   return form.Place<forms::Grid>(&page, "", 120, 705, 11115, 5595, "DBGrid");
 }
 
+void BindRecordsetToGrid(db::Recordset& rs, forms::Grid& g) {
+  int n = rs.FieldCount();
+  long rows = rs.RecordCount();
+  g.SetRedraw(false);
+  g.ClearCells();
+  g.SetCols(n + 1);
+  g.SetRows(static_cast<int>(rows) + 1);
+  g.SetFixedRows(1);
+  g.SetFixedCols(1);
+  g.SetColKey(0, "");
+  g.SetColWidth(0, -1);
+  for (int i = 0; i < n; ++i) {
+    const db::FieldDef& f = rs.Field(i);
+    g.SetColKey(i + 1, f.name);
+    g.SetColWidth(i + 1, -1);
+    g.SetColAlignment(
+        i + 1, db::IsNumericType(f.type) ? forms::Grid::Align::Right : forms::Grid::Align::General);
+    g.SetTextMatrix(0, i + 1, f.name);
+  }
+  long k = 0;
+  for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
+    ++k;
+    g.SetTextMatrix(static_cast<int>(k), 0, std::to_string(k));
+    for (int i = 0; i < n; ++i) {
+      db::Value v = rs.Get(i);
+      if (!v.IsNull())
+        g.SetTextMatrix(static_cast<int>(k), i + 1, std::string(TrimBlanks(v.AsText())));
+    }
+  }
+}
+
 void ClearResultGrid(forms::Grid& grid) {
   grid.ClearCells();
   grid.SetFixedRows(0);

@@ -36,6 +36,10 @@ void FillResultGrid(const WindowContext& context, const db::Recordset& result,
                     const db::Recordset& rules, ResultState& state, forms::Grid& grid,
                     bool material_no_added, forms::Ui& ui);
 void ClearResultGrid(forms::Grid& grid);
+// Lays a recordset into a grid as the preview and the viewer show it: a row-number column, then a
+// column per field keyed by its name (header: the field name, numbers right-aligned), the rows'
+// trimmed texts (null left empty). Leaves redraw off for the caller to finish.
+void BindRecordsetToGrid(db::Recordset& rs, forms::Grid& grid);
 // The controls of a result tab inside `page`: "To Excel..", the tool bar with Zoom and the grid
 // DBGrid; the two actions are the window's handlers. Returns the grid.
 forms::Grid& BuildResultTab(forms::Form& form, forms::Frame& page, std::function<void()> on_excel,

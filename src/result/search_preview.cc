@@ -133,34 +133,8 @@ void frmSearchPreView::Recordset(const db::Recordset& result_in) {
   } catch (const std::exception&) {
   }
   // 2. Bind: one column per field, keyed by its name, after the row-number column.
-  int n = result.FieldCount();
   long rows = result.RecordCount();
-  g.SetRedraw(false);
-  g.ClearCells();
-  g.SetCols(n + 1);
-  g.SetRows(static_cast<int>(rows) + 1);
-  g.SetFixedRows(1);
-  g.SetFixedCols(1);
-  g.SetColKey(0, "");
-  g.SetColWidth(0, -1);
-  for (int i = 0; i < n; ++i) {
-    const db::FieldDef& f = result.Field(i);
-    g.SetColKey(i + 1, f.name);
-    g.SetColWidth(i + 1, -1);
-    g.SetColAlignment(
-        i + 1, db::IsNumericType(f.type) ? forms::Grid::Align::Right : forms::Grid::Align::General);
-    g.SetTextMatrix(0, i + 1, f.name);
-  }
-  long k = 0;
-  for (result.MoveFirst(); !result.Eof(); result.MoveNext()) {
-    ++k;
-    g.SetTextMatrix(static_cast<int>(k), 0, std::to_string(k));
-    for (int i = 0; i < n; ++i) {
-      const db::Value& v = result.Get(i);
-      if (!v.IsNull())
-        g.SetTextMatrix(static_cast<int>(k), i + 1, std::string(TrimBlanks(v.AsText())));
-    }
-  }
+  BindRecordsetToGrid(result, g);
   // 3, 4. The rules' widths, captions and visibility; remark titles of the class.
   try {
     ApplyRulesToGrid(description);

@@ -2,6 +2,7 @@
 
 #include "common/lists.h"
 #include "common/remarks.h"
+#include "result/result_grid.h"
 #include "rules/rule_set.h"
 #include "util/text.h"
 
@@ -35,32 +36,7 @@ void frmSearchView::Recordset(const db::Recordset& rs_in) {
     // 1. Bind: a row-number column, then one column per field, header row 0 the field names.
     int n = rs.FieldCount();
     long rows = rs.RecordCount();
-    g.SetRedraw(false);
-    g.ClearCells();
-    g.SetCols(n + 1);
-    g.SetRows(static_cast<int>(rows) + 1);
-    g.SetFixedRows(1);
-    g.SetFixedCols(1);
-    g.SetColKey(0, "");
-    g.SetColWidth(0, -1);
-    for (int i = 0; i < n; ++i) {
-      const db::FieldDef& f = rs.Field(i);
-      g.SetColKey(i + 1, f.name);
-      g.SetColWidth(i + 1, -1);
-      g.SetColAlignment(i + 1, db::IsNumericType(f.type) ? forms::Grid::Align::Right
-                                                         : forms::Grid::Align::General);
-      g.SetTextMatrix(0, i + 1, f.name);
-    }
-    long k = 0;
-    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
-      ++k;
-      g.SetTextMatrix(static_cast<int>(k), 0, std::to_string(k));
-      for (int i = 0; i < n; ++i) {
-        const db::Value& v = rs.Get(i);
-        if (!v.IsNull())
-          g.SetTextMatrix(static_cast<int>(k), i + 1, std::string(TrimBlanks(v.AsText())));
-      }
-    }
+    BindRecordsetToGrid(rs, g);
     g.SetRowCol(rows > 0 ? 1 : 0, n > 0 ? 1 : 0);
     g.SetRedraw(true);
     // 2. The material field (the last met) and F1.
