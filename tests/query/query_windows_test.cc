@@ -419,6 +419,41 @@ TEST_F(Windows, ZoomAndExportWorkOnTheLastResult) {
   SetExportFolder("");
 }
 
+// The exported workbook as a spreadsheet program reads it: LibreOffice, headless, gives the
+// title, the caption row of each remark group and every row with its leading zeros.
+TEST_F(Windows, LibreOfficeReadsTheExportBack) {
+  if (!talvex::testing::HaveLibreOffice()) GTEST_SKIP() << "soffice is not installed";
+  std::string exports = talvex::testing::NewTempFolder("exports");
+  SetExportFolder(exports);
+  conn().Execute("Update PO Set Self_NO='007' Where PO_NO In (Select Min(PO_NO) From PO)");
+  auto f = Open(queryPo);
+  Choose(*f, {"采购单号", "手工单号", "物料备注"});
+  f->Get<Button>("cmdOK").UserPress();
+  ASSERT_TRUE(ui.Messages().empty());
+  f->Get<Button>("cmdExcel").UserPress();
+  ASSERT_EQ(ui.OpenedDocuments().size(), 1u);
+  SetExportFolder("");
+
+  auto lines = talvex::testing::ReadWithLibreOffice(ui.OpenedDocuments()[0]);
+  const ResultState& r = f->Result();
+  db::Recordset exp = ExportRows(conn(), r);
+  int c = exp.FieldCount();
+  ASSERT_EQ(lines.size(), static_cast<size_t>(exp.RecordCount()) + 2);
+  EXPECT_EQ(lines[0].at(0), f->Caption());
+  long row = 2, zeros = 0;
+  for (exp.MoveFirst(); !exp.Eof(); exp.MoveNext(), ++row) {
+    std::vector<std::string> want;
+    for (int i = 0; i < c; ++i) want.push_back(exp.Get(i).AsText());
+    std::vector<std::string> got = lines[row];
+    got.resize(c);
+    ASSERT_EQ(got, want) << "line " << row + 1;
+    zeros += want[1] == "007";
+  }
+  EXPECT_GT(zeros, 0);
+  ASSERT_FALSE(r.CaptionRows.empty());
+  for (long k : r.CaptionRows) EXPECT_EQ(lines[2 + k].at(0), "采购单号");
+}
+
 TEST_F(Windows, ExportGroupOrderFollowsTheStatement) {
   conn().Execute(
       "Create Table T3 (Remarks varchar(10), PO_NO varchar(10), Material_No varchar(15))");

@@ -2,8 +2,15 @@
 
 #include <minizip/unzip.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <regex>
+#include <sstream>
 #include <stdexcept>
 
 namespace talvex::testing {
@@ -166,6 +173,64 @@ XlsxBook ReadXlsx(const std::string& path) {
   }
   if (book.sheets.empty()) throw std::runtime_error("no sheets in " + path);
   return book;
+}
+
+bool HaveLibreOffice() {
+  const char* path = std::getenv("PATH");
+  std::stringstream dirs(path ? path : "");
+  for (std::string dir; std::getline(dirs, dir, ':');)
+    if (!dir.empty() && ::access((dir + "/soffice").c_str(), X_OK) == 0) return true;
+  return false;
+}
+
+std::vector<std::vector<std::string>> ReadWithLibreOffice(const std::string& path) {
+  namespace fs = std::filesystem;
+  fs::path work = fs::temp_directory_path() / ("lo-read-" + std::to_string(::getpid()));
+  fs::create_directories(work);
+  // A profile of its own, so that parallel tests and a running office do not meet.
+  std::string profile = "-env:UserInstallation=file://" + (work / "profile").string();
+  std::string outdir = (work / "out").string();
+  pid_t child = ::fork();
+  if (child == 0) {
+    ::execlp("soffice", "soffice", profile.c_str(), "--headless", "--convert-to",
+             "csv:Text - txt - csv (StarCalc):44,34,76", "--outdir", outdir.c_str(), path.c_str(),
+             static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int status = 0;
+  if (child < 0 || ::waitpid(child, &status, 0) < 0 || !WIFEXITED(status) ||
+      WEXITSTATUS(status) != 0)
+    throw std::runtime_error("soffice failed on " + path);
+  fs::path csv = fs::path(outdir) / fs::path(path).filename().replace_extension(".csv");
+  std::ifstream in(csv, std::ios::binary);
+  if (!in) throw std::runtime_error("soffice wrote no " + csv.string());
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  fs::remove_all(work);
+  // RFC 4180 fields: quoted when they hold a comma, a quote or a line break.
+  std::vector<std::vector<std::string>> lines(1);
+  std::string field;
+  bool quoted = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (quoted) {
+      if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') field += '"', ++i;
+      else if (c == '"') quoted = false;
+      else field += c;
+    } else if (c == '"') {
+      quoted = true;
+    } else if (c == ',') {
+      lines.back().push_back(std::move(field)), field.clear();
+    } else if (c == '\n' || c == '\r') {
+      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      lines.back().push_back(std::move(field)), field.clear();
+      lines.emplace_back();
+    } else {
+      field += c;
+    }
+  }
+  if (!field.empty() || !lines.back().empty()) lines.back().push_back(std::move(field));
+  if (lines.back().empty()) lines.pop_back();
+  return lines;
 }
 
 }  // namespace talvex::testing

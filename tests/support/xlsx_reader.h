@@ -39,4 +39,11 @@ struct XlsxBook {
 
 XlsxBook ReadXlsx(const std::string& path);
 
+// Whether LibreOffice (soffice) can be run here.
+bool HaveLibreOffice();
+// The first sheet of a workbook as LibreOffice reads it: converted headless to UTF-8 CSV, one
+// vector of cell texts per line (trailing empty cells kept as LibreOffice writes them). Throws
+// std::runtime_error when the conversion fails.
+std::vector<std::vector<std::string>> ReadWithLibreOffice(const std::string& path);
+
 }  // namespace talvex::testing
