@@ -1,7 +1,6 @@
 #include "support/xlsx_reader.h"
 
 #include <minizip/unzip.h>
-
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -213,9 +212,12 @@ std::vector<std::vector<std::string>> ReadWithLibreOffice(const std::string& pat
   for (size_t i = 0; i < text.size(); ++i) {
     char c = text[i];
     if (quoted) {
-      if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') field += '"', ++i;
-      else if (c == '"') quoted = false;
-      else field += c;
+      if (c == '"' && i + 1 < text.size() && text[i + 1] == '"')
+        field += '"', ++i;
+      else if (c == '"')
+        quoted = false;
+      else
+        field += c;
     } else if (c == '"') {
       quoted = true;
     } else if (c == ',') {
