@@ -20,14 +20,22 @@ std::string Text(const uint8_t* data, size_t size) {
   return std::string(reinterpret_cast<const char*>(data), size);
 }
 
-// One folder per process for the files the harnesses write.
+// One folder per process for the files the harnesses write, removed when the process ends
+// (after the sample copy that lives in it, which is made later and so closed first).
+struct ScratchFolder {
+  std::string path =
+      (std::filesystem::temp_directory_path() / ("talvex-fuzz-" + std::to_string(::getpid())))
+          .string();
+  ScratchFolder() { std::filesystem::create_directories(path); }
+  ~ScratchFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
+};
+
 const std::string& Scratch() {
-  static const std::string dir = [] {
-    auto d = std::filesystem::temp_directory_path() / ("talvex-fuzz-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(d);
-    return d.string();
-  }();
-  return dir;
+  static const ScratchFolder dir;
+  return dir.path;
 }
 
 db::Connection& SampleCopy() {
