@@ -1,5 +1,8 @@
 #include "forms/headless_ui.h"
 
+#include <chrono>
+#include <future>
+
 #include "forms/form.h"
 
 namespace talvex::forms {
@@ -54,6 +57,19 @@ void HeadlessUi::ShowModal(Form& form, Form* owner) {
   }
   form.Close();
   form.Unload();
+}
+
+void HeadlessUi::RunCancellable(const std::string& text, const std::function<void()>& work,
+                                const std::function<void()>& cancel) {
+  long_work_.push_back(text);
+  if (!cancel_long_work) {
+    work();
+    return;
+  }
+  // The worker's exception reaches this thread through the future.
+  std::future<void> done = std::async(std::launch::async, work);
+  while (done.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready) cancel();
+  done.get();
 }
 
 }  // namespace talvex::forms

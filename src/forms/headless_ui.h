@@ -47,6 +47,13 @@ class HeadlessUi : public Ui {
   const std::vector<ProgressRecord>& ProgressCalls() const { return progress_; }
   int ProgressEnds() const { return progress_ends_; }
   long cancel_progress_at = -1;
+  // Long work runs on the caller's thread, unless cancel_long_work is set: then it runs on a
+  // worker thread while this thread calls `cancel` (again and again until the work has ended),
+  // as a user who presses 取消 at once would. The texts of the long work run are recorded.
+  void RunCancellable(const std::string& text, const std::function<void()>& work,
+                      const std::function<void()>& cancel) override;
+  const std::vector<std::string>& LongWork() const { return long_work_; }
+  bool cancel_long_work = false;
 
  private:
   int pointer_ = kPointerDefault;
@@ -55,6 +62,7 @@ class HeadlessUi : public Ui {
   std::vector<std::string> opened_;
   std::vector<ProgressRecord> progress_;
   int progress_ends_ = 0;
+  std::vector<std::string> long_work_;
 };
 
 }  // namespace talvex::forms

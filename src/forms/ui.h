@@ -3,6 +3,7 @@
 // focus as Tab does, letting pending events run, the screen size, opening a document.
 // QtUi (real windows) and HeadlessUi (tests, scripts) implement it.
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,18 @@ class Ui {
     return true;
   }
   virtual void EndProgress() {}
+  // Long database work (a query, the tables of its result): runs `work` while a busy indicator
+  // shows `text`; when the user cancels, `cancel` is called (a connection's Cancel()) and called
+  // again until the work has ended, so that a statement the work starts just after is stopped
+  // too. `work` touches the database only, never a form or a control: it may run on another
+  // thread. Returns when the work has ended; what `work` raised is raised here, on the caller's
+  // thread. Work that ends without an error stands, even when the user cancelled too late.
+  // Here: runs `work` on the caller's thread.
+  virtual void RunCancellable(const std::string& text, const std::function<void()>& work,
+                              const std::function<void()>& cancel) {
+    (void)text, (void)cancel;
+    work();
+  }
   // Renders a shown form to a PNG file; false where nothing is drawn (headless).
   virtual bool Screenshot(Form& form, const std::string& png_path) {
     (void)form, (void)png_path;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QEventLoop>
 #include <QFontDatabase>
 #include <QLibraryInfo>
 #include <QMessageBox>
@@ -10,6 +11,8 @@
 #include <QScreen>
 #include <QTranslator>
 #include <QUrl>
+#include <chrono>
+#include <future>
 
 #include "forms/form.h"
 #include "qt/form_view.h"
@@ -196,6 +199,35 @@ bool QtUi::Progress(const std::string& text, long done, long total) {
 }
 
 void QtUi::EndProgress() { progress_.reset(); }
+
+void QtUi::RunCancellable(const std::string& text, const std::function<void()>& work,
+                          const std::function<void()>& cancel) {
+  // The worker's exception reaches this thread through the future.
+  std::future<void> done = std::async(std::launch::async, work);
+  QProgressDialog dialog;
+  dialog.setWindowModality(Qt::ApplicationModal);
+  dialog.setWindowTitle(Q(forms::kDefaultTitle));
+  dialog.setLabelText(Q(text));
+  dialog.setCancelButtonText(QStringLiteral("取消"));
+  dialog.setAutoReset(false);
+  dialog.setAutoClose(false);
+  dialog.setRange(0, 0);           // busy: the length of a statement is not known
+  dialog.setMinimumDuration(400);  // short work shows no dialog at all
+  dialog.setValue(0);
+  bool cancelled = false;
+  while (done.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
+    // Painting and timers go on; the user's input reaches only the shown (modal) dialog.
+    QApplication::processEvents(dialog.isVisible() ? QEventLoop::AllEvents
+                                                   : QEventLoop::ExcludeUserInputEvents);
+    if (dialog.wasCanceled()) {
+      cancelled = true;
+      dialog.hide();
+    }
+    if (cancelled) cancel();  // again until the work ends: a statement started late stops too
+  }
+  dialog.hide();
+  done.get();
+}
 
 FormView* QtUi::ViewOf(const forms::Form& form) const {
   auto it = views_.find(&form);

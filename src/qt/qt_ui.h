@@ -39,6 +39,11 @@ class QtUi : public forms::Ui {
   // A QProgressDialog that appears when the work lasts; its 取消 button cancels.
   bool Progress(const std::string& text, long done, long total) override;
   void EndProgress() override;
+  // Runs `work` on a worker thread; this thread keeps the windows painted and, when the work
+  // lasts, shows a busy QProgressDialog whose 取消 calls `cancel`. Until that dialog shows, the
+  // user's input waits.
+  void RunCancellable(const std::string& text, const std::function<void()>& work,
+                      const std::function<void()>& cancel) override;
   bool Screenshot(forms::Form& form, const std::string& png_path) override;
   // The view of a shown form (nullptr when it is not shown).
   FormView* ViewOf(const forms::Form& form) const;

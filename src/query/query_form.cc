@@ -2,6 +2,7 @@
 
 #include "common/conditions.h"
 #include "common/settings.h"
+#include "forms/long_work.h"
 #include "host/modules.h"
 #include "query/goods/frm_sele_goods.h"
 #include "query/pages/material_page.h"
@@ -204,13 +205,26 @@ void QueryForm::RunQuery() {
     sql = t.substr(0, t.size() - 5);
   }
   sql = FinishStatement(sql, check1_->Value() != 0);
-  db::Recordset rs = context_.Connection().Open(sql);
-  if (rs.Bof() && rs.Eof()) {
+  // The statement and the result's tables run as long work that the user can cancel; it touches
+  // only the database. A cancelled or failed run leaves the grid and the result state as they
+  // were; the grid is filled here, after it.
+  db::Recordset rules = chooser_->Recordset().Clone();
+  std::optional<PreparedResult> prepared;
+  db::Connection& conn = context_.Connection();
+  ui().RunCancellable(
+      forms::kQueryProgressText,
+      [&] {
+        db::Recordset rs = conn.Open(sql);
+        if (!(rs.Bof() && rs.Eof()))
+          prepared = PrepareResult(context_, rs, rules, material_no_added_);
+      },
+      [&] { conn.Cancel(); });
+  if (!prepared) {
     ui().MsgBox("没有合适的数据！", forms::MsgButtons::Ok, forms::MsgIcon::Information);
     return;
   }
-  RuleSnapshot = chooser_->Recordset().Clone();
-  FillResultGrid(context_, rs, RuleSnapshot, result_, *grid_, material_no_added_, ui());
+  RuleSnapshot = rules;
+  ShowPreparedResult(context_, *prepared, result_, *grid_, ui());
   for (auto& page : pages_)
     if (page) page->ResultShown();
   strip_->SetTab(strip_->Tabs() - 1);

@@ -15,6 +15,8 @@ ExportTable WriteExportTable(db::Connection& conn, int32_t server_process_id,
   std::string create = "Create Table " + out.name + "(";
   for (size_t c = 0; c < plan.shown.size(); ++c)
     create += (c ? "," : "") + plan.fields[plan.shown[c]].definition;
+  // The table and its rows in one transaction: a failed or cancelled write leaves no table.
+  db::Transaction transaction(conn);
   conn.Execute(create + ");");
 
   const int n = result.FieldCount();
@@ -31,9 +33,8 @@ ExportTable WriteExportTable(db::Connection& conn, int32_t server_process_id,
   // The groups come together unless the statement has its own order.
   if (AsciiUpper(result.Source()).find(" ORDER ") == std::string::npos && remarks >= 0)
     walk.SetSort("Remarks");
-  // Rows go in as bound texts, one prepared insert in one transaction: the same rows that quoted
-  // literals would give, without building and translating statement text for each.
-  db::Transaction transaction(conn);
+  // Rows go in as bound texts, one prepared insert: the same rows that quoted literals would
+  // give, without building and translating statement text for each.
   std::unique_ptr<db::BulkInsert> insert = conn.PrepareInsert(out.name, columns);
   std::string group;
   bool first_group = true;

@@ -2,7 +2,8 @@
 // The export table of a query result: a temporary table with a column per planned column, holding
 // for every remark group (rows of one Remarks value) a caption row (the captions, and the remark
 // titles of the group's class) followed by the group's rows as text. Written in one transaction:
-// on failure nothing is left half-filled and the database's error reaches the caller.
+// the table is created inside it too, so on failure or cancel no table is left behind and the
+// database's error reaches the caller.
 #include <optional>
 #include <string>
 #include <vector>

@@ -131,11 +131,25 @@ void RefreshRemarkCaptions(db::Connection& conn, forms::Grid& grid, int16_t coun
     grid.SetTextMatrix(0, c, RemarkTitle(d, c - first + 1));
 }
 
-void FillResultGrid(const WindowContext& context, const db::Recordset& result,
-                    const db::Recordset& rules, ResultState& state, forms::Grid& grid,
-                    bool material_no_added, forms::Ui& ui) {
+PreparedResult PrepareResult(const WindowContext& context, const db::Recordset& result,
+                             const db::Recordset& rules, bool material_no_added) {
+  PreparedResult p{result.Clone(), rules.Clone()};
+  if (result.RecordCount() == 0) return p;
+  db::Connection& conn = context.Connection();
+  p.remark_field_count = RemarkFieldCountOf(conn, result, result.FieldIndex("Material_No"));
+  p.plan = PlanColumns(result.Fields(), rules, p.remark_field_count, material_no_added);
+  // The preview shows this result's columns: the added class number hidden there too, in a copy.
+  if (p.plan.hide_material_no) p.shown_rules = RulesHiding(rules, "Material_No");
+  if (p.plan.Empty()) return p;
+  p.table = WriteExportTable(conn, context.server_process_id, result, p.plan);
+  return p;
+}
+
+void ShowPreparedResult(const WindowContext& context, const PreparedResult& prepared,
+                        ResultState& state, forms::Grid& grid, forms::Ui& ui) {
+  const db::Recordset& result = prepared.result;
   state.ResultRecordset = result.Clone();
-  state.ResultRules = rules.Clone();
+  state.ResultRules = prepared.rules.Clone();
   if (result.RecordCount() == 0) {
     ClearResultGrid(grid);
     return;
@@ -144,28 +158,32 @@ void FillResultGrid(const WindowContext& context, const db::Recordset& result,
   state.RowMaterialNos.assign(2, "");
   state.PageClassNo.clear();
   state.CaptionRows.clear();
-  db::Connection& conn = context.Connection();
 
-  state.RemarkFieldCount = RemarkFieldCountOf(conn, result, result.FieldIndex("Material_No"));
-  state.Plan = PlanColumns(result.Fields(), rules, state.RemarkFieldCount, material_no_added);
-  // The preview shows this result's columns: the added class number hidden there too, in a copy.
-  if (state.Plan.hide_material_no) state.ResultRules = RulesHiding(rules, "Material_No");
+  state.RemarkFieldCount = prepared.remark_field_count;
+  state.Plan = prepared.plan;
+  if (prepared.shown_rules) state.ResultRules = prepared.shown_rules->Clone();
   state.FirstRemarkColumn = state.Plan.first_remark_column;
   if (state.Plan.Empty()) {
     ui.MsgBox("请选择输出字段！", forms::MsgButtons::Ok, forms::MsgIcon::Information, "提示");
     return;
   }
 
-  ExportTable table = WriteExportTable(conn, context.server_process_id, result, state.Plan);
-  state.ExportTable = table.name;
-  state.CaptionRows = std::move(table.caption_rows);
-  if (table.description) state.Description = std::move(table.description);
+  state.ExportTable = prepared.table->name;
+  state.CaptionRows = prepared.table->caption_rows;
+  if (prepared.table->description) state.Description = prepared.table->description;
 
   FillGrid(result, state.Plan, state, grid);
-  RefreshRemarkCaptions(conn, grid, state.RemarkFieldCount, 1, state.FirstRemarkColumn,
-                        state.RowMaterialNos);
+  RefreshRemarkCaptions(context.Connection(), grid, state.RemarkFieldCount, 1,
+                        state.FirstRemarkColumn, state.RowMaterialNos);
   grid.SetRowCol(1, 1);
   grid.SetRedraw(true);
+}
+
+void FillResultGrid(const WindowContext& context, const db::Recordset& result,
+                    const db::Recordset& rules, ResultState& state, forms::Grid& grid,
+                    bool material_no_added, forms::Ui& ui) {
+  ShowPreparedResult(context, PrepareResult(context, result, rules, material_no_added), state, grid,
+                     ui);
 }
 
 }  // namespace talvex

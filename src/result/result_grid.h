@@ -15,6 +15,7 @@
 #include "forms/ui.h"
 #include "host/window_context.h"
 #include "result/column_plan.h"
+#include "result/export_table.h"
 
 namespace talvex {
 
@@ -32,6 +33,21 @@ struct ResultState {
   std::optional<db::Recordset> Description;  // the last description row read
 };
 
+// A result made ready in the database, before anything is shown: the remark-field count, the
+// column plan and the export table. Touches no form, so it may run off the window's thread.
+struct PreparedResult {
+  db::Recordset result, rules;
+  int16_t remark_field_count = 0;
+  ColumnPlan plan;
+  std::optional<db::Recordset> shown_rules;  // the rules with the added class number hidden
+  std::optional<ExportTable> table;          // none without rows or with an empty plan
+};
+PreparedResult PrepareResult(const WindowContext& context, const db::Recordset& result,
+                             const db::Recordset& rules, bool material_no_added);
+// Takes a prepared result into the result state and lays it into the grid (the window's thread).
+void ShowPreparedResult(const WindowContext& context, const PreparedResult& prepared,
+                        ResultState& state, forms::Grid& grid, forms::Ui& ui);
+// Both steps at once.
 void FillResultGrid(const WindowContext& context, const db::Recordset& result,
                     const db::Recordset& rules, ResultState& state, forms::Grid& grid,
                     bool material_no_added, forms::Ui& ui);

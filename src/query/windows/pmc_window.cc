@@ -2,6 +2,7 @@
 
 #include "common/conditions.h"
 #include "common/lists.h"
+#include "forms/long_work.h"
 #include "host/modules.h"
 #include "query/windows/window_parts.h"
 #include "result/excel_export.h"
@@ -215,7 +216,8 @@ std::optional<db::Recordset> PmcQueryForm::OpenResult() {
   std::optional<db::Recordset> rs;
   {
     forms::PointerGuard pointer(ui(), forms::kPointerHourglass);
-    rs = context_.Connection().Open(*GetSQL());
+    std::string sql = *GetSQL();
+    rs = forms::OpenCancellable(ui(), context_.Connection(), sql);
   }
   if (rs->Bof() && rs->Eof()) {
     ui().MsgBox("没有合适的数据！", forms::MsgButtons::Ok, forms::MsgIcon::Information);

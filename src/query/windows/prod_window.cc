@@ -2,6 +2,7 @@
 
 #include "common/conditions.h"
 #include "common/temp_tables.h"
+#include "forms/long_work.h"
 #include "host/modules.h"
 #include "query/windows/window_parts.h"
 #include "result/excel_export.h"
@@ -302,7 +303,7 @@ void frmSea_Prod::RunQuery() {
   }
   DropEmptyWhere(sql);
   db::Connection& conn = context_.Connection();
-  db::Recordset rs = conn.Open(sql);
+  db::Recordset rs = forms::OpenCancellable(ui(), conn, sql);
   if (rs.Bof() && rs.Eof()) {
     ui().MsgBox("没有合适的数据！", forms::MsgButtons::Ok, forms::MsgIcon::Information);
     return;

@@ -1,0 +1,107 @@
+// The busy dialog of a long query in a shown document window: its 取消 stops the statement.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTimer>
+
+#include "common/settings.h"
+#include "forms/form.h"
+#include "qt/qt_ui.h"
+#include "query/catalog.h"
+#include "query/query_form.h"
+#include "support/sample_fixture.h"
+#include "talvex63/modules.h"
+
+using namespace talvex;
+
+namespace {
+// Runs the shown window: OK while the remark view is endless, then OK on the plain view.
+class TwoRuns : public forms::ModalDriver {
+ public:
+  explicit TwoRuns(db::Connection& conn) : conn_(conn) {}
+  void Drive(forms::Form& form) override {
+    auto& f = static_cast<QueryForm&>(form);
+    f.SSTab1().UserSelectTab(f.TabOf(PageKind::Rules));
+    auto& src = f.ctlRules().lstSrc();
+    for (int i = 0; i < src.ListCount(); ++i)
+      if (src.List(i) == "收货单号") src.UserSelect({i});
+    f.ctlRules().cmdMove(0).UserPress();
+    SetRemarkView(
+        "Select D.DescField, D.Remarks From DictFieldDesc D, N A, N B, N C, N E "
+        "Where A.x + B.x + C.x + E.x > 0");
+    rows_before = f.DBGrid().Rows();
+    f.Get<forms::Button>("cmdOK").UserPress();
+    rows_after_cancel = f.DBGrid().Rows();
+    SetRemarkView("Select DescField, Remarks From DictFieldDesc");
+    f.Get<forms::Button>("cmdOK").UserPress();
+    rows_after_next = f.DBGrid().Rows();
+    f.Close();
+  }
+  int rows_before = -1, rows_after_cancel = -1, rows_after_next = -1;
+
+ private:
+  void SetRemarkView(const std::string& select) {
+    conn_.Execute("Drop View v_DictFieldRemarks");
+    conn_.Execute("Create View v_DictFieldRemarks As " + select);
+  }
+  db::Connection& conn_;
+};
+}  // namespace
+
+TEST(LongQueryView, CancelOfTheBusyDialogStopsTheStatementAndTheWindowGoesOn) {
+  // A time limit only so that a dialog that never shows fails the test instead of hanging it.
+  db::Limits limits;
+  limits.query_timeout_seconds = 60;
+  WindowContext ctx;
+  ctx.connection = db::OpenSqlite(talvex::testing::FreshSampleDbPath(), limits);
+  ctx.first_field_length = 16;
+  ctx.server_process_id = 60;
+  ctx.user_no = "001";
+  ctx.rule_folder = talvex::testing::NewTempFolder("qtcancel") + "/data";
+  SetLibraryFolderPath(talvex::testing::NewTempFolder("qtcancel"));
+  db::Connection& conn = ctx.Connection();
+  conn.Execute("Create Table N (x int)");
+  std::string values;
+  for (int i = 1; i <= 100; ++i) values += (i > 1 ? ",(" : "(") + std::to_string(i) + ")";
+  conn.Execute("Insert Into N Values " + values);
+
+  qt::QtUi ui;
+  ctx.ui = &ui;
+  TwoRuns driver(conn);
+  ui.SetDriver(&driver);  // messages are recorded, not shown
+  // The user presses 取消 once the busy dialog shows; any message box is closed.
+  int presses = 0;
+  QString caption, label;
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (auto* p = qobject_cast<QProgressDialog*>(w); p && p->isVisible()) {
+        auto* cancel = p->findChild<QPushButton*>();
+        ASSERT_NE(cancel, nullptr);
+        caption = cancel->text();
+        label = p->labelText();
+        ++presses;
+        cancel->click();
+      }
+      if (auto* m = qobject_cast<QMessageBox*>(w); m && m->isVisible()) m->reject();
+    }
+  });
+  timer.start(20);
+  QueryForm f(*FindDocumentWindow(queryPoAccept), ctx);
+  ui.ShowModal(f, nullptr);
+  timer.stop();
+
+  EXPECT_GE(presses, 1);
+  EXPECT_EQ(caption, QString::fromUtf8("取消"));
+  EXPECT_EQ(label, QString::fromUtf8("正在查询，请稍候 ..."));
+  ASSERT_EQ(ui.Messages().size(), 1u);
+  EXPECT_EQ(ui.Messages()[0].text, "查询已取消。");         // raised by the connection's Cancel()
+  EXPECT_EQ(driver.rows_after_cancel, driver.rows_before);  // the grid stays as it was
+  EXPECT_GT(driver.rows_after_next, 2);
+  for (QWidget* w : QApplication::topLevelWidgets())
+    EXPECT_FALSE(qobject_cast<QProgressDialog*>(w) && w->isVisible());
+  SetLibraryFolderPath("");
+}
