@@ -973,11 +973,11 @@ Insert Into ColumnRules (TableName, ColumnName, Caption, Width, Visible, Length)
 GO
 Insert Into ColumnRules (TableName, ColumnName, Caption, Width, Visible, Length) Values ('m_Material_NO', 'Sort', '排序', 700, 1, 20)
 GO
-Insert Into ColumnRules (TableName, ColumnName, Caption, Width, Visible, Length) Values ('m_Material_NO', 'Series', '系列', 900, 1, 20)
+Insert Into ColumnRules (TableName, ColumnName, Caption, Width, Visible, Length) Values ('m_Material_NO', 'Series', '系列', 1300, 1, 20)
 GO
 Insert Into ColumnRules (TableName, ColumnName, Caption, Width, Visible, Length) Values ('m_Material_NO', 'Type', '类型', 900, 1, 20)
 GO
-Insert Into ColumnRules (TableName, ColumnName, Caption, Width, Visible, Length) Values ('m_Material_NO', 'Add_Date', '输入日期', 1200, 1, 20)
+Insert Into ColumnRules (TableName, ColumnName, Caption, Width, Visible, Length) Values ('m_Material_NO', 'Add_Date', '输入日期', 2700, 1, 20)
 GO
 Insert Into ColumnRules (TableName, ColumnName, Caption, Width, Visible, Length) Values ('m_Material_NO', 'RemarkCode', '描述码', 900, 1, 20)
 GO

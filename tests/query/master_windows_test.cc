@@ -554,10 +554,19 @@ TEST_F(MasterWindows, ClassNumberWindowKeepsItsLayoutOnResize) {
 TEST_F(MasterWindows, GoodsExportTakesTheChosenGoodsOrAll) {
   frmSea_Goods f(ctx);
   f.Load();
-  ListBox& all = f.lstAll();
+  EXPECT_EQ(f.Caption(), "选择货号");
+  EXPECT_EQ(f.cmdEnd(2).Caption(), "Excel(&E)");
+  EXPECT_EQ(f.cmdEnd(3).Caption(), "退出(&Q)");
+  EXPECT_TRUE(f.cmdEnd(3).Cancel());
+  // Centred across, a third of the free height from the top.
+  EXPECT_EQ(f.Left(), (ui.Screen().width - f.Width()) / 2);
+  EXPECT_EQ(f.Top(), (ui.Screen().height - f.Height()) / 3);
+  ctlListMove& pair = f.CtlGoods1().ctlListMove1();
+  ListBox& all = pair.ListAll();
   ASSERT_GT(all.ListCount(), 3);
   EXPECT_EQ(all.List(0), kGoodsListCaption);
-  EXPECT_EQ(f.lstSelected().List(0), kGoodsListCaption);
+  EXPECT_EQ(pair.ListSelected().List(0), kGoodsListCaption);
+  EXPECT_TRUE(pair.cmdRightAll().Enabled());  // any number of goods may be chosen
   // Nothing chosen: every goods.
   f.cmdEnd(2).UserPress();
   ASSERT_EQ(ui.OpenedDocuments().size(), 1u) << ::testing::PrintToString(Messages());
@@ -567,15 +576,15 @@ TEST_F(MasterWindows, GoodsExportTakesTheChosenGoodsOrAll) {
   EXPECT_EQ(book.sheets[0].LastRow() - 3, Count("Select Count(*) From Goods"));
   // Two chosen (the caption line does not move).
   all.UserSelect({0});
-  f.Get<Button>("cmdRightOne").UserPress();
-  EXPECT_EQ(f.lstSelected().ListCount(), 1);
+  pair.cmdRightOne().UserPress();
+  EXPECT_EQ(pair.ListSelected().ListCount(), 1);
   std::string a = all.List(1).substr(0, all.List(1).find('\t'));
   std::string b = all.List(3).substr(0, all.List(3).find('\t'));
   all.UserSelect({1});
-  f.Get<Button>("cmdRightOne").UserPress();
+  pair.cmdRightOne().UserPress();
   all.UserSelect({2});  // the old third line
   all.UserDblClick();
-  ASSERT_EQ(f.lstSelected().ListCount(), 3);
+  ASSERT_EQ(pair.ListSelected().ListCount(), 3);
   f.cmdEnd(2).UserPress();
   ASSERT_EQ(ui.OpenedDocuments().size(), 2u);
   book = ReadXlsx(ui.OpenedDocuments()[1]);
@@ -591,26 +600,184 @@ TEST_F(MasterWindows, GoodsExportTakesTheChosenGoodsOrAll) {
   EXPECT_EQ(sheet.Row(row, 2)[1], g.Get(0).AsText());
   EXPECT_EQ(sheet.Row(row, 17)[16], std::string(TrimBlanks(g.Get(1).AsText())));
   // ">>" and "<<" keep the caption line on top of both lists.
-  f.Get<Button>("cmdLeftAll").UserPress();
-  f.Get<Button>("cmdRightAll").UserPress();
+  pair.cmdLeftAll().UserPress();
+  pair.cmdRightAll().UserPress();
   EXPECT_EQ(all.ListCount(), 1);
   EXPECT_EQ(all.List(0), kGoodsListCaption);
-  EXPECT_EQ(f.lstSelected().List(0), kGoodsListCaption);
+  EXPECT_EQ(pair.ListSelected().List(0), kGoodsListCaption);
   EXPECT_TRUE(Messages().empty());
+  f.cmdEnd(3).UserPress();
+  EXPECT_TRUE(f.Closed());
 }
 
 TEST_F(MasterWindows, GoodsTableTakesTheNumberBeforeTheTabOrTheCutLine) {
   frmSea_Goods f(ctx);
-  ListBox& chosen = f.lstSelected();
+  CtlGoods& goods = f.CtlGoods1();
+  goods.Connect(ctx.connection);
+  ListBox& chosen = goods.ctlListMove1().ListSelected();
   chosen.AddItem(kGoodsListCaption);
   chosen.AddItem(" G'01 \t名称");
   chosen.AddItem("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
-  WriteGoodsTable(conn(), "##G1", chosen);
+  goods.GetGoods("##G1");
   EXPECT_EQ(Column("Select Goods_No From ##G1"),
             (std::vector<std::string>{"G'01", "ABCDEFGHIJKLMNOPQRST"}));
 }
 
+// Each of the ten filters narrows the goods on offer; ">>" chooses them all and the workbook holds
+// exactly those goods with their master data.
+TEST_F(MasterWindows, GoodsEachFilterReachesTheExport) {
+  const char* columns[10] = {"[Range]",   "[Category]", "[Year]",          "[Season]", "[Brand]",
+                             "[Pattern]", "[Material]", "[Authorisation]", "[Newold]", "[Sex]"};
+  long every = Count("Select Count(*) From Goods");
+  frmSea_Goods f(ctx);
+  f.Load();
+  CtlGoods& goods = f.CtlGoods1();
+  for (int i = 0; i < 10; ++i) {
+    SCOPED_TRACE(columns[i]);
+    ComboBox& box = goods.CmbGoodsFilter(i);
+    ASSERT_GT(box.ListCount(), 0);
+    std::string value = box.List(0);
+    box.UserPick(0);
+    goods.ctlListMove1().cmdRightAll().UserPress();
+    f.cmdEnd(2).UserPress();
+    ASSERT_EQ(ui.OpenedDocuments().size(), static_cast<size_t>(i + 1))
+        << ::testing::PrintToString(Messages());
+    auto book = ReadXlsx(ui.OpenedDocuments().back());
+    const auto& sheet = book.sheets.at(0);
+    std::vector<std::string> got;
+    for (long r = 4; r <= sheet.LastRow(); ++r) got.push_back(sheet.Row(r, 1)[0]);
+    std::vector<std::string> want =
+        Column(std::string("Select Goods_No From Goods Where ") + columns[i] + "='" + value + "'");
+    ASSERT_FALSE(want.empty());
+    EXPECT_LT(static_cast<long>(want.size()), every);  // the filter narrows
+    EXPECT_EQ(Sorted(got), Sorted(want));
+    box.UserType("");  // clear it again for the next filter
+  }
+  EXPECT_TRUE(Messages().empty());
+}
+
+// The picker driven by a script through the host's door: filters, the goods-number search, ">",
+// double-click and "<" decide which goods the workbook holds, column by column as the database has
+// them.
+TEST_F(MasterWindows, GoodsPickerChoicesReachTheWorkbook) {
+  std::vector<std::string> shirts = Column(
+      "Select Goods_No From Goods Where Category='衬衫' And [Year]='2025' Order By Goods_No");
+  ASSERT_GE(shirts.size(), 3u);
+  std::string script =
+      "open 92\n"
+      "pick CtlGoods1.CmbGoodsFilter(1) 衬衫\n"
+      "text CtlGoods1.CmbGoodsFilter(2) 2025\n"
+      "text CtlGoods1.TxtGoods_No " +
+      shirts[2] +
+      "\n"
+      "click CtlGoods1.ctlListMove1.cmdRightOne\n"
+      "select CtlGoods1.ctlListMove1.lstAll 1\n"
+      "dblclick CtlGoods1.ctlListMove1.lstAll\n"
+      "select CtlGoods1.ctlListMove1.lstAll 1\n"
+      "click CtlGoods1.ctlListMove1.cmdRightOne\n"
+      // Three chosen; the middle one goes back.
+      "select CtlGoods1.ctlListMove1.lstSelected 2\n"
+      "click CtlGoods1.ctlListMove1.cmdLeftOne\n"
+      "dump CtlGoods1.ctlListMove1.lstSelected\n"
+      "click cmdEnd(2)\n"
+      "expect-none\n"
+      "key cmdEnd(2) 27\n";
+  std::ostringstream out;
+  ScriptDriver driver(script, ui, out);
+  clsMain host;
+  host.Connect(ctx.connection);
+  host.UserNo("001");
+  driver.AddCommand({"open", "N", "opens module N", ScriptCommand::Scope::kHost,
+                     [&](ScriptLine& l) { host.ShowQuery(l.Number(1)); }});
+  ui.SetDriver(&driver);
+  EXPECT_NO_THROW(driver.Run());
+  ui.SetDriver(nullptr);
+  EXPECT_TRUE(driver.AtEnd());
+  // Chosen: the searched goods and the second goods on offer after the first was moved.
+  std::vector<std::string> want = {shirts[2], shirts[1]};
+  EXPECT_NE(out.str().find(shirts[2] + "\\t"), std::string::npos) << out.str();
+  EXPECT_EQ(out.str().find(shirts[0] + "\\t"), std::string::npos) << out.str();
+  ASSERT_EQ(ui.OpenedDocuments().size(), 1u) << ::testing::PrintToString(Messages());
+  auto book = ReadXlsx(ui.OpenedDocuments()[0]);
+  const auto& sheet = book.sheets.at(0);
+  EXPECT_EQ(sheet.Row(1, 1)[0], "货品资料查询");
+  ASSERT_EQ(sheet.LastRow(), 5);
+  for (long r = 4; r <= 5; ++r) {
+    std::string no = sheet.Row(r, 1)[0];
+    SCOPED_TRACE(no);
+    EXPECT_NE(std::find(want.begin(), want.end(), no), want.end());
+    db::Recordset g = conn().Open(
+        "Select Goods_Name,Category,[Year],Convert(Char(10),Input_Date,120) From Goods Where "
+        "Goods_No='" +
+        no + "'");
+    std::vector<std::string> cells = sheet.Row(r, 17);
+    EXPECT_EQ(cells[1], g.Get(0).AsText());
+    EXPECT_EQ(cells[6], "衬衫");
+    EXPECT_EQ(cells[6], g.Get(1).AsText());
+    EXPECT_EQ(cells[9], g.Get(2).AsText());
+    EXPECT_EQ(cells[16], std::string(TrimBlanks(g.Get(3).AsText())));
+  }
+  EXPECT_NE(sheet.Row(4, 1)[0], sheet.Row(5, 1)[0]);
+}
+
+TEST_F(MasterWindows, GoodsExportFailureIsShownAndNoGoodsSaysNothing) {
+  db::ConnectionPtr real = ctx.connection;
+  {
+    ctx.connection = std::make_shared<FailingConnection>(real, "INSERT INTO ##");
+    frmSea_Goods f(ctx);
+    f.Load();
+    f.cmdEnd(2).UserPress();
+    EXPECT_TRUE(ui.OpenedDocuments().empty());
+    EXPECT_EQ(Messages(), std::vector<std::string>{"磁盘空间不足。"});
+    EXPECT_FALSE(f.Closed());
+    EXPECT_EQ(ui.MousePointer(), kPointerDefault);
+  }
+  ui.ClearMessages();
+  ctx.connection = real;
+  conn().Execute("Delete From Goods");
+  frmSea_Goods f(ctx);
+  f.Load();
+  EXPECT_EQ(f.CtlGoods1().ctlListMove1().ListAll().Items(),
+            std::vector<std::string>{kGoodsListCaption});
+  f.cmdEnd(2).UserPress();
+  EXPECT_TRUE(ui.OpenedDocuments().empty());
+  EXPECT_TRUE(Messages().empty());
+}
+
 // ------------------------------------------------------------------ the host's door and scripts
+
+// The supplier window driven by a script: a condition, the viewer with the rows, the workbook
+// with the same rows.
+TEST_F(MasterWindows, SupplierScriptShowsAndExportsTheSameRows) {
+  std::string country =
+      conn().Open("Select Top 1 Country From m_Supplier Order By Supplier_ID").Get(0).AsText();
+  std::string script =
+      "open 10\ntab SSTab1 2\nclick ctlRules.cmdMove(1)\ntab SSTab1 0\ntext txtCountry " + country +
+      "\nclick cmdOK\ndump grdView\nclose\n"
+      "click cmdExcel\nexpect-none\nclose\n";
+  std::ostringstream out;
+  ScriptDriver driver(script, ui, out);
+  clsMain host;
+  host.Connect(ctx.connection);
+  host.UserNo("001");
+  driver.AddCommand({"open", "N", "opens module N", ScriptCommand::Scope::kHost,
+                     [&](ScriptLine& l) { host.ShowQuery(l.Number(1)); }});
+  ui.SetDriver(&driver);
+  EXPECT_NO_THROW(driver.Run());
+  ui.SetDriver(nullptr);
+  EXPECT_TRUE(driver.AtEnd());
+  // Every field is chosen, the supplier number among them: one row per supplier.
+  long want = Count("Select Count(*) From v_M_Supplier_Sea Where Country Like '%" + country + "%'");
+  ASSERT_GT(want, 0);
+  EXPECT_LT(want, Count("Select Count(*) From v_M_Supplier_Sea"));
+  // The dump: the caption row and one line per row.
+  std::string dump = out.str();
+  EXPECT_EQ(std::count(dump.begin(), dump.end(), '\n'), want + 1) << dump;
+  ASSERT_EQ(ui.OpenedDocuments().size(), 1u) << ::testing::PrintToString(Messages());
+  auto book = ReadXlsx(ui.OpenedDocuments()[0]);
+  EXPECT_EQ(book.sheets.at(0).Row(1, 1)[0], "供应商查询...");
+  EXPECT_EQ(book.sheets.at(0).LastRow() - 3, want);
+}
 
 TEST_F(MasterWindows, ScriptsDriveTheThreeModulesThroughTheHost) {
   std::string first_no = conn().Open("Select Min(Material_No) From m_Material_No").Get(0).AsText();

@@ -7,23 +7,18 @@
 // The goods text is ready to stand in an In list: one goods number bare, several quoted and
 // separated by commas ('A','B'); quotes inside a goods number are doubled.
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 
-#include "forms/form.h"
-#include "host/window_context.h"
-#include "query/goods/ctl_goods.h"
+#include "query/goods/goods_dialog.h"
 
 namespace talvex {
 
-class frmSele_Goods : public forms::Form {
+class frmSele_Goods : public GoodsDialog {
  public:
   explicit frmSele_Goods(WindowContext context);
   ~frmSele_Goods() override;
 
-  void MultiRecord(bool multi) { CtlGoods1_->MultiRecord(multi); }
-  CtlGoods& CtlGoods1() const { return *CtlGoods1_; }
   // Writes the chosen goods into a new temporary table and returns the goods text built from it
   // (empty text when the table holds no goods number).
   std::string QueryFromGoods();
@@ -32,15 +27,11 @@ class frmSele_Goods : public forms::Form {
   // Raised by 确认(&S) with the goods text.
   std::function<void(const std::string& Goods_No)> GetDatas;
 
-  // --- handlers
-  void cmdEnd_Click(int index);
-
  protected:
-  void Form_Load() override;
+  // 确认(&S)
+  void Action() override;
 
  private:
-  WindowContext context_;
-  std::unique_ptr<CtlGoods> CtlGoods1_;
   std::string goods_text_;
 };
 
