@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -32,6 +33,10 @@ constexpr uint8_t kLoginAck = 0xAD;
 constexpr uint8_t kRow = 0xD1;
 constexpr uint8_t kEnvChange = 0xE3;
 constexpr uint8_t kDone = 0xFD;
+constexpr uint8_t kDoneProc = 0xFE;
+constexpr uint8_t kDoneInProc = 0xFF;
+constexpr uint8_t kReturnStatus = 0x79;
+constexpr uint8_t kReturnValue = 0xAC;
 
 // Done status bits and the "current command" of a select.
 constexpr uint16_t kDoneMore = 0x0001;
@@ -39,6 +44,14 @@ constexpr uint16_t kDoneError = 0x0002;
 constexpr uint16_t kDoneCount = 0x0010;
 constexpr uint16_t kDoneAttn = 0x0020;
 constexpr uint16_t kCmdSelect = 0xC1;
+constexpr uint16_t kCmdInsert = 0xC3;
+
+// Procedures a request may name by number instead of by name (MS-TDS 2.2.6.6).
+constexpr uint16_t kSpExecuteSql = 10;
+constexpr uint16_t kSpPrepare = 11;
+constexpr uint16_t kSpExecute = 12;
+constexpr uint16_t kSpPrepExec = 13;
+constexpr uint16_t kSpUnprepare = 15;
 
 // Chinese_PRC_CI_AS: LCID 0x0804, ignore case, kana and width; Windows collation (sort id 0).
 const std::string kCollation("\x04\x08\xD0\x00\x00", 5);
@@ -126,20 +139,23 @@ void UsVarchar(Bytes& b, const std::string& s) {
   Utf16Le(b, u);
 }
 
-// Text of a varchar or char column travels in the collation's code page (GBK here).
-std::string ToCodePage936(const std::string& utf8) {
-  iconv_t cd = iconv_open("CP936", "UTF-8");
-  if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("iconv CP936");
-  std::string in = utf8, out(utf8.size() * 2 + 4, '\0');
+std::string Convert(const char* to, const char* from, const std::string& text) {
+  iconv_t cd = iconv_open(to, from);
+  if (cd == reinterpret_cast<iconv_t>(-1))
+    throw std::runtime_error(std::string("iconv ") + from + " to " + to);
+  std::string in = text, out(text.size() * 2 + 4, '\0');
   char* ip = in.data();
   char* op = out.data();
   size_t il = in.size(), ol = out.size();
   size_t rc = iconv(cd, &ip, &il, &op, &ol);
   iconv_close(cd);
-  if (rc == static_cast<size_t>(-1)) throw std::runtime_error("not in CP936: " + utf8);
+  if (rc == static_cast<size_t>(-1)) throw std::runtime_error(std::string("not in ") + to);
   out.resize(out.size() - ol);
   return out;
 }
+// Text of a varchar or char column travels in the collation's code page (GBK here).
+std::string ToCodePage936(const std::string& utf8) { return Convert("CP936", "UTF-8", utf8); }
+std::string FromCodePage936(const std::string& gbk) { return Convert("UTF-8", "CP936", gbk); }
 
 // A token with a two-byte length after its type.
 void Token(Bytes& b, uint8_t type, const Bytes& body) {
@@ -166,11 +182,14 @@ void EnvChangeBytes(Bytes& b, uint8_t type, const Bytes& now, const Bytes& befor
   Token(b, kEnvChange, body);
 }
 
-void Done(Bytes& b, uint16_t status, uint16_t command, uint64_t rows) {
-  U8(b, kDone);
+void DoneToken(Bytes& b, uint8_t token, uint16_t status, uint16_t command, uint64_t rows) {
+  U8(b, token);
   U16(b, status);
   U16(b, command);
   U64(b, rows);
+}
+void Done(Bytes& b, uint16_t status, uint16_t command, uint64_t rows) {
+  DoneToken(b, kDone, status, command, rows);
 }
 
 void ErrorToken(Bytes& b, const TdsError& e) {
@@ -374,6 +393,227 @@ std::string BatchText(const Bytes& payload) {
   return Utf8FromUtf16Le(payload, headers, (payload.size() - headers) / 2);
 }
 
+// Reads a request front to back; reading past its end throws.
+struct Reader {
+  const Bytes& b;
+  size_t at = 0;
+  uint8_t U8() { return static_cast<uint8_t>(b.at(at++)); }
+  uint16_t U16() { return static_cast<uint16_t>(U8() | U8() << 8); }
+  uint32_t U32() { return U16() | static_cast<uint32_t>(U16()) << 16; }
+  uint64_t U64() { return U32() | static_cast<uint64_t>(U32()) << 32; }
+  Bytes Take(size_t n) {
+    if (n > b.size() - at) throw std::out_of_range("request ends early");
+    at += n;
+    return b.substr(at - n, n);
+  }
+  std::string Utf16Text(size_t units) { return Utf8FromUtf16Le(Take(2 * units), 0, units); }
+  bool End() const { return at >= b.size(); }
+};
+
+// A little-endian signed integer of `n` bytes.
+int64_t Signed(const Bytes& raw) {
+  uint64_t v = 0;
+  for (size_t i = raw.size(); i-- > 0;) v = v << 8 | static_cast<uint8_t>(raw[i]);
+  if (raw.size() < 8 && (v >> (8 * raw.size() - 1) & 1)) v |= ~uint64_t{0} << (8 * raw.size());
+  return static_cast<int64_t>(v);
+}
+
+std::string DoubleText(double d) {
+  char out[32];
+  auto end = std::to_chars(out, out + sizeof out, d).ptr;
+  return std::string(out, end);
+}
+
+// A datetime: days since 1900-01-01 and three-hundredths of a second since midnight.
+std::string DateTimeText(const Bytes& raw) {
+  using namespace std::chrono;
+  auto days = static_cast<int32_t>(Signed(raw.substr(0, 4)));
+  uint64_t ms = (static_cast<uint64_t>(Signed(raw.substr(4, 4))) * 10 + 1) / 3;
+  year_month_day d{sys_days(year(1900) / 1 / 1) + std::chrono::days(days)};
+  char out[40];
+  std::snprintf(out, sizeof out, "%04d-%02u-%02u %02u:%02u:%02u.%03u", static_cast<int>(d.year()),
+                static_cast<unsigned>(d.month()), static_cast<unsigned>(d.day()),
+                static_cast<unsigned>(ms / 3600000), static_cast<unsigned>(ms / 60000 % 60),
+                static_cast<unsigned>(ms / 1000 % 60), static_cast<unsigned>(ms % 1000));
+  return out;
+}
+
+// A parameter of a remote procedure call (MS-TDS 2.2.6.6): name, status, TYPE_INFO, value.
+TdsParam ReadParam(Reader& r) {
+  TdsParam p;
+  r.Utf16Text(r.U8());  // the name; drivers send positional parameters unnamed
+  p.output = (r.U8() & 0x01) != 0;
+  const uint8_t type = r.U8();
+  // A number of `size` bytes: fixed-length types have no length bytes, nullable ones a maximum
+  // and then the actual length (0: null).
+  auto number = [&](bool nullable, size_t size, auto&& text) {
+    size_t n = size;
+    if (nullable) {
+      r.U8();  // maximum length
+      n = r.U8();
+    }
+    if (n > 0) p.value = text(r.Take(n));
+  };
+  auto integer = [](const Bytes& raw) {
+    // tinyint is the one unsigned integer type
+    return std::to_string(raw.size() == 1 ? static_cast<uint8_t>(raw[0]) : Signed(raw));
+  };
+  auto floating = [](const Bytes& raw) {
+    if (raw.size() == 4) {
+      float f;
+      std::memcpy(&f, raw.data(), 4);
+      return DoubleText(f);
+    }
+    double d;
+    std::memcpy(&d, raw.data(), 8);
+    return DoubleText(d);
+  };
+  auto bit = [](const Bytes& raw) { return std::string(raw[0] ? "1" : "0"); };
+  const char* int_names[] = {"", "tinyint", "smallint", "", "int", "", "", "", "bigint"};
+  switch (type) {
+    case 0x30:    // INT1
+    case 0x34:    // INT2
+    case 0x38:    // INT4
+    case 0x7F: {  // INT8
+      size_t n = type == 0x30 ? 1 : type == 0x34 ? 2 : type == 0x38 ? 4 : 8;
+      p.type = int_names[n];
+      number(false, n, integer);
+      break;
+    }
+    case 0x26: {  // INTN
+      size_t max = static_cast<uint8_t>(r.b.at(r.at));
+      p.type = max <= 8 ? int_names[max] : "";
+      number(true, 0, integer);
+      break;
+    }
+    case 0x3B:  // FLT4
+    case 0x3E:  // FLT8
+      p.type = type == 0x3B ? "real" : "float";
+      number(false, type == 0x3B ? 4 : 8, floating);
+      break;
+    case 0x6D:  // FLTN
+      p.type = r.b.at(r.at) == 4 ? "real" : "float";
+      number(true, 0, floating);
+      break;
+    case 0x32:  // BIT
+    case 0x68:  // BITN
+      p.type = "bit";
+      number(type == 0x68, 1, bit);
+      break;
+    case 0x3D:  // DATETIME
+    case 0x6F:  // DATETIMN
+      p.type = "datetime";
+      number(type == 0x6F, 8, DateTimeText);
+      break;
+    case 0xA7:    // BIGVARCHAR
+    case 0xAF:    // BIGCHAR
+    case 0xE7:    // NVARCHAR
+    case 0xEF: {  // NCHAR
+      const bool wide = type == 0xE7 || type == 0xEF;
+      p.type = std::string(wide ? "n" : "") + (type == 0xA7 || type == 0xE7 ? "varchar" : "char");
+      const uint16_t max = r.U16();
+      r.Take(5);  // collation
+      Bytes raw;
+      if (max == 0xFFFF) {
+        // (max): partly length-prefixed, chunks up to a zero-length one
+        p.type += "(max)";
+        if (r.U64() == ~uint64_t{0}) return p;
+        for (uint32_t n = r.U32(); n != 0; n = r.U32()) raw += r.Take(n);
+      } else {
+        const uint16_t n = r.U16();
+        if (n == 0xFFFF) return p;
+        raw = r.Take(n);
+      }
+      p.value = wide ? Utf8FromUtf16Le(raw, 0, raw.size() / 2) : FromCodePage936(raw);
+      return p;
+    }
+    case 0x23:    // TEXT
+    case 0x63: {  // NTEXT
+      p.type = type == 0x63 ? "ntext" : "text";
+      r.U32();    // maximum length
+      r.Take(5);  // collation
+      const uint32_t n = r.U32();
+      if (n == 0xFFFFFFFF) return p;
+      Bytes raw = r.Take(n);
+      p.value = type == 0x63 ? Utf8FromUtf16Le(raw, 0, n / 2) : FromCodePage936(raw);
+      return p;
+    }
+    default: {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "0x%02X", type);
+      throw std::runtime_error(std::string("parameter type ") + hex + " is not spoken here");
+    }
+  }
+  return p;
+}
+
+struct Call {
+  std::string procedure;
+  std::vector<TdsParam> params;
+};
+
+// The calls of an RPC request: behind ALL_HEADERS, each a procedure (by number or name), option
+// flags and parameters; calls are separated by a batch flag (0xFF; 0x80 before TDS 7.2).
+std::vector<Call> ReadCalls(const Bytes& payload) {
+  Reader r{payload, ReadU32(payload, 0)};
+  std::vector<Call> calls;
+  while (!r.End()) {
+    Call c;
+    uint16_t n = r.U16();
+    if (n != 0xFFFF) {
+      c.procedure = r.Utf16Text(n);
+    } else {
+      switch (uint16_t id = r.U16()) {
+        case kSpExecuteSql:
+          c.procedure = "sp_executesql";
+          break;
+        case kSpPrepare:
+          c.procedure = "sp_prepare";
+          break;
+        case kSpExecute:
+          c.procedure = "sp_execute";
+          break;
+        case kSpPrepExec:
+          c.procedure = "sp_prepexec";
+          break;
+        case kSpUnprepare:
+          c.procedure = "sp_unprepare";
+          break;
+        default:
+          c.procedure = "procedure " + std::to_string(id);
+      }
+    }
+    r.U16();  // option flags
+    auto flag = [&] {
+      auto b = static_cast<uint8_t>(r.b[r.at]);
+      return b == 0xFF || b == 0x80;
+    };
+    while (!r.End() && !flag()) c.params.push_back(ReadParam(r));
+    if (!r.End()) r.U8();
+    calls.push_back(std::move(c));
+  }
+  return calls;
+}
+
+void ReturnStatus(Bytes& b, int32_t status) {
+  U8(b, kReturnStatus);
+  U32(b, static_cast<uint32_t>(status));
+}
+
+// An int output parameter's value (the handle of sp_prepare and sp_prepexec).
+void ReturnInt(Bytes& b, uint16_t ordinal, int32_t value) {
+  U8(b, kReturnValue);
+  U16(b, ordinal);
+  BVarchar(b, "");
+  U8(b, 0x01);     // an output parameter
+  U32(b, 0);       // user type
+  U16(b, 0x0001);  // nullable
+  U8(b, 0x26);     // INTN
+  U8(b, 4);
+  U8(b, 4);
+  U32(b, static_cast<uint32_t>(value));
+}
+
 class Channel {
  public:
   Channel(int fd, const std::atomic<bool>& stop) : fd_(fd), stop_(stop) {}
@@ -473,6 +713,16 @@ std::vector<std::string> TdsResponder::Batches() const {
   return batches_;
 }
 
+void TdsResponder::OnExecution(ExecutionScript script) {
+  std::lock_guard<std::mutex> lock(mu_);
+  execution_script_ = std::move(script);
+}
+
+std::vector<TdsExecution> TdsResponder::Executions() const {
+  std::lock_guard<std::mutex> lock(mu_);
+  return executions_;
+}
+
 std::vector<TdsLogin> TdsResponder::Logins() const {
   std::lock_guard<std::mutex> lock(mu_);
   return logins_;
@@ -549,18 +799,24 @@ void TdsResponder::ServeClient(int fd) {
         break;
       case kTransactionManager: {
         // Begin (5), commit (7), rollback (8): acknowledged with the transaction's descriptor.
-        uint16_t request = ReadU16(payload, ReadU32(payload, 0));
+        // A commit or rollback may ask for a new transaction at once (the flag behind its name).
+        Reader r{payload, ReadU32(payload, 0)};
+        uint16_t request = r.U16();
+        bool begin_next = false;
+        if (request != 5) {
+          r.Take(r.U8());  // the transaction's name
+          begin_next = r.U8() != 0;
+        }
         const Bytes descriptor("\x01\x00\x00\x00\x00\x00\x00\x00", 8);
         {
           std::lock_guard<std::mutex> lock(mu_);
           batches_.push_back(request == 5   ? "<begin transaction>"
                              : request == 7 ? "<commit transaction>"
                                             : "<rollback transaction>");
+          if (begin_next) batches_.push_back("<begin transaction>");
         }
-        if (request == 5)
-          EnvChangeBytes(out, 8, descriptor, "");
-        else
-          EnvChangeBytes(out, request == 7 ? 9 : 10, "", descriptor);
+        if (request != 5) EnvChangeBytes(out, request == 7 ? 9 : 10, "", descriptor);
+        if (request == 5 || begin_next) EnvChangeBytes(out, 8, descriptor, "");
         Done(out, 0, 0, 0);
         break;
       }
@@ -586,16 +842,98 @@ void TdsResponder::ServeClient(int fd) {
         break;
       }
       case kRpc:
+        out = Rpc(payload);
+        break;
       default: {
         std::lock_guard<std::mutex> lock(mu_);
-        batches_.push_back("<rpc>");
-        ErrorToken(out, {2812, 16, "This test peer runs SQL batches only."});
+        batches_.push_back("<request " + std::to_string(type) + ">");
+        ErrorToken(out, {2812, 16, "This test peer does not speak this request."});
         Done(out, kDoneError, 0, 0);
         break;
       }
     }
     ch.Write(kTabularResult, out);
   }
+}
+
+// Each call is answered as the server answers it: a statement's done (with its count of one row,
+// or its error), the return status, the handle as an output value, the procedure's done; every
+// done but the request's last says that more follows.
+std::string TdsResponder::Rpc(const std::string& payload) {
+  Bytes out;
+  std::vector<Call> calls;
+  try {
+    calls = ReadCalls(payload);
+  } catch (const std::exception& e) {
+    std::lock_guard<std::mutex> lock(mu_);
+    batches_.push_back("<rpc>");
+    ErrorToken(out, {8009, 16, std::string("The request could not be read: ") + e.what()});
+    Done(out, kDoneError, 0, 0);
+    return out;
+  }
+  auto text = [](const Call& c, size_t i) {
+    return i < c.params.size() && c.params[i].value ? *c.params[i].value : std::string();
+  };
+  for (size_t i = 0; i < calls.size(); ++i) {
+    const Call& c = calls[i];
+    const uint16_t more = i + 1 < calls.size() ? kDoneMore : 0;
+    std::optional<int32_t> handle;  // returned in the first parameter
+    std::optional<TdsExecution> run;
+    std::optional<TdsError> error;
+    ExecutionScript script;
+    size_t index = 0;
+    {
+      std::lock_guard<std::mutex> lock(mu_);
+      batches_.push_back("<" + c.procedure + ">");
+      if (c.procedure == "sp_prepare" || c.procedure == "sp_prepexec") {
+        // handle OUTPUT, declarations, statement, then options (sp_prepare) or the values
+        prepared_.push_back({text(c, 2), text(c, 1)});
+        handle = static_cast<int32_t>(prepared_.size());
+        if (c.procedure == "sp_prepexec")
+          run = TdsExecution{
+              c.procedure,
+              text(c, 2),
+              text(c, 1),
+              {c.params.begin() + std::min<size_t>(3, c.params.size()), c.params.end()}};
+      } else if (c.procedure == "sp_execute") {
+        // handle, then the values
+        long h = std::atol(text(c, 0).c_str());
+        if (h < 1 || h > static_cast<long>(prepared_.size()))
+          error = TdsError{8179, 16,
+                           "Could not find prepared statement with handle " + text(c, 0) + "."};
+        else
+          run = TdsExecution{c.procedure,
+                             prepared_[h - 1].statement,
+                             prepared_[h - 1].declarations,
+                             {c.params.begin() + 1, c.params.end()}};
+      } else if (c.procedure == "sp_executesql") {
+        // statement, declarations, then the values
+        run =
+            TdsExecution{c.procedure,
+                         text(c, 0),
+                         text(c, 1),
+                         {c.params.begin() + std::min<size_t>(2, c.params.size()), c.params.end()}};
+      } else if (c.procedure != "sp_unprepare") {
+        error = TdsError{2812, 16, "Could not find stored procedure '" + c.procedure + "'."};
+      }
+      if (run) {
+        index = executions_.size();
+        executions_.push_back(*run);
+        script = execution_script_;
+      }
+    }
+    if (run && script) error = script(*run, index);
+    if (error) {
+      ErrorToken(out, *error);
+      DoneToken(out, kDoneInProc, kDoneError | kDoneMore, run ? kCmdInsert : 0, 0);
+    } else if (run) {
+      DoneToken(out, kDoneInProc, kDoneCount | kDoneMore, kCmdInsert, 1);
+    }
+    ReturnStatus(out, error ? -6 : 0);
+    if (handle && !c.params.empty() && c.params[0].output) ReturnInt(out, 0, *handle);
+    DoneToken(out, kDoneProc, more | (error ? kDoneError : 0), 0, 0);
+  }
+  return out;
 }
 
 std::string FreeTdsDriver() {

@@ -5,9 +5,11 @@
 // decided by a script function; without one, every batch gets a plain "done".
 //
 // Spoken: pre-login (no encryption), login with its acknowledgement and environment changes,
-// SQL batches, transaction-manager requests, attention (cancel). Answered with column metadata,
-// rows, done tokens and server error messages. Text columns use the collation
-// Chinese_PRC_CI_AS (code page 936), as the factory's server does.
+// SQL batches, transaction-manager requests, attention (cancel), and the remote procedure calls
+// a driver sends for parameterised statements (sp_prepare, sp_execute, sp_prepexec,
+// sp_executesql, sp_unprepare; one or several to a request). Answered with column metadata,
+// rows, done tokens, return status and values, and server error messages. Text columns use the
+// collation Chinese_PRC_CI_AS (code page 936), as the factory's server does.
 #include <atomic>
 #include <functional>
 #include <mutex>
@@ -48,6 +50,25 @@ struct TdsReply {
   bool hold = false;  // answer nothing until the client sends attention (cancel or timeout)
 };
 
+// A parameter of a remote procedure call, decoded: its server type ("int", "bigint", "float",
+// "datetime", "varchar", "nvarchar", "ntext", ...) and its value as text: varchar from the
+// collation's code page and nvarchar from UTF-16 as UTF-8, numbers in decimal (floats as the
+// shortest text that reads back the same), dates as "YYYY-MM-DD HH:MM:SS.mmm"; nullopt is null.
+struct TdsParam {
+  std::string type;
+  std::optional<std::string> value;
+  bool output = false;
+};
+
+// One run of a parameterised statement: a prepared one (sp_execute, sp_prepexec) or
+// sp_executesql, with the statement as the driver wrote it and the values bound to it.
+struct TdsExecution {
+  std::string procedure;         // "sp_execute", "sp_prepexec", "sp_executesql"
+  std::string statement;         // "INSERT INTO [T] ([A],[B]) VALUES (@P1,@P2)"
+  std::string declarations;      // "@P1 VARCHAR(6),@P2 BIGINT"
+  std::vector<TdsParam> values;  // the statement's parameters, in order
+};
+
 struct TdsLogin {
   std::string user;
   std::string password;
@@ -58,6 +79,9 @@ struct TdsLogin {
 class TdsResponder {
  public:
   using Script = std::function<TdsReply(const std::string& batch)>;
+  // Decides the answer to an execution (`index`: its place in Executions()): an error refuses it.
+  using ExecutionScript =
+      std::function<std::optional<TdsError>(const TdsExecution& execution, size_t index)>;
   enum class Mode { Answer, Silent };  // Silent: accepts connections and never answers
 
   explicit TdsResponder(Script script = {}, Mode mode = Mode::Answer);
@@ -68,7 +92,13 @@ class TdsResponder {
   int Port() const { return port_; }
   // Logins with this error are rejected (the server's "Login failed" path).
   void RejectLogins(TdsError error);
+  void OnExecution(ExecutionScript script);
+  // Every request in order: SQL batches as their text, "<begin transaction>",
+  // "<commit transaction>", "<rollback transaction>", and remote procedure calls as their name
+  // in angle brackets ("<sp_prepare>", "<sp_execute>").
   std::vector<std::string> Batches() const;
+  // Every execution of a parameterised statement, refused ones included, in order.
+  std::vector<TdsExecution> Executions() const;
   std::vector<TdsLogin> Logins() const;
   int Attentions() const { return attentions_; }
   // "Driver=...;Server=127.0.0.1;Port=N;TDS_Version=7.4;ClientCharset=UTF-8;UID=..;PWD=.."
@@ -77,6 +107,7 @@ class TdsResponder {
  private:
   void Serve();
   void ServeClient(int fd);
+  std::string Rpc(const std::string& payload);  // the answer to a remote procedure call request
 
   Script script_;
   Mode mode_;
@@ -87,6 +118,13 @@ class TdsResponder {
   mutable std::mutex mu_;
   std::vector<std::string> batches_;
   std::vector<TdsLogin> logins_;
+  std::vector<TdsExecution> executions_;
+  ExecutionScript execution_script_;
+  struct Prepared {
+    std::string statement;
+    std::string declarations;
+  };
+  std::vector<Prepared> prepared_;  // handle n is prepared_[n - 1]
   std::optional<TdsError> reject_;
   std::thread thread_;
 };

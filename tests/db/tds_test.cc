@@ -339,3 +339,252 @@ TEST(Tds, HeldStatementsTimeOutOrAreCancelled) {
   }
   EXPECT_EQ(server.Attentions(), 3);
 }
+
+namespace {
+
+using talvex::testing::TdsError;
+using talvex::testing::TdsExecution;
+using Texts = std::vector<std::optional<std::string>>;
+
+db::Value Date(const char* text) { return db::Value(*db::DateTime::Parse(text)); }
+
+// The values of each execution, as the responder decoded them.
+std::vector<Texts> ValuesOf(const std::vector<TdsExecution>& executions) {
+  std::vector<Texts> rows;
+  for (const auto& e : executions) {
+    Texts row;
+    for (const auto& p : e.values) row.push_back(p.value);
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+long InsertRows(db::Connection& conn, const std::string& table,
+                const std::vector<std::string>& columns,
+                const std::vector<std::vector<db::Value>>& rows) {
+  auto insert = conn.PrepareInsert(table, columns);
+  for (const auto& row : rows) {
+    for (size_t c = 0; c < row.size(); ++c) insert->Bind(static_cast<int>(c), row[c]);
+    insert->AddRow();
+  }
+  return insert->Finish();
+}
+
+// Statements go to the sample database; the prepared inserts go to the server, and the values
+// bound to them are kept.
+class InsertsToServer : public RecordingConnection {
+ public:
+  InsertsToServer(db::ConnectionPtr statements, db::ConnectionPtr server)
+      : RecordingConnection(std::move(statements)), server_(std::move(server)) {}
+  std::unique_ptr<db::BulkInsert> PrepareInsert(std::string_view table,
+                                                const std::vector<std::string>& columns) override {
+    inserts.push_back(std::string(table));
+    return std::make_unique<Insert>(server_->PrepareInsert(table, columns), &bound);
+  }
+  std::vector<Texts> bound;  // every row added, unbound columns as null
+
+ private:
+  class Insert : public db::BulkInsert {
+   public:
+    Insert(std::unique_ptr<db::BulkInsert> inner, std::vector<Texts>* rows)
+        : inner_(std::move(inner)), rows_(rows), row_(inner_->ColumnCount()) {}
+    int ColumnCount() const override { return inner_->ColumnCount(); }
+    void Bind(int column, const db::Value& value) override {
+      row_.at(column) = value.IsNull() ? std::nullopt : std::optional(value.AsText());
+      inner_->Bind(column, value);
+    }
+    void BindText(int column, std::string_view text) override {
+      row_.at(column) = std::string(text);
+      inner_->BindText(column, text);
+    }
+    void AddRow() override {
+      inner_->AddRow();
+      rows_->push_back(row_);
+      row_.assign(row_.size(), std::nullopt);
+    }
+    long Finish() override { return inner_->Finish(); }
+
+   private:
+    std::unique_ptr<db::BulkInsert> inner_;
+    std::vector<Texts>* rows_;
+    Texts row_;
+  };
+  db::ConnectionPtr server_;
+};
+
+}  // namespace
+
+// A prepared insert goes through FreeTDS as one sp_prepare and then, per batch of rows, one
+// request of sp_execute calls, one call per row, each with the values bound: texts as varchar
+// in the server's code page, integers (and booleans, whole floats) as bigint, floats as float,
+// dates as their text, nulls as nulls. Nothing is quoted; all rows commit together.
+TEST(Tds, BulkInsertRowsArriveOneByOneAsBound) {
+  TdsResponder server;
+  auto conn = db::OpenOdbc(server.ConnectionString("query", "x"));
+  const std::string long_text(9000, 'x');  // longer than a varchar(8000) parameter
+  const std::vector<std::vector<db::Value>> rows = {
+      {"布料 A", "O'Brien", 12, 12.5, Date("2026-01-05 08:30:00")},
+      {"纽扣", "it''s", -7, -0.25, Date("2026-12-31 23:59:59")},
+      {"", db::Value(), db::Value(), db::Value(), db::Value()},
+      {"ab  ", "  lead", true, 0.1 + 0.2, "2026-01-05"},
+      {"PO2601001", "tab\there\nline", 9007199254740993LL, 1e20, "not a date"},
+      {db::Value(), long_text, false, 12.0, Date("2026-02-28 00:00:00")},
+  };
+  const std::vector<Texts> expected = {
+      {"布料 A", "O'Brien", "12", "12.5", "2026-01-05 08:30:00"},
+      {"纽扣", "it''s", "-7", "-0.25", "2026-12-31 23:59:59"},
+      {"", {}, {}, {}, {}},
+      {"ab  ", "  lead", "1", "0.30000000000000004", "2026-01-05"},
+      {"PO2601001", "tab\there\nline", "9007199254740993", "1e+20", "not a date"},
+      {{}, long_text, "0", "12", "2026-02-28 00:00:00"},
+  };
+  size_t first = server.Batches().size();
+  EXPECT_EQ(InsertRows(*conn, "##A1", {"A", "B", "C", "D", "E"}, rows), 6);
+
+  auto executions = server.Executions();
+  ASSERT_EQ(executions.size(), rows.size());
+  EXPECT_EQ(ValuesOf(executions), expected);
+  for (const auto& e : executions)
+    EXPECT_EQ(e.statement, "INSERT INTO [##A1] ([A],[B],[C],[D],[E]) VALUES (@P1,@P2,@P3,@P4,@P5)");
+  // The server types of the values, row by row: a column takes the kind of its values.
+  const std::vector<std::vector<std::string>> types = {
+      {"varchar", "varchar", "bigint", "float", "varchar"},
+      {"varchar", "varchar", "bigint", "float", "varchar"},
+      {"varchar", "varchar", "bigint", "float", "varchar"},
+      {"varchar", "varchar", "bigint", "float", "varchar"},
+      {"varchar", "varchar", "bigint", "float", "varchar"},
+      {"varchar", "varchar(max)", "bigint", "bigint", "varchar"},
+  };
+  for (size_t r = 0; r < executions.size(); ++r) {
+    std::vector<std::string> got;
+    for (const auto& p : executions[r].values) got.push_back(p.type);
+    EXPECT_EQ(got, types[r]) << "row " << r << ": " << executions[r].declarations;
+  }
+  // One transaction; the last row changed the kinds of two columns, so the rows before it went
+  // first and the statement was prepared again for it. Switching autocommit back on, FreeTDS
+  // rolls back the (empty) transaction its commit began.
+  const std::vector<std::string> requests = {
+      "<begin transaction>",  "<sp_prepare>",        "<sp_execute>",
+      "<sp_execute>",         "<sp_execute>",        "<sp_execute>",
+      "<sp_execute>",         "<sp_unprepare>",      "<sp_prepexec>",
+      "<commit transaction>", "<begin transaction>", "<rollback transaction>",
+      "<sp_unprepare>"};
+  EXPECT_EQ(BatchesFrom(server, first), requests);
+}
+
+// The server refuses a row (the first, one inside a batch, the last of a batch, one in the
+// second batch): the caller gets the server's text, the rows of the insert's own transaction are
+// rolled back (nothing is committed), and the connection answers the next statement.
+TEST(Tds, RefusedRowRollsTheInsertBack) {
+  const std::string message = "违反了 PRIMARY KEY 约束“PK_A”。不能在对象“##A2”中插入重复键。";
+  const size_t rows = 1205;  // two batches of parameter arrays: 1000 rows and 205
+  for (size_t refused : {size_t{0}, size_t{7}, size_t{999}, size_t{1100}, rows - 1}) {
+    SCOPED_TRACE(refused);
+    TdsResponder server([](const std::string&) {
+      TdsReply r;
+      r.results.push_back({{{"N", TdsColumn::Int}}, {{"3"}}});
+      return r;
+    });
+    server.OnExecution([&](const TdsExecution&, size_t index) -> std::optional<TdsError> {
+      if (index == refused) return TdsError{2627, 14, message};
+      return std::nullopt;
+    });
+    auto conn = db::OpenOdbc(server.ConnectionString("query", "x"));
+    std::vector<std::vector<db::Value>> values;
+    for (size_t r = 0; r < rows; ++r)
+      values.push_back({"订单" + std::to_string(r), static_cast<int64_t>(r)});
+    size_t first = server.Batches().size();
+    try {
+      InsertRows(*conn, "##A2", {"A", "B"}, values);
+      FAIL() << "no error";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.Description(), message);
+      EXPECT_EQ(e.Number(), kErrDatabase);
+    }
+    auto executions = server.Executions();
+    // The server runs every call of the failing request; the rows after it never went.
+    const size_t sent = refused < 1000 ? 1000 : rows;
+    ASSERT_EQ(executions.size(), sent);
+    EXPECT_EQ(executions[refused].values[0].value, "订单" + std::to_string(refused));
+    auto requests = BatchesFrom(server, first);
+    EXPECT_EQ(requests.front(), "<begin transaction>");
+    EXPECT_EQ(std::count(requests.begin(), requests.end(), "<commit transaction>"), 0);
+    auto last_row = std::find(requests.rbegin(), requests.rend(), "<sp_execute>");
+    ASSERT_NE(last_row, requests.rend());
+    auto after = std::vector<std::string>(requests.rbegin(), last_row);  // reversed
+    EXPECT_NE(std::find(after.begin(), after.end(), "<rollback transaction>"), after.end())
+        << "the rows are rolled back";
+    EXPECT_EQ(conn->Open("Select 3").Get(0).AsInt(), 3);
+  }
+}
+
+// Inside the caller's transaction a refused row leaves the transaction to the caller: nothing is
+// rolled back or committed until the caller says so.
+TEST(Tds, RefusedRowInTheCallersTransactionWaitsForTheCaller) {
+  TdsResponder server;
+  server.OnExecution([](const TdsExecution&, size_t index) -> std::optional<TdsError> {
+    if (index == 1) return TdsError{8152, 16, "将截断字符串或二进制数据。"};
+    return std::nullopt;
+  });
+  auto conn = db::OpenOdbc(server.ConnectionString("query", "x"));
+  conn->BeginTrans();
+  size_t first = server.Batches().size();
+  try {
+    InsertRows(*conn, "##A3", {"A"}, {{"一"}, {"二二二二二二"}, {"三"}});
+    FAIL() << "no error";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.Description(), "将截断字符串或二进制数据。");
+  }
+  std::vector<std::string> requests = BatchesFrom(server, first);
+  EXPECT_EQ(requests, (std::vector<std::string>{"<sp_prepare>", "<sp_execute>", "<sp_execute>",
+                                                "<sp_execute>", "<sp_unprepare>"}));
+  conn->RollbackTrans();
+  EXPECT_EQ(BatchesFrom(server, first + requests.size()).at(0), "<rollback transaction>");
+}
+
+// A purchase-order run's export table: its rows reach the server through the prepared insert
+// one by one with exactly the texts the window bound, captions and nulls included.
+TEST(Tds, ExportTableRowsArriveAsTheWindowBoundThem) {
+  TdsResponder server;
+  auto to_server = std::make_shared<InsertsToServer>(
+      talvex::testing::OpenFreshSampleDb(), db::OpenOdbc(server.ConnectionString("query", "x")));
+  forms::HeadlessUi ui;
+  WindowContext ctx;
+  ctx.connection = to_server;
+  ctx.server_process_id = 60;
+  ctx.user_no = "001";
+  ctx.rule_folder = talvex::testing::NewTempFolder("lib") + "/data";
+  ctx.ui = &ui;
+  {
+    QueryForm f(*FindDocumentWindow(queryPo), ctx);
+    f.Load();
+    f.SSTab1().UserSelectTab(f.TabOf(PageKind::Rules));
+    auto& src = f.ctlRules().lstSrc();
+    for (const std::string caption : {"采购单号", "供应商", "审核", "数量", "单价"}) {
+      for (int i = 0; i < src.ListCount(); ++i)
+        if (src.List(i) == caption) src.UserSelect({i});
+      f.ctlRules().cmdMove(0).UserPress();
+    }
+    f.Get<forms::Button>("cmdOK").UserPress();
+    EXPECT_TRUE(ui.Messages().empty()) << ui.Messages()[0].text;
+  }
+  ASSERT_EQ(to_server->inserts.size(), 1u);
+  ASSERT_GT(to_server->bound.size(), 2u) << "a caption row and data rows";
+  auto executions = server.Executions();
+  EXPECT_EQ(ValuesOf(executions), to_server->bound);
+  ASSERT_FALSE(executions.empty());
+  EXPECT_TRUE(executions[0].statement.starts_with("INSERT INTO [" + to_server->inserts[0] + "] ("))
+      << executions[0].statement;
+  bool chinese = false;
+  for (const auto& e : executions)
+    for (const auto& p : e.values) {
+      EXPECT_EQ(p.type, "varchar");  // the export table's values all go as text
+      chinese = chinese || (p.value && p.value->find("采购单号") != std::string::npos);
+    }
+  EXPECT_TRUE(chinese) << "the caption row";
+  auto requests = server.Batches();
+  auto commit = std::find(requests.begin(), requests.end(), "<commit transaction>");
+  ASSERT_NE(commit, requests.end());
+  EXPECT_EQ(std::count(commit, requests.end(), "<sp_execute>"), 0);
+  EXPECT_EQ(std::count(requests.begin(), commit, "<rollback transaction>"), 0);
+}

@@ -275,6 +275,7 @@ class OdbcBulkInsert : public BulkInsert {
     std::vector<char> fixed;  // the texts at a fixed stride, as ODBC takes them
   };
   static constexpr size_t kBatch = 1000;
+  static constexpr size_t kVarcharBytes = 8000;
 
   static CType TypeOf(const Value& v) {
     switch (v.kind()) {
@@ -342,7 +343,10 @@ class OdbcBulkInsert : public BulkInsert {
           if (col.ind[r] > 0)
             std::memcpy(col.fixed.data() + r * stride, col.text.data() + col.offsets[r],
                         static_cast<size_t>(col.ind[r]));
-        rc = SQLBindParameter(h_, no, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR,
+        // A varchar parameter holds at most 8000 bytes: FreeTDS cuts a longer text there without
+        // a word, so longer texts go as long text.
+        rc = SQLBindParameter(h_, no, SQL_PARAM_INPUT, SQL_C_CHAR,
+                              longest > kVarcharBytes ? SQL_LONGVARCHAR : SQL_VARCHAR,
                               std::max<SQLULEN>(longest, 1), 0, col.fixed.data(),
                               static_cast<SQLLEN>(stride), col.ind.data());
       }
