@@ -300,7 +300,9 @@ TEST_F(MasterWindows, ClassNumberConditionsEachNarrowTheList) {
     f.cmdSelect(2).UserPress();
     auto expected = Column("Select Material_No From m_Material_No Where " + c.where);
     ASSERT_FALSE(expected.empty());
-    if (c.what != "none") EXPECT_LT(static_cast<long>(expected.size()), all);
+    if (c.what != "none") {
+      EXPECT_LT(static_cast<long>(expected.size()), all);
+    }
     EXPECT_EQ(Sorted(Numbers(f.lvw())), Sorted(expected));
     EXPECT_TRUE(Messages().empty());
   }
