@@ -99,6 +99,29 @@ std::optional<Error> CancelWhenArrived(db::Connection& conn, std::function<void(
   return done.get();
 }
 
+// Opens the purchase-order window on `connection`, chooses the output fields by caption and
+// presses OK; the run must show no message.
+void RunPurchaseOrders(db::ConnectionPtr connection, const std::vector<std::string>& captions) {
+  forms::HeadlessUi ui;
+  WindowContext ctx;
+  ctx.connection = std::move(connection);
+  ctx.server_process_id = 60;
+  ctx.user_no = "001";
+  ctx.rule_folder = talvex::testing::NewTempFolder("lib") + "/data";
+  ctx.ui = &ui;
+  QueryForm f(*FindDocumentWindow(queryPo), ctx);
+  f.Load();
+  f.SSTab1().UserSelectTab(f.TabOf(PageKind::Rules));
+  auto& src = f.ctlRules().lstSrc();
+  for (const std::string& caption : captions) {
+    for (int i = 0; i < src.ListCount(); ++i)
+      if (src.List(i) == caption) src.UserSelect({i});
+    f.ctlRules().cmdMove(0).UserPress();
+  }
+  f.Get<forms::Button>("cmdOK").UserPress();
+  EXPECT_TRUE(ui.Messages().empty()) << ui.Messages()[0].text;
+}
+
 }  // namespace
 
 TEST(Tds, LoginCarriesTheUserAndPasswordAndTheConnectionWorks) {
@@ -129,26 +152,7 @@ TEST(Tds, LoginCarriesTheUserAndPasswordAndTheConnectionWorks) {
 // table's create and inserts) reach the server as exactly the text the library wrote.
 TEST(Tds, WindowStatementsArriveAsWritten) {
   auto recorder = std::make_shared<RecordingConnection>(talvex::testing::OpenFreshSampleDb());
-  forms::HeadlessUi ui;
-  WindowContext ctx;
-  ctx.connection = recorder;
-  ctx.server_process_id = 60;
-  ctx.user_no = "001";
-  ctx.rule_folder = talvex::testing::NewTempFolder("lib") + "/data";
-  ctx.ui = &ui;
-  {
-    QueryForm f(*FindDocumentWindow(queryPo), ctx);
-    f.Load();
-    f.SSTab1().UserSelectTab(f.TabOf(PageKind::Rules));
-    auto& src = f.ctlRules().lstSrc();
-    for (const std::string caption : {"采购单号", "审核", "数量"}) {
-      for (int i = 0; i < src.ListCount(); ++i)
-        if (src.List(i) == caption) src.UserSelect({i});
-      f.ctlRules().cmdMove(0).UserPress();
-    }
-    f.Get<forms::Button>("cmdOK").UserPress();
-    EXPECT_TRUE(ui.Messages().empty()) << ui.Messages()[0].text;
-  }
+  RunPurchaseOrders(recorder, {"采购单号", "审核", "数量"});
 
   auto has = [&](const std::string& start, const std::string& inside) {
     for (const auto& e : recorder->log)
@@ -548,26 +552,7 @@ TEST(Tds, ExportTableRowsArriveAsTheWindowBoundThem) {
   TdsResponder server;
   auto to_server = std::make_shared<InsertsToServer>(
       talvex::testing::OpenFreshSampleDb(), db::OpenOdbc(server.ConnectionString("query", "x")));
-  forms::HeadlessUi ui;
-  WindowContext ctx;
-  ctx.connection = to_server;
-  ctx.server_process_id = 60;
-  ctx.user_no = "001";
-  ctx.rule_folder = talvex::testing::NewTempFolder("lib") + "/data";
-  ctx.ui = &ui;
-  {
-    QueryForm f(*FindDocumentWindow(queryPo), ctx);
-    f.Load();
-    f.SSTab1().UserSelectTab(f.TabOf(PageKind::Rules));
-    auto& src = f.ctlRules().lstSrc();
-    for (const std::string caption : {"采购单号", "供应商", "审核", "数量", "单价"}) {
-      for (int i = 0; i < src.ListCount(); ++i)
-        if (src.List(i) == caption) src.UserSelect({i});
-      f.ctlRules().cmdMove(0).UserPress();
-    }
-    f.Get<forms::Button>("cmdOK").UserPress();
-    EXPECT_TRUE(ui.Messages().empty()) << ui.Messages()[0].text;
-  }
+  RunPurchaseOrders(to_server, {"采购单号", "供应商", "审核", "数量", "单价"});
   ASSERT_EQ(to_server->inserts.size(), 1u);
   ASSERT_GT(to_server->bound.size(), 2u) << "a caption row and data rows";
   auto executions = server.Executions();

@@ -80,6 +80,24 @@ class MasterWindows : public ::testing::Test {
   }
   db::Connection& conn() { return ctx.Connection(); }
   long Count(const std::string& sql) { return conn().Open(sql).Get(0).AsInt(); }
+  // Runs a script through the host's clsMain (user 001, the fixture's settings file); `open N`
+  // opens module N. Returns what the script printed.
+  std::string RunHostScript(const std::string& script) {
+    std::ostringstream out;
+    ScriptDriver driver(script, ui, out);
+    clsMain host;
+    host.Connect(ctx.connection);
+    host.UserNo("001");
+    host.ParentName(ctx.parent_name);
+    host.IniFileName(ctx.ini_file_name);
+    driver.AddCommand({"open", "N", "opens module N", ScriptCommand::Scope::kHost,
+                       [&](ScriptLine& l) { host.ShowQuery(l.Number(1)); }});
+    ui.SetDriver(&driver);
+    EXPECT_NO_THROW(driver.Run());
+    ui.SetDriver(nullptr);
+    EXPECT_TRUE(driver.AtEnd());
+    return out.str();
+  }
   // Moves output fields to the chosen list by caption, in this order.
   static void Choose(frmSea_Supplier& f, const std::vector<std::string>& captions) {
     f.SSTab1().UserSelectTab(2);
@@ -684,21 +702,11 @@ TEST_F(MasterWindows, GoodsPickerChoicesReachTheWorkbook) {
       "click cmdEnd(2)\n"
       "expect-none\n"
       "key cmdEnd(2) 27\n";
-  std::ostringstream out;
-  ScriptDriver driver(script, ui, out);
-  clsMain host;
-  host.Connect(ctx.connection);
-  host.UserNo("001");
-  driver.AddCommand({"open", "N", "opens module N", ScriptCommand::Scope::kHost,
-                     [&](ScriptLine& l) { host.ShowQuery(l.Number(1)); }});
-  ui.SetDriver(&driver);
-  EXPECT_NO_THROW(driver.Run());
-  ui.SetDriver(nullptr);
-  EXPECT_TRUE(driver.AtEnd());
+  std::string printed = RunHostScript(script);
   // Chosen: the searched goods and the second goods on offer after the first was moved.
   std::vector<std::string> want = {shirts[2], shirts[1]};
-  EXPECT_NE(out.str().find(shirts[2] + "\\t"), std::string::npos) << out.str();
-  EXPECT_EQ(out.str().find(shirts[0] + "\\t"), std::string::npos) << out.str();
+  EXPECT_NE(printed.find(shirts[2] + "\\t"), std::string::npos) << printed;
+  EXPECT_EQ(printed.find(shirts[0] + "\\t"), std::string::npos) << printed;
   ASSERT_EQ(ui.OpenedDocuments().size(), 1u) << ::testing::PrintToString(Messages());
   auto book = ReadXlsx(ui.OpenedDocuments()[0]);
   const auto& sheet = book.sheets.at(0);
@@ -757,23 +765,13 @@ TEST_F(MasterWindows, SupplierScriptShowsAndExportsTheSameRows) {
       "open 10\ntab SSTab1 2\nclick ctlRules.cmdMove(1)\ntab SSTab1 0\ntext txtCountry " + country +
       "\nclick cmdOK\ndump grdView\nclose\n"
       "click cmdExcel\nexpect-none\nclose\n";
-  std::ostringstream out;
-  ScriptDriver driver(script, ui, out);
-  clsMain host;
-  host.Connect(ctx.connection);
-  host.UserNo("001");
-  driver.AddCommand({"open", "N", "opens module N", ScriptCommand::Scope::kHost,
-                     [&](ScriptLine& l) { host.ShowQuery(l.Number(1)); }});
-  ui.SetDriver(&driver);
-  EXPECT_NO_THROW(driver.Run());
-  ui.SetDriver(nullptr);
-  EXPECT_TRUE(driver.AtEnd());
+  std::string printed = RunHostScript(script);
   // Every field is chosen, the supplier number among them: one row per supplier.
   long want = Count("Select Count(*) From v_M_Supplier_Sea Where Country Like '%" + country + "%'");
   ASSERT_GT(want, 0);
   EXPECT_LT(want, Count("Select Count(*) From v_M_Supplier_Sea"));
   // The dump: the caption row and one line per row.
-  std::string dump = out.str();
+  std::string dump = printed;
   EXPECT_EQ(std::count(dump.begin(), dump.end(), '\n'), want + 1) << dump;
   ASSERT_EQ(ui.OpenedDocuments().size(), 1u) << ::testing::PrintToString(Messages());
   auto book = ReadXlsx(ui.OpenedDocuments()[0]);
@@ -791,20 +789,8 @@ TEST_F(MasterWindows, ScriptsDriveTheThreeModulesThroughTheHost) {
       "\nclick cmdSelect(2)\ncolumn lvw 0\n"
       "tick lvw 0\nclick cmdSelect(0)\nexpect-none\nclick cmdSelect(1)\n"
       "open 92\ncaption\nclick cmdEnd(2)\nexpect-none\nclose\n";
-  std::ostringstream out;
-  ScriptDriver driver(script, ui, out);
-  clsMain host;
-  host.Connect(ctx.connection);
-  host.UserNo("001");
-  host.ParentName("frmMain");
-  host.IniFileName(ctx.ini_file_name);
-  driver.AddCommand({"open", "N", "opens module N", ScriptCommand::Scope::kHost,
-                     [&](ScriptLine& l) { host.ShowQuery(l.Number(1)); }});
-  ui.SetDriver(&driver);
-  EXPECT_NO_THROW(driver.Run());
-  ui.SetDriver(nullptr);
-  EXPECT_TRUE(driver.AtEnd());
-  EXPECT_EQ(out.str(), "供应商查询...\n物料分类号查询\n选择货号\n");
+  std::string printed = RunHostScript(script);
+  EXPECT_EQ(printed, "供应商查询...\n物料分类号查询\n选择货号\n");
   ASSERT_EQ(ui.OpenedDocuments().size(), 2u);
   auto book = ReadXlsx(ui.OpenedDocuments()[0]);
   EXPECT_EQ(book.sheets[0].Row(4, 1)[0], first_no);
