@@ -193,17 +193,7 @@ std::string QueryForm::GetSQLChecked() {
 
 void QueryForm::RunQuery() {
   std::string sql = window_.error_report ? *GetSQL() : GetSQLChecked();
-  if (sql.empty()) {
-    ui().MsgBox("没有选择输出字段！", forms::MsgButtons::Ok, forms::MsgIcon::Information);
-    return;
-  }
-  std::string t(TrimBlanks(sql));
-  if (t.size() >= 5 && EqualsNoCase(t.substr(t.size() - 5), "Where")) {
-    if (ui().MsgBox("没有选择条件,是否继续查询操作？", forms::MsgButtons::YesNo,
-                    forms::MsgIcon::Question) != forms::MsgResult::Yes)
-      return;
-    sql = t.substr(0, t.size() - 5);
-  }
+  if (!ConfirmStatementToRun(sql, ui())) return;
   sql = FinishStatement(sql, check1_->Value() != 0);
   // The statement and the result's tables run as long work that the user can cancel; it touches
   // only the database. A cancelled or failed run leaves the grid and the result state as they

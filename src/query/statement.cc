@@ -136,6 +136,21 @@ std::string OutputColumnsForOrder(const std::string& select_list) {
   return out;
 }
 
+bool ConfirmStatementToRun(std::string& statement, forms::Ui& ui) {
+  if (statement.empty()) {
+    ui.MsgBox("没有选择输出字段！", forms::MsgButtons::Ok, forms::MsgIcon::Information);
+    return false;
+  }
+  std::string t(TrimBlanks(statement));
+  if (t.size() >= 5 && EqualsNoCase(t.substr(t.size() - 5), "Where")) {
+    if (ui.MsgBox("没有选择条件,是否继续查询操作？", forms::MsgButtons::YesNo,
+                  forms::MsgIcon::Question) != forms::MsgResult::Yes)
+      return false;
+    statement = t.substr(0, t.size() - 5);
+  }
+  return true;
+}
+
 std::string FinishStatement(std::string statement, bool order_by_output) {
   DropEmptyWhere(statement);
   statement = ExpandMaterialRemark(statement);

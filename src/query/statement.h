@@ -5,6 +5,7 @@
 #include <string>
 
 #include "db/recordset.h"
+#include "forms/ui.h"
 
 namespace talvex {
 
@@ -28,6 +29,11 @@ inline constexpr const char* kRemarkJoin =
 // The output columns of a select list as an Order By list: the alias of "expr As NAME" and of
 // "NAME = expr", every other item as written.
 std::string OutputColumnsForOrder(const std::string& select_list);
+
+// The checks of an OK before its statement runs: no output field chosen (an empty statement)
+// gives "没有选择输出字段！" and false; a statement that ends in "Where" (no condition) asks
+// whether to go on and, if so, loses that word. True when the statement may run.
+bool ConfirmStatementToRun(std::string& statement, forms::Ui& ui);
 
 // Finishing steps 2 to 5: DropEmptyWhere, ExpandMaterialRemark, the order by the output columns
 // when `order_by_output` is set, and "Select Distinct ".

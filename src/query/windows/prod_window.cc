@@ -4,6 +4,7 @@
 #include "common/temp_tables.h"
 #include "forms/long_work.h"
 #include "host/modules.h"
+#include "query/statement.h"
 #include "query/windows/window_parts.h"
 #include "result/excel_export.h"
 #include "result/prod_result_grid.h"
@@ -290,17 +291,7 @@ std::optional<std::string> frmSea_Prod::GetSQL() {
 
 void frmSea_Prod::RunQuery() {
   std::string sql = *GetSQL();
-  if (sql.empty()) {
-    ui().MsgBox("没有选择输出字段！", forms::MsgButtons::Ok, forms::MsgIcon::Information);
-    return;
-  }
-  std::string t(TrimBlanks(sql));
-  if (t.size() >= 5 && EqualsNoCase(t.substr(t.size() - 5), "Where")) {
-    if (ui().MsgBox("没有选择条件,是否继续查询操作？", forms::MsgButtons::YesNo,
-                    forms::MsgIcon::Question) != forms::MsgResult::Yes)
-      return;
-    sql = t.substr(0, t.size() - 5);
-  }
+  if (!ConfirmStatementToRun(sql, ui())) return;
   DropEmptyWhere(sql);
   db::Connection& conn = context_.Connection();
   db::Recordset rs = forms::OpenCancellable(ui(), conn, sql);
