@@ -32,6 +32,23 @@ struct ResultState {
   std::optional<db::Recordset> Description;  // the last description row read
 };
 
+// The cells of a recordset as the result grids show them: row 0 the captions (column 0 empty),
+// row k the number k and the trimmed texts of `fields` of the k-th row of the recordset's view as
+// it was when given (a null empty). The rows are read when shown, never copied.
+class RecordsetCells : public forms::GridCellSource {
+ public:
+  RecordsetCells(const db::Recordset& rs, std::vector<int> fields,
+                 std::vector<std::string> captions);
+  std::string CellText(int row, int col) const override;
+  long RowCount() const { return static_cast<long>(rows_.size()); }
+
+ private:
+  db::Recordset rs_;
+  std::vector<uint32_t> rows_;
+  std::vector<int> fields_;
+  std::vector<std::string> captions_;
+};
+
 void FillResultGrid(const WindowContext& context, const db::Recordset& result,
                     const db::Recordset& rules, ResultState& state, forms::Grid& grid,
                     bool material_no_added, forms::Ui& ui);
