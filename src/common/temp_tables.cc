@@ -88,7 +88,12 @@ std::optional<std::string> TempValueText(const db::FieldDef&, const db::Value& v
     case adBigInt:
     case adNumeric:
     case adVarNumeric: {
-      // A boolean reads through its text, which does not begin with a number: 0.
+      // A boolean reads through its text, which does not begin with a number: 0. A number's
+      // own text has at most 15 significant digits, so reading it back gives the same text
+      // (short of the largest numbers, whose rounded text reads back as too large): written as
+      // it is, without printing and reading it again.
+      if (v.kind() == Value::Kind::Floating && std::fabs(v.AsDouble()) < 1e300)
+        return CutToByteWidth(v.AsText(), 20, true);
       double n = v.kind() == Value::Kind::Boolean ? 0 : LeadingNumber(v.AsText());
       return CutToByteWidth(FormatPlainNumber(n), 20, true);
     }
@@ -103,6 +108,7 @@ std::optional<std::string> TempValueText(const db::FieldDef&, const db::Value& v
     }
     case adChar:
     case adVarChar:
+      if (const std::string* text = v.TextIf()) return std::string(TrimBlanks(*text));
       return std::string(TrimBlanks(v.AsText()));
     default:
       return std::nullopt;

@@ -610,6 +610,17 @@ void Recordset::SetAbsolutePosition(long p) {
   pos_ = p - 1;
 }
 
+std::vector<uint32_t> Recordset::ViewRows() const {
+  Sync();
+  return view_;
+}
+
+Value Recordset::CellAt(uint32_t row, int i) const {
+  if (i < 0 || i >= FieldCount()) Fail("Field index out of range");
+  if (row >= store_->rows) Fail("Row out of range");
+  return store_->Cell(row, i);
+}
+
 Recordset Recordset::Clone() const {
   Recordset c;
   c.store_ = store_;

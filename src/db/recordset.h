@@ -52,6 +52,10 @@ class Recordset {
   long AbsolutePosition() const;  // 1-based; -1 at BOF/EOF or when empty
   void SetAbsolutePosition(long position);
 
+  // --- reading without the cursor: the rows of the current view (their places in the shared
+  // rows, which clones have in common), and a field of one of them
+  std::vector<uint32_t> ViewRows() const;
+  Value CellAt(uint32_t row, int index) const;
   // --- views
   Recordset Clone() const;
   // ADO-style criteria ("A='x' AND (B>1 OR C LIKE 'ab*')"); empty text clears the filter.

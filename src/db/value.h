@@ -69,6 +69,8 @@ class Value {
   Kind kind() const { return static_cast<Kind>(v_.index()); }
   bool IsNull() const { return v_.index() == 0; }
   bool IsNumber() const { return kind() == Kind::Integer || kind() == Kind::Floating; }
+  // The text a text value holds (nullptr for any other kind), to read without a copy.
+  const std::string* TextIf() const { return std::get_if<std::string>(&v_); }
 
   // Text as the value prints: booleans "True"/"False", numbers in plain decimal, dates
   // "YYYY-MM-DD" or "YYYY-MM-DD HH:MM:SS" when they have a time, null as empty text.

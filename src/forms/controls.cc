@@ -383,9 +383,22 @@ void ListView::UserClickColumn(int column) {
 }
 
 // ---------------------------------------------------------------- grid
+void Grid::AddColInfo(int count) {
+  for (int i = 0; i < count; ++i) {
+    col_info_.emplace_back();
+    col_info_.back().id = next_col_id_++;
+  }
+}
 void Grid::SetRows(int r) {
   if (r < 0) r = 0;
-  cells_.resize(static_cast<size_t>(r) * cols_);
+  if (sparse_) {
+    if (r < rows_)
+      std::erase_if(own_,
+                    [r](const auto& e) { return (e.first >> 32) >= static_cast<uint64_t>(r); });
+    source_rows_ = std::min(source_rows_, r);
+  } else {
+    cells_.resize(static_cast<size_t>(r) * cols_);
+  }
   rows_ = r;
   if (row_ >= rows_) row_ = rows_ > 0 ? rows_ - 1 : 0;
   Touch();
@@ -393,32 +406,82 @@ void Grid::SetRows(int r) {
 void Grid::SetCols(int c) {
   if (c < 0) c = 0;
   if (c != cols_) {
-    std::vector<std::string> next(static_cast<size_t>(rows_) * c);
-    int keep = std::min(c, cols_);
-    for (int r = 0; r < rows_; ++r)
-      for (int k = 0; k < keep; ++k)
-        next[static_cast<size_t>(r) * c + k] =
-            std::move(cells_[static_cast<size_t>(r) * cols_ + k]);
-    cells_ = std::move(next);
+    if (sparse_) {
+      for (int k = c; k < cols_; ++k) {
+        uint32_t id = col_info_[k].id;
+        std::erase_if(own_, [id](const auto& e) { return static_cast<uint32_t>(e.first) == id; });
+      }
+    } else {
+      std::vector<std::string> next(static_cast<size_t>(rows_) * c);
+      int keep = std::min(c, cols_);
+      for (int r = 0; r < rows_; ++r)
+        for (int k = 0; k < keep; ++k)
+          next[static_cast<size_t>(r) * c + k] =
+              std::move(cells_[static_cast<size_t>(r) * cols_ + k]);
+      cells_ = std::move(next);
+    }
+    if (c < cols_)
+      col_info_.resize(c);
+    else
+      AddColInfo(c - cols_);
     cols_ = c;
-    col_info_.resize(c);
     if (col_ >= cols_) col_ = cols_ > 0 ? cols_ - 1 : 0;
   }
   Touch();
 }
-const std::string& Grid::TextMatrix(int row, int col) const {
+std::string Grid::TextMatrix(int row, int col) const {
   if (row < 0 || row >= rows_ || col < 0 || col >= cols_)
     BadIndex("TextMatrix(" + std::to_string(row) + "," + std::to_string(col) + ")");
-  return cells_[static_cast<size_t>(row) * cols_ + col];
+  if (!sparse_) return cells_[static_cast<size_t>(row) * cols_ + col];
+  const ColInfo& info = col_info_[col];
+  if (!own_.empty())
+    if (auto it = own_.find(CellKey(row, info.id)); it != own_.end()) return it->second;
+  if (source_ && row < source_rows_ && info.source_col >= 0)
+    return source_->CellText(row, info.source_col);
+  return std::string();
 }
 void Grid::SetTextMatrix(int row, int col, std::string text) {
   if (row < 0 || row >= rows_ || col < 0 || col >= cols_)
     BadIndex("TextMatrix(" + std::to_string(row) + "," + std::to_string(col) + ")");
-  cells_[static_cast<size_t>(row) * cols_ + col] = std::move(text);
+  if (sparse_ && !source_) {
+    // Nothing left of a source: back to dense texts (all empty until now but those set).
+    cells_.assign(static_cast<size_t>(rows_) * cols_, std::string());
+    for (int c = 0; c < cols_; ++c)
+      for (int r = 0; r < rows_ && !own_.empty(); ++r)
+        if (auto it = own_.find(CellKey(r, col_info_[c].id)); it != own_.end()) {
+          cells_[static_cast<size_t>(r) * cols_ + c] = std::move(it->second);
+          own_.erase(it);
+        }
+    own_.clear();
+    sparse_ = false;
+  }
+  if (sparse_)
+    own_[CellKey(row, col_info_[col].id)] = std::move(text);
+  else
+    cells_[static_cast<size_t>(row) * cols_ + col] = std::move(text);
   if (redraw_) Touch();
 }
 void Grid::ClearCells() {
-  for (auto& c : cells_) c.clear();
+  if (sparse_) {
+    source_.reset();
+    source_rows_ = 0;
+    own_.clear();
+    for (auto& info : col_info_) info.source_col = -1;
+  } else {
+    for (auto& c : cells_) c.clear();
+  }
+  Touch();
+}
+void Grid::ShowCells(std::shared_ptr<const GridCellSource> source, int rows) {
+  if (rows < 0) rows = 0;
+  std::vector<std::string>().swap(cells_);
+  own_.clear();
+  sparse_ = true;
+  source_ = std::move(source);
+  rows_ = rows;
+  source_rows_ = source_ ? rows : 0;
+  for (int c = 0; c < cols_; ++c) col_info_[c].source_col = source_ ? c : -1;
+  if (row_ >= rows_) row_ = rows_ > 0 ? rows_ - 1 : 0;
   Touch();
 }
 long Grid::ColWidth(int col) const {
@@ -464,7 +527,8 @@ void Grid::MoveColumn(int from, int to) {
     else
       std::rotate(first + to, first + from, first + from + 1);
   };
-  for (int r = 0; r < rows_; ++r) rotate(cells_.begin() + static_cast<ptrdiff_t>(r) * cols_);
+  if (!sparse_)
+    for (int r = 0; r < rows_; ++r) rotate(cells_.begin() + static_cast<ptrdiff_t>(r) * cols_);
   rotate(col_info_.begin());
   Touch();
 }

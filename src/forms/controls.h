@@ -7,9 +7,11 @@
 // Every mutation bumps revision() so a view knows what to redraw.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "db/value.h"
@@ -366,9 +368,20 @@ class ListView : public Control {
   bool sort_desc_ = false;
 };
 
+// The texts a grid shows without holding them (a recordset laid out by a column plan, say): one
+// cell of the rows and columns the source was given with, fixed ones included. Read only when a
+// cell is read; it must stay what it was when the grid was given it.
+class GridCellSource {
+ public:
+  virtual ~GridCellSource() = default;
+  virtual std::string CellText(int row, int col) const = 0;
+};
+
 class Grid : public Control {
  public:
-  Grid(Form* f, std::string n, int i) : Control(f, ControlType::Grid, std::move(n), i) {}
+  Grid(Form* f, std::string n, int i) : Control(f, ControlType::Grid, std::move(n), i) {
+    col_info_[1].id = 1;
+  }
   int Rows() const { return rows_; }
   int Cols() const { return cols_; }
   void SetRows(int r);  // keeps the cells that remain
@@ -377,9 +390,15 @@ class Grid : public Control {
   void SetFixedRows(int r) { fixed_rows_ = r, Touch(); }
   int FixedCols() const { return fixed_cols_; }
   void SetFixedCols(int c) { fixed_cols_ = c, Touch(); }
-  const std::string& TextMatrix(int row, int col) const;
+  std::string TextMatrix(int row, int col) const;
+  // A text set by code shows on top of the cell source.
   void SetTextMatrix(int row, int col, std::string text);
+  // Empties every cell and lets go of the cell source.
   void ClearCells();
+  // The grid becomes `rows` rows whose cells `source` gives for the current columns (in their
+  // current order; columns added later are empty); the grid's own texts are dropped. Moving
+  // columns moves the source's columns with them.
+  void ShowCells(std::shared_ptr<const GridCellSource> source, int rows);
   long ColWidth(int col) const;  // twips; -1: the default width
   void SetColWidth(int col, long twips);
   // A column's key (a bound column's field name); ColIndex finds it, letter case ignored, -1 when
@@ -412,9 +431,20 @@ class Grid : public Control {
     long width = -1;
     std::string key;
     Align align = Align::General;
+    uint32_t id = 0;      // stays with the column when it moves
+    int source_col = -1;  // the column of the cell source, -1: none
   };
+  void AddColInfo(int count);
+  static uint64_t CellKey(int row, uint32_t id) { return (static_cast<uint64_t>(row) << 32) | id; }
   int rows_ = 2, cols_ = 2, fixed_rows_ = 1, fixed_cols_ = 1;
+  // Without a cell source the texts are held densely, row by row; with one (`sparse_`) only the
+  // texts set by code are held, by row and column id.
   std::vector<std::string> cells_ = std::vector<std::string>(4);
+  bool sparse_ = false;
+  std::shared_ptr<const GridCellSource> source_;
+  int source_rows_ = 0;
+  std::unordered_map<uint64_t, std::string> own_;
+  uint32_t next_col_id_ = 2;
   std::vector<ColInfo> col_info_ = std::vector<ColInfo>(2);
   int row_ = 1, col_ = 1;
   bool redraw_ = true;

@@ -43,6 +43,11 @@ QFont FontOf(const forms::Font& f) {
   q.setBold(f.bold);
   return q;
 }
+// Setting a font propagates it to the widget's children: only when it changes.
+void SetFontOf(QWidget* w, const forms::Font& f) {
+  QFont q = FontOf(f);
+  if (!w->testAttribute(Qt::WA_SetFont) || w->font() != q) w->setFont(q);
+}
 
 // ------------------------------------------------------------------ models
 class ItemsModel : public QAbstractListModel {
@@ -255,7 +260,7 @@ class LabelBinding : public Binding {
   }
   void Update() override {
     label_->setText(Q(l_.Caption()));
-    label_->setFont(FontOf(l_.font()));
+    SetFontOf(label_, l_.font());
   }
 
  private:
@@ -273,7 +278,7 @@ class TextBinding : public Binding {
   void Update() override {
     if (S(edit_->text()) != t_.Text()) edit_->setText(Q(t_.Text()));
     edit_->setReadOnly(t_.Locked());
-    edit_->setFont(FontOf(t_.font()));
+    SetFontOf(edit_, t_.font());
   }
 
  private:
@@ -306,7 +311,7 @@ class ComboBinding : public Binding {
     // Show a long text from its beginning (a code and its name) unless the user is typing.
     if (box_->lineEdit() && !box_->lineEdit()->hasFocus()) box_->lineEdit()->setCursorPosition(0);
     if (cb_.DropDownWidth() > 0) box_->view()->setMinimumWidth(cb_.DropDownWidth());
-    box_->setFont(FontOf(cb_.font()));
+    SetFontOf(box_, cb_.font());
     updating_ = false;
   }
 
@@ -395,7 +400,7 @@ class ListBinding : public Binding {
     for (int i : l_.SelectedIndexes()) sel.select(model_->index(i), model_->index(i));
     list_->selectionModel()->select(sel, QItemSelectionModel::ClearAndSelect);
     if (l_.HorizontalExtent() > 0) list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    list_->setFont(FontOf(l_.font()));
+    SetFontOf(list_, l_.font());
     updating_ = false;
   }
 
@@ -415,7 +420,7 @@ class CheckBinding : public Binding {
   void Update() override {
     box_->setText(Caption(k_.Caption()));
     box_->setChecked(k_.Value() != 0);
-    box_->setFont(FontOf(k_.font()));
+    SetFontOf(box_, k_.font());
   }
 
  private:
@@ -440,7 +445,7 @@ class DateBinding : public Binding {
     updating_ = true;
     const auto& v = d_.Value();
     edit_->setDate(QDate(v.year, v.month, v.day));
-    edit_->setFont(FontOf(d_.font()));
+    SetFontOf(edit_, d_.font());
     updating_ = false;
   }
 
@@ -460,7 +465,7 @@ class ButtonBinding : public Binding {
   void Update() override {
     button_->setText(Caption(b_.Caption()));
     button_->setDefault(b_.Default());
-    button_->setFont(FontOf(b_.font()));
+    SetFontOf(button_, b_.font());
   }
 
  private:
@@ -478,8 +483,10 @@ class FrameBinding : public Binding {
     box_->setFlat(!f_.Border());
     // The rule names this box only: frames inside a borderless frame keep their own border.
     box_->setObjectName(f_.Border() ? "talvexFrame" : "talvexBorderless");
-    box_->setStyleSheet(f_.Border() ? "" : "QGroupBox#talvexBorderless{border:0;margin:0;}");
-    box_->setFont(FontOf(f_.font()));
+    // Setting a style sheet or a font restyles the box and all it holds: only when it changes.
+    QString sheet = f_.Border() ? "" : "QGroupBox#talvexBorderless{border:0;margin:0;}";
+    if (box_->styleSheet() != sheet) box_->setStyleSheet(sheet);
+    SetFontOf(box_, f_.font());
   }
 
  private:
@@ -509,7 +516,7 @@ class TabBinding : public Binding {
       bar_->setTabVisible(i, t_.TabVisible(i));
     }
     bar_->setCurrentIndex(t_.Tab());
-    bar_->setFont(FontOf(t_.font()));
+    SetFontOf(bar_, t_.font());
     int h = Px(forms::TabStrip::kTabHeight);
     bar_->setGeometry(0, 0, w_->width(), h);
     page_->setGeometry(0, h - 1, w_->width(), std::max(1, w_->height() - h + 1));
@@ -560,7 +567,7 @@ class ListViewBinding : public Binding {
     updating_ = false;
     int sel = lv_.SelectedItem();
     if (sel >= 0) tree_->setCurrentIndex(model_->index(sel, 0));
-    tree_->setFont(FontOf(lv_.font()));
+    SetFontOf(tree_, lv_.font());
   }
 
  private:
@@ -617,7 +624,7 @@ class GridBinding : public Binding {
     }
     int r = g_.Row() - g_.FixedRows();
     if (r >= 0 && r < model_->rowCount({})) table_->setCurrentIndex(model_->index(r, g_.Col()));
-    table_->setFont(FontOf(g_.font()));
+    SetFontOf(table_, g_.font());
     updating_ = false;
   }
 

@@ -34,33 +34,31 @@ void FillGrid(const db::Recordset& result, const ColumnPlan& plan, ResultState& 
               forms::Grid& grid) {
   long rows = result.RecordCount();
   grid.SetRedraw(false);
-  grid.ClearCells();
   grid.SetRows(2);
+  grid.ClearCells();
   grid.SetFixedRows(1);
   grid.SetCols(static_cast<int>(plan.shown.size()) + 1);
   grid.SetColWidth(0, 500);
   for (int c = 1; c < grid.Cols(); ++c) grid.SetColWidth(c, -1);
   if (plan.hide_material_no) grid.SetColWidth(plan.material_no_column, 0);
+  std::vector<std::string> captions;
   for (size_t c = 0; c < plan.shown.size(); ++c) {
-    grid.SetTextMatrix(0, static_cast<int>(c) + 1, plan.fields[plan.shown[c]].caption);
+    captions.push_back(plan.fields[plan.shown[c]].caption);
     grid.SetColAlignment(static_cast<int>(c) + 1,
                          db::IsNumericType(result.Field(plan.shown[c]).type)
                              ? forms::Grid::Align::Right
                              : forms::Grid::Align::General);
   }
-  grid.SetRows(static_cast<int>(rows) + 1);
+  // The grid reads the result's rows in their natural order as they are shown.
+  grid.ShowCells(std::make_shared<RecordsetCells>(result.Clone(), plan.shown, std::move(captions)),
+                 static_cast<int>(rows) + 1);
   state.RowMaterialNos.assign(static_cast<size_t>(rows) + 1, "");
   const int mno = plan.material_no_field;
+  if (mno < 0) return;
   db::Recordset fill = result.Clone();
   long k = 0;
-  for (fill.MoveFirst(); !fill.Eof(); fill.MoveNext()) {
-    ++k;
-    state.RowMaterialNos[k] = mno >= 0 ? fill.Get(mno).AsText() : "";
-    grid.SetTextMatrix(static_cast<int>(k), 0, std::to_string(k));
-    for (size_t c = 0; c < plan.shown.size(); ++c)
-      grid.SetTextMatrix(static_cast<int>(k), static_cast<int>(c) + 1,
-                         std::string(TrimBlanks(fill.Get(plan.shown[c]).AsText())));
-  }
+  for (fill.MoveFirst(); !fill.Eof() && k < rows; fill.MoveNext())
+    state.RowMaterialNos[++k] = fill.Get(mno).AsText();
 }
 }  // namespace
 
@@ -85,34 +83,53 @@ forms::Grid& BuildResultTab(forms::Form& form, forms::Frame& page, std::function
   return form.Place<forms::Grid>(&page, "", 120, 705, 11115, 5595, "DBGrid");
 }
 
+RecordsetCells::RecordsetCells(const db::Recordset& rs, std::vector<int> fields,
+                               std::vector<std::string> captions)
+    : rs_(rs.Clone()),
+      rows_(rs.ViewRows()),
+      fields_(std::move(fields)),
+      captions_(std::move(captions)) {}
+
+std::string RecordsetCells::CellText(int row, int col) const {
+  if (row < 0 || col < 0 || col > static_cast<int>(fields_.size())) return std::string();
+  if (row == 0)
+    return col == 0 || col > static_cast<int>(captions_.size()) ? std::string()
+                                                                : captions_[col - 1];
+  if (row > static_cast<int>(rows_.size())) return std::string();
+  if (col == 0) return std::to_string(row);
+  db::Value v = rs_.CellAt(rows_[row - 1], fields_[col - 1]);
+  if (v.IsNull()) return std::string();
+  return std::string(TrimBlanks(v.AsText()));
+}
+
 void BindRecordsetToGrid(db::Recordset& rs, forms::Grid& g) {
   int n = rs.FieldCount();
-  long rows = rs.RecordCount();
   g.SetRedraw(false);
   g.ClearCells();
   g.SetCols(n + 1);
-  g.SetRows(static_cast<int>(rows) + 1);
   g.SetFixedRows(1);
   g.SetFixedCols(1);
   g.SetColKey(0, "");
   g.SetColWidth(0, -1);
+  std::vector<int> fields;
+  std::vector<std::string> names;
   for (int i = 0; i < n; ++i) {
     const db::FieldDef& f = rs.Field(i);
     g.SetColKey(i + 1, f.name);
     g.SetColWidth(i + 1, -1);
     g.SetColAlignment(
         i + 1, db::IsNumericType(f.type) ? forms::Grid::Align::Right : forms::Grid::Align::General);
-    g.SetTextMatrix(0, i + 1, f.name);
+    fields.push_back(i);
+    names.push_back(f.name);
   }
-  long k = 0;
-  for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
-    ++k;
-    g.SetTextMatrix(static_cast<int>(k), 0, std::to_string(k));
-    for (int i = 0; i < n; ++i) {
-      db::Value v = rs.Get(i);
-      if (!v.IsNull())
-        g.SetTextMatrix(static_cast<int>(k), i + 1, std::string(TrimBlanks(v.AsText())));
-    }
+  auto cells = std::make_shared<RecordsetCells>(rs, std::move(fields), std::move(names));
+  long rows = cells->RowCount();
+  g.ShowCells(std::move(cells), static_cast<int>(rows) + 1);
+  // The cursor ends past the last row, as after laying the rows in one by one.
+  rs.MoveFirst();
+  if (!rs.Eof()) {
+    rs.MoveLast();
+    rs.MoveNext();
   }
 }
 

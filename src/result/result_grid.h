@@ -33,6 +33,23 @@ struct ResultState {
   std::optional<db::Recordset> Description;  // the last description row read
 };
 
+// The cells of a recordset as the result grids show them: row 0 the captions (column 0 empty),
+// row k the number k and the trimmed texts of `fields` of the k-th row of the recordset's view as
+// it was when given (a null empty). The rows are read when shown, never copied.
+class RecordsetCells : public forms::GridCellSource {
+ public:
+  RecordsetCells(const db::Recordset& rs, std::vector<int> fields,
+                 std::vector<std::string> captions);
+  std::string CellText(int row, int col) const override;
+  long RowCount() const { return static_cast<long>(rows_.size()); }
+
+ private:
+  db::Recordset rs_;
+  std::vector<uint32_t> rows_;
+  std::vector<int> fields_;
+  std::vector<std::string> captions_;
+};
+
 // A result made ready in the database, before anything is shown: the remark-field count, the
 // column plan and the export table. Touches no form, so it may run off the window's thread.
 struct PreparedResult {

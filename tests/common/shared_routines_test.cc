@@ -192,3 +192,35 @@ TEST_F(WithSampleDb, RemarkTitlesAndFieldCounts) {
   conn().Execute("Update DictFieldDesc Set F4='   ' Where DescField='TRM'");
   EXPECT_EQ(GetRemarkFieldCount(conn(), "'T01'", code), 4);  // a title of blanks counts as empty
 }
+
+// A number of a numeric column goes into the export table as the text its value prints, which
+// is what reading that text back and printing the number again gives.
+TEST(TempTables, NumberTextsAreTheirPrintedAndReReadTexts) {
+  const double numbers[] = {0.1 + 0.2,
+                            -0.25,
+                            12.5,
+                            1.0 / 3,
+                            2.0 / 3,
+                            1e15 + 0.5,
+                            1e15,
+                            123456789.123456789,
+                            9.999999999999999,
+                            -1e-20,
+                            1e-7,
+                            5e-324,
+                            1.7976931348623157e308,
+                            0.0,
+                            -0.0,
+                            99999999999999.99,
+                            1234567890123456789.0};
+  db::FieldDef f{"Amount", db::adDouble, 8};
+  for (double d : numbers) {
+    std::string reprinted = CutToByteWidth(
+        db::FormatPlainNumber(db::LeadingNumber(db::FormatPlainNumber(d))), 20, true);
+    EXPECT_EQ(TempValueText(f, db::Value(d), db::adDouble), reprinted) << d;
+    EXPECT_EQ(TempValueText(f, db::Value(d), db::adNumeric), reprinted) << d;
+  }
+  // Texts in text columns lose their blanks, whatever kind the value is.
+  EXPECT_EQ(TempValueText(f, db::Value("  布 "), db::adVarChar), "布");
+  EXPECT_EQ(TempValueText(f, db::Value(12.5), db::adChar), "12.5");
+}

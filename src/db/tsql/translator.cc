@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <deque>
 #include <set>
+#include <span>
 
 #include "db/value.h"
 #include "util/error.h"
@@ -180,18 +182,21 @@ std::vector<Token> Tokenize(std::string_view s) {
 }
 
 // ------------------------------------------------------------------ tree
+// A group's nodes live in the tree's arena: a node is a token and a view, cheap to copy.
 struct Node {
   Token tok;
   bool group = false;
-  std::vector<Node> kids;
+  std::span<const Node> kids;
 };
 using Seq = std::vector<Node>;
+using View = std::span<const Node>;
+using Arena = std::deque<Seq>;
 
 // Parentheses nest at most this deep, so that the recursive rewrite stays well inside the stack;
 // the library's own statements nest a few levels.
 constexpr int kMaxNesting = 200;
 
-Seq BuildTree(const std::vector<Token>& toks, size_t& i, int depth) {
+Seq BuildTree(std::vector<Token>& toks, size_t& i, int depth, Arena& arena) {
   const bool nested = depth > 0;
   if (depth > kMaxNesting)
     throw Error(191, "tsql",
@@ -199,7 +204,7 @@ Seq BuildTree(const std::vector<Token>& toks, size_t& i, int depth) {
                 "it up into smaller queries.");
   Seq seq;
   while (i < toks.size()) {
-    const Token& t = toks[i];
+    Token& t = toks[i];
     if (t.kind == Tk::RParen) {
       if (!nested) SyntaxError("unbalanced ')'");
       ++i;
@@ -207,11 +212,11 @@ Seq BuildTree(const std::vector<Token>& toks, size_t& i, int depth) {
     }
     ++i;
     if (t.kind == Tk::LParen) {
-      Node g{t, true, BuildTree(toks, i, depth + 1)};
-      seq.push_back(std::move(g));
+      arena.push_back(BuildTree(toks, i, depth + 1, arena));
+      seq.push_back(Node{t, true, arena.back()});
       continue;
     }
-    seq.push_back(Node{t, false, {}});
+    seq.push_back(Node{std::move(t), false, {}});
   }
   if (nested) SyntaxError("missing ')'");
   return seq;
@@ -288,17 +293,18 @@ struct Ctx {
   const Options& opt;
 };
 
-std::string EmitSeq(const Seq& seq, Ctx& ctx);
-std::string EmitStatementBody(Seq seq, Ctx& ctx, Statement* st);
+std::string EmitSeq(View seq, Ctx& ctx);
+std::string EmitStatementBody(View seq, Ctx& ctx, Statement* st);
 
-std::vector<Seq> SplitAt(const Seq& seq, Tk kind) {
-  std::vector<Seq> parts(1);
-  for (const auto& n : seq) {
-    if (IsKind(n, kind))
-      parts.emplace_back();
-    else
-      parts.back().push_back(n);
-  }
+std::vector<View> SplitAt(View seq, Tk kind) {
+  std::vector<View> parts;
+  size_t start = 0;
+  for (size_t i = 0; i < seq.size(); ++i)
+    if (IsKind(seq[i], kind)) {
+      parts.push_back(seq.subspan(start, i - start));
+      start = i + 1;
+    }
+  parts.push_back(seq.subspan(start));
   return parts;
 }
 
@@ -310,7 +316,7 @@ struct TypeName {
 };
 // The length in "varchar(n)" as the server checks it: a whole number from 1 to 8000 (4000 for the
 // national types) or "max".
-long TypeSize(const TypeName& t, const Seq& kids) {
+long TypeSize(const TypeName& t, View kids) {
   if (kids.empty()) SyntaxError("near ')'");
   if (IsWord(kids[0], "MAX")) return 8000;
   const std::string& n = kids[0].tok.text;
@@ -326,7 +332,7 @@ long TypeSize(const TypeName& t, const Seq& kids) {
   return size;
 }
 
-TypeName ReadTypeName(const Seq& s) {
+TypeName ReadTypeName(View s) {
   TypeName t;
   if (s.empty() || !IsKind(s[0], Tk::Word)) SyntaxError("type expected");
   t.name = Up(s[0].tok.text);
@@ -374,7 +380,7 @@ std::string EmitFunction(const Node& name, const Node& group, Ctx& ctx) {
     return ConvertCall(t, arg(1), args.size() > 2 ? arg(2) : "0");
   }
   if (up == "CAST") {
-    const Seq& k = group.kids;
+    View k = group.kids;
     size_t as = k.size();
     for (size_t i = k.size(); i-- > 0;)
       if (IsWord(k[i], "AS")) {
@@ -382,8 +388,8 @@ std::string EmitFunction(const Node& name, const Node& group, Ctx& ctx) {
         break;
       }
     if (as == k.size()) SyntaxError("Cast needs As");
-    Seq expr(k.begin(), k.begin() + static_cast<long>(as));
-    Seq type(k.begin() + static_cast<long>(as) + 1, k.end());
+    View expr = k.first(as);
+    View type = k.subspan(as + 1);
     return ConvertCall(ReadTypeName(type), EmitSeq(expr, ctx), "0");
   }
   std::string fn = name.tok.kind == Tk::Word ? name.tok.text : QuoteName(name.tok.text);
@@ -417,7 +423,7 @@ struct Unit {
   std::string text;
 };
 
-std::string EmitSeq(const Seq& seq, Ctx& ctx) {
+std::string EmitSeq(View seq, Ctx& ctx) {
   std::vector<Unit> units;
   for (size_t i = 0; i < seq.size(); ++i) {
     const Node& n = seq[i];
@@ -446,7 +452,7 @@ std::string EmitSeq(const Seq& seq, Ctx& ctx) {
             if (IsWord(seq[j], "END") && --depth == 0) break;
           }
           if (j >= seq.size()) SyntaxError("Case without End");
-          Seq inner(seq.begin() + static_cast<long>(i) + 1, seq.begin() + static_cast<long>(j));
+          View inner = seq.subspan(i + 1, j - i - 1);
           units.push_back({Unit::Atom, "CASE " + EmitSeq(inner, ctx) + " END"});
           i = j;
           continue;
@@ -559,7 +565,7 @@ std::string EmitSeq(const Seq& seq, Ctx& ctx) {
 }
 
 // ------------------------------------------------------------------ select lists
-TypeHint HintForItem(const Seq& item) {
+TypeHint HintForItem(View item) {
   TypeHint h;
   if (item.empty()) return h;
   if (item.size() == 2 && IsKind(item[0], Tk::Word) && item[1].group) {
@@ -567,10 +573,10 @@ TypeHint HintForItem(const Seq& item) {
     auto args = SplitAt(item[1].kids, Tk::Comma);
     if (fn == "CONVERT" && !item[1].kids.empty()) return HintFromDecl(ReadTypeName(args[0]).decl);
     if (fn == "CAST") {
-      const Seq& k = item[1].kids;
+      View k = item[1].kids;
       for (size_t i = k.size(); i-- > 0;)
         if (IsWord(k[i], "AS")) {
-          TypeName t = ReadTypeName(Seq(k.begin() + static_cast<long>(i) + 1, k.end()));
+          TypeName t = ReadTypeName(k.subspan(i + 1));
           if (IsTextTypeName(t.name) && t.size < 0) return HintFromDecl(t.decl + "(30)");
           return HintFromDecl(t.decl);
         }
@@ -613,7 +619,7 @@ bool IsListEnd(const Node& n) {
 
 // Rewrites the SELECTs of one level: "Top n" becomes a LIMIT at the end, "name = expr" items
 // become "expr AS name", and (for the statement's own select) "Into T" is taken out.
-Seq RewriteSelects(const Seq& in, Statement* st) {
+Seq RewriteSelects(View in, Statement* st) {
   Seq out;
   std::string limit;
   bool first_select = true;
@@ -672,16 +678,16 @@ Seq RewriteSelects(const Seq& in, Statement* st) {
         continue;
       }
       // Hints look at the expression without its alias.
-      Seq expr = item;
+      View expr = item;
       bool named = false;
       if (expr.size() >= 2 && IsWord(expr[expr.size() - 2], "AS")) {
-        expr.resize(expr.size() - 2);
+        expr = expr.first(expr.size() - 2);
         named = true;
       } else if (expr.size() >= 2 && (IsKind(expr.back(), Tk::QName) ||
                                       (IsKind(expr.back(), Tk::Word) && !IsKeyword(expr.back()) &&
                                        !IsKind(expr[expr.size() - 2], Tk::Dot) &&
                                        !IsKind(expr[expr.size() - 2], Tk::Op)))) {
-        expr.pop_back();  // "expr alias"
+        expr = expr.first(expr.size() - 1);  // "expr alias"
         named = true;
       }
       for (const auto& n : expr)
@@ -723,12 +729,12 @@ Seq RewriteSelects(const Seq& in, Statement* st) {
   return out;
 }
 
-std::string EmitStatementBody(Seq seq, Ctx& ctx, Statement* st) {
+std::string EmitStatementBody(View seq, Ctx& ctx, Statement* st) {
   return EmitSeq(RewriteSelects(seq, st), ctx);
 }
 
 // ------------------------------------------------------------------ DDL
-std::string EmitColumnDef(const Seq& def, Ctx& ctx) {
+std::string EmitColumnDef(View def, Ctx& ctx) {
   if (def.empty()) SyntaxError("empty column definition");
   if (IsWord(def[0], "CONSTRAINT") || IsWord(def[0], "PRIMARY") || IsWord(def[0], "UNIQUE") ||
       IsWord(def[0], "FOREIGN") || IsWord(def[0], "CHECK"))
@@ -773,14 +779,14 @@ std::string EmitTableName(const Node& n) {
 }
 
 // "dbo.T" or "T": returns the index after the name and the name node.
-size_t ReadTableName(const Seq& s, size_t i, const Node** name) {
+size_t ReadTableName(View s, size_t i, const Node** name) {
   if (i + 2 < s.size() && IsKind(s[i + 1], Tk::Dot) && Up(s[i].tok.text) == "DBO") i += 2;
   if (i >= s.size() || s[i].group) SyntaxError("table name expected");
   *name = &s[i];
   return i + 1;
 }
 
-Statement TranslateStatement(const Seq& seq, Ctx& ctx) {
+Statement TranslateStatement(View seq, Ctx& ctx) {
   Statement st;
   if (IsWord(seq[0], "CREATE") && seq.size() > 2 && IsWord(seq[1], "TABLE")) {
     const Node* name;
@@ -802,7 +808,7 @@ Statement TranslateStatement(const Seq& seq, Ctx& ctx) {
     if (i < seq.size() && IsWord(seq[i], "ADD")) {
       ++i;
       if (i < seq.size() && IsWord(seq[i], "COLUMN")) ++i;
-      auto defs = SplitAt(Seq(seq.begin() + static_cast<long>(i), seq.end()), Tk::Comma);
+      auto defs = SplitAt(seq.subspan(i), Tk::Comma);
       std::string r;
       for (size_t d = 0; d < defs.size(); ++d) {
         if (d) r += "; ";
@@ -816,9 +822,8 @@ Statement TranslateStatement(const Seq& seq, Ctx& ctx) {
     const Node* name;
     size_t i = ReadTableName(seq, 2, &name);
     if (i >= seq.size() || !IsWord(seq[i], "AS")) SyntaxError("Create View needs As");
-    st.sql =
-        "CREATE VIEW " + EmitTableName(*name) + " AS " +
-        EmitStatementBody(Seq(seq.begin() + static_cast<long>(i) + 1, seq.end()), ctx, nullptr);
+    st.sql = "CREATE VIEW " + EmitTableName(*name) + " AS " +
+             EmitStatementBody(seq.subspan(i + 1), ctx, nullptr);
     return st;
   }
   bool is_select = IsWord(seq[0], "SELECT");
@@ -831,7 +836,8 @@ Statement TranslateStatement(const Seq& seq, Ctx& ctx) {
 std::vector<Statement> Translate(std::string_view tsql, const Options& options) {
   auto toks = Tokenize(tsql);
   size_t i = 0;
-  Seq tree = BuildTree(toks, i, 0);
+  Arena arena;
+  Seq tree = BuildTree(toks, i, 0, arena);
   Ctx ctx{options};
   std::vector<Statement> out;
   for (auto& part : SplitAt(tree, Tk::Semi)) {

@@ -1,0 +1,107 @@
+// Opening a document window (the purchase-order window) with the Qt view, warm: the window is
+// made, loaded from the sample database and shown until Qt has painted it, several times; the
+// first opening is reported apart. Also reported: the same window opened headless, and the ratio.
+//
+// Run: build/bin/window_open_bench [RUNS]   (offscreen; the scale-1 sample database is made once
+// in /tmp and reused, as query_run_bench does).
+#include <unistd.h>
+
+#include <QApplication>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/settings.h"
+#include "entry/cls_main.h"
+#include "forms/headless_ui.h"
+#include "qt/form_view.h"
+#include "qt/qt_ui.h"
+#include "query/query_form.h"
+#include "sample_db.h"
+
+using Clock = std::chrono::steady_clock;
+using namespace talvex;
+
+namespace {
+
+double Ms(Clock::time_point a, Clock::time_point b) {
+  return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  int runs = argc > 1 ? std::stoi(argv[1]) : 15;
+  std::string path = "/tmp/talvex_bench_scale1.db";
+  if (!std::filesystem::exists(path)) {
+    sample::Options o;
+    o.scale = 1;
+    o.today = "2026-12-01";
+    sample::CreateSampleDatabase(path + ".part", o);
+    std::filesystem::rename(path + ".part", path);
+  }
+  auto folder = std::filesystem::temp_directory_path() /
+                ("talvex_window_bench_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(folder);
+  SetLibraryFolderPath(folder.string());
+  qt::QtUi qt_ui;
+  forms::HeadlessUi headless;
+  WindowContext ctx;
+  ctx.connection = db::OpenSqlite(path);
+  ctx.rule_folder = (folder / "data").string();
+  const DocWindow& window = *FindDocumentWindow(queryPo);
+
+  auto open_qt = [&] {
+    forms::SetDefaultUi(&qt_ui);
+    ctx.ui = &qt_ui;
+    auto t0 = Clock::now();
+    {
+      QueryForm form(window, ctx);
+      form.SetUi(&qt_ui);
+      form.Load();
+      qt::FormView view(form, nullptr);
+      view.show();
+      view.Sync();
+      view.repaint();
+      app.processEvents();
+    }
+    return Ms(t0, Clock::now());
+  };
+  auto open_headless = [&] {
+    forms::SetDefaultUi(&headless);
+    ctx.ui = &headless;
+    auto t0 = Clock::now();
+    {
+      QueryForm form(window, ctx);
+      form.SetUi(&headless);
+      form.Load();
+    }
+    return Ms(t0, Clock::now());
+  };
+
+  double first = open_qt();
+  open_headless();
+  std::vector<double> qt_ms, headless_ms;
+  for (int i = 0; i < runs; ++i) {
+    qt_ms.push_back(open_qt());
+    headless_ms.push_back(open_headless());
+  }
+  double q = Median(qt_ms), h = Median(headless_ms);
+  std::printf("purchase-order window, scale-1 sample, %d runs (median)\n", runs);
+  std::printf("  first opening, Qt view  %8.1f ms\n", first);
+  std::printf("  warm opening, Qt view   %8.1f ms\n", q);
+  std::printf("  warm opening, headless  %8.1f ms   Qt view %.2f x headless\n", h, q / h);
+  forms::SetDefaultUi(nullptr);
+  std::filesystem::remove_all(folder);
+  return 0;
+}
