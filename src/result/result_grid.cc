@@ -150,7 +150,9 @@ void RefreshRemarkCaptions(db::Connection& conn, forms::Grid& grid, int16_t coun
 
 PreparedResult PrepareResult(const WindowContext& context, const db::Recordset& result,
                              const db::Recordset& rules, bool material_no_added) {
-  PreparedResult p{result.Clone(), rules.Clone()};
+  PreparedResult p;
+  p.result = result.Clone();
+  p.rules = rules.Clone();
   if (result.RecordCount() == 0) return p;
   db::Connection& conn = context.Connection();
   p.remark_field_count = RemarkFieldCountOf(conn, result, result.FieldIndex("Material_No"));

@@ -112,7 +112,9 @@ TEST(HostileStatements, ValidNeighboursStillGiveTheServersResult) {
       if (rs.RecordCount() > 0) text = rs.Get(0).AsText();
     });
     EXPECT_EQ(e, "");
-    if (!c.text.empty()) EXPECT_EQ(text, c.text);
+    if (!c.text.empty()) {
+      EXPECT_EQ(text, c.text);
+    }
   }
 }
 

@@ -98,7 +98,9 @@ TEST(Value, NumbersPrintAsPrintfPrintsThem) {
   for (int i = 0; i < 2000; ++i) values.push_back(std::round(mantissa(gen) * 1e6) / 100);
   // From 10^15 on, 15 significant digits and zeros (the hostile-statement tests pin that form).
   for (double d : values)
-    if (std::fabs(d) < 1e15) ASSERT_EQ(FormatPlainNumber(d), PrintfPlainNumber(d)) << d;
+    if (std::fabs(d) < 1e15) {
+      ASSERT_EQ(FormatPlainNumber(d), PrintfPlainNumber(d)) << d;
+    }
   EXPECT_EQ(Value(static_cast<long long>(-9223372036854775807LL - 1)).AsText(),
             "-9223372036854775808");
 }

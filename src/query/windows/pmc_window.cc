@@ -13,6 +13,16 @@
 namespace talvex {
 
 namespace {
+// The catalogue row the chooser and the shared routines see for a fee or payment window.
+DocWindow PmcRow(const PmcWindow& window) {
+  DocWindow row;
+  row.number = window.number;
+  row.name = window.name;
+  row.view = window.view;
+  row.rule_name = window.view;
+  return row;
+}
+
 // The conditions tab: three date ranges, approved / not approved, and the item box.
 class PmcConditionPage : public ConditionPage {
  public:
@@ -84,13 +94,7 @@ const PmcWindow& PmcFeeWindow() {
 }
 
 PmcQueryForm::PmcQueryForm(const PmcWindow& window, WindowContext context)
-    : Form(window.name),
-      window_(window),
-      context_(std::move(context)),
-      row_{.number = window.number,
-           .name = window.name,
-           .view = window.view,
-           .rule_name = window.view} {
+    : Form(window.name), window_(window), context_(std::move(context)), row_(PmcRow(window)) {
   if (context_.ui) SetUi(context_.ui);
   SetSize(8130, 4830);
   SetResizable(false);
