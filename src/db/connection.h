@@ -26,6 +26,12 @@ namespace talvex::db {
 // when the object goes without Finish. A failure raises talvex::Error with the database's
 // message; the rows of the object's own transaction are then undone, those of the caller's
 // transaction stay for the caller to commit or roll back. It must not outlive its connection.
+//
+// Its sends (AddRow when it sends rows, Finish) run as Execute and Open do: under the query time
+// limit, each send counted on its own, and stopped by Connection::Cancel(); they then raise
+// kErrCancelled or kErrQueryTimeout with the connection's description and undo the rows as any
+// failure does. From PrepareInsert until Finish or a failure the insert counts as running: a
+// Cancel() between its sends stops the next one (or Finish, before anything is committed).
 class BulkInsert {
  public:
   virtual ~BulkInsert() = default;
@@ -60,9 +66,11 @@ class Connection {
   virtual bool IsOpen() const = 0;
   // A short description for people (a file name, a data source); never holds a password.
   virtual std::string Describe() const = 0;
-  // Stops the statement that runs on this connection now (Execute or Open in another thread);
-  // that call raises kErrCancelled. Does nothing when no statement runs. Thread-safe; the only
-  // member that may be called while another thread is inside the connection.
+  // Stops the statement that runs on this connection now (Execute, Open or a prepared insert's
+  // send in another thread); that call raises kErrCancelled. While a prepared insert is under
+  // way it is kept for the insert's next send (see BulkInsert). Does nothing when nothing runs.
+  // Thread-safe; the only member that may be called while another thread is inside the
+  // connection.
   virtual void Cancel() = 0;
 };
 

@@ -718,6 +718,11 @@ void TdsResponder::OnExecution(ExecutionScript script) {
   execution_script_ = std::move(script);
 }
 
+void TdsResponder::HoldExecution(size_t index) {
+  std::lock_guard<std::mutex> lock(mu_);
+  hold_execution_ = index;
+}
+
 std::vector<TdsExecution> TdsResponder::Executions() const {
   std::lock_guard<std::mutex> lock(mu_);
   return executions_;
@@ -841,9 +846,12 @@ void TdsResponder::ServeClient(int fd) {
         }
         break;
       }
-      case kRpc:
-        out = Rpc(payload);
+      case kRpc: {
+        std::optional<std::string> answer = Rpc(payload);
+        if (!answer) continue;  // the answer is the acknowledgement of the attention
+        out = std::move(*answer);
         break;
+      }
       default: {
         std::lock_guard<std::mutex> lock(mu_);
         batches_.push_back("<request " + std::to_string(type) + ">");
@@ -859,7 +867,7 @@ void TdsResponder::ServeClient(int fd) {
 // Each call is answered as the server answers it: a statement's done (with its count of one row,
 // or its error), the return status, the handle as an output value, the procedure's done; every
 // done but the request's last says that more follows.
-std::string TdsResponder::Rpc(const std::string& payload) {
+std::optional<std::string> TdsResponder::Rpc(const std::string& payload) {
   Bytes out;
   std::vector<Call> calls;
   try {
@@ -871,6 +879,7 @@ std::string TdsResponder::Rpc(const std::string& payload) {
     Done(out, kDoneError, 0, 0);
     return out;
   }
+  bool held = false;
   auto text = [](const Call& c, size_t i) {
     return i < c.params.size() && c.params[i].value ? *c.params[i].value : std::string();
   };
@@ -920,6 +929,7 @@ std::string TdsResponder::Rpc(const std::string& payload) {
         index = executions_.size();
         executions_.push_back(*run);
         script = execution_script_;
+        held = held || hold_execution_ == index;
       }
     }
     if (run && script) error = script(*run, index);
@@ -933,6 +943,7 @@ std::string TdsResponder::Rpc(const std::string& payload) {
     if (handle && !c.params.empty() && c.params[0].output) ReturnInt(out, 0, *handle);
     DoneToken(out, kDoneProc, more | (error ? kDoneError : 0), 0, 0);
   }
+  if (held) return std::nullopt;
   return out;
 }
 

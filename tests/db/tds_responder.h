@@ -93,6 +93,9 @@ class TdsResponder {
   // Logins with this error are rejected (the server's "Login failed" path).
   void RejectLogins(TdsError error);
   void OnExecution(ExecutionScript script);
+  // The request that carries the execution at `index` (its place in Executions()) is answered
+  // with nothing until the client sends attention (cancel or timeout), as a held batch is.
+  void HoldExecution(size_t index);
   // Every request in order: SQL batches as their text, "<begin transaction>",
   // "<commit transaction>", "<rollback transaction>", and remote procedure calls as their name
   // in angle brackets ("<sp_prepare>", "<sp_execute>").
@@ -107,7 +110,8 @@ class TdsResponder {
  private:
   void Serve();
   void ServeClient(int fd);
-  std::string Rpc(const std::string& payload);  // the answer to a remote procedure call request
+  // The answer to a remote procedure call request; nullopt: held, no answer.
+  std::optional<std::string> Rpc(const std::string& payload);
 
   Script script_;
   Mode mode_;
@@ -120,6 +124,7 @@ class TdsResponder {
   std::vector<TdsLogin> logins_;
   std::vector<TdsExecution> executions_;
   ExecutionScript execution_script_;
+  std::optional<size_t> hold_execution_;
   struct Prepared {
     std::string statement;
     std::string declarations;

@@ -573,3 +573,110 @@ TEST(Tds, ExportTableRowsArriveAsTheWindowBoundThem) {
   EXPECT_EQ(std::count(commit, requests.end(), "<sp_execute>"), 0);
   EXPECT_EQ(std::count(requests.begin(), commit, "<rollback transaction>"), 0);
 }
+
+// A prepared insert whose rows the server holds back (in the batch AddRow sends, or in the last
+// rows Finish sends) ends when cancelled from another thread or at the query time limit: the
+// driver tells the server (attention), the rows of the insert's own transaction are rolled back,
+// those of the caller's transaction wait for the caller, and the connection answers the next
+// statement.
+TEST(Tds, HeldBulkInsertIsCancelledOrTimesOutAndRolledBack) {
+  struct Case {
+    size_t held;      // the execution whose request the server holds back
+    bool time_limit;  // else Cancel() from another thread
+    bool callers_transaction;
+  };
+  const size_t rows = 1205;  // 1000 rows sent by AddRow, 205 by Finish
+  std::vector<std::vector<db::Value>> values;
+  for (size_t r = 0; r < rows; ++r)
+    values.push_back({"订单" + std::to_string(r), static_cast<int64_t>(r)});
+  for (const Case& c : {Case{0, false, false}, Case{1100, true, false}, Case{1100, false, true},
+                        Case{999, true, true}}) {
+    SCOPED_TRACE(::testing::Message() << "held " << c.held << (c.time_limit ? ", time limit" : "")
+                                      << (c.callers_transaction ? ", caller's transaction" : ""));
+    auto server = std::make_unique<TdsResponder>([](const std::string&) {
+      TdsReply r;
+      r.results.push_back({{{"N", TdsColumn::Int}}, {{"3"}}});
+      return r;
+    });
+    server->HoldExecution(c.held);
+    db::Limits limits;
+    limits.query_timeout_seconds = c.time_limit ? 1 : 0;
+    auto conn = db::OpenOdbc(server->ConnectionString("query", "x"), limits);
+    if (c.callers_transaction) conn->BeginTrans();
+    const size_t first = server->Batches().size();
+    auto done = std::async(std::launch::async, [&]() -> std::optional<Error> {
+      try {
+        InsertRows(*conn, "##A4", {"A", "B"}, values);
+      } catch (const Error& e) {
+        return e;
+      }
+      return std::nullopt;
+    });
+    // Bounded waits: an insert that does not end fails the case and the responder is stopped,
+    // which ends the call.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    if (!c.time_limit) {
+      while (server->Executions().size() <= c.held && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      conn->Cancel();
+    }
+    if (done.wait_until(deadline) != std::future_status::ready) {
+      ADD_FAILURE() << "the held insert did not end";
+      server.reset();
+      done.wait();
+      continue;
+    }
+    std::optional<Error> error = done.get();
+    ASSERT_TRUE(error.has_value()) << "no error";
+    if (c.time_limit) {
+      EXPECT_EQ(error->Number(), db::kErrQueryTimeout) << error->Description();
+      EXPECT_EQ(error->Description(), "查询超时（1 秒），语句已停止。");
+    } else {
+      EXPECT_EQ(error->Number(), db::kErrCancelled) << error->Description();
+      EXPECT_EQ(error->Description(), "查询已取消。");
+    }
+    EXPECT_EQ(server->Attentions(), 1);
+    EXPECT_EQ(server->Executions().size(), c.held < 1000 ? 1000 : rows) << "nothing after it";
+    auto requests = BatchesFrom(*server, first);
+    EXPECT_EQ(std::count(requests.begin(), requests.end(), "<commit transaction>"), 0);
+    auto rolled_back = [&] {
+      requests = BatchesFrom(*server, first);
+      auto last_row = std::find(requests.rbegin(), requests.rend(), "<sp_execute>");
+      return std::find(requests.rbegin(), last_row, "<rollback transaction>") != last_row;
+    };
+    if (c.callers_transaction) {
+      EXPECT_FALSE(rolled_back()) << "the caller's transaction waits for the caller";
+      conn->RollbackTrans();
+    }
+    EXPECT_TRUE(rolled_back()) << "the rows are rolled back";
+    EXPECT_EQ(conn->Open("Select 3").Get(0).AsInt(), 3);
+  }
+}
+
+// A Cancel() between the sends of an insert stops it before its next send: Finish sends none of
+// the rows it holds, and the insert's transaction is rolled back.
+TEST(Tds, CancelBetweenSendsStopsTheNextSend) {
+  TdsResponder server;
+  auto conn = db::OpenOdbc(server.ConnectionString("query", "x"));
+  const size_t first = server.Batches().size();
+  auto insert = conn->PrepareInsert("##A5", {"A"});
+  for (const char* a : {"一", "二"}) {
+    insert->BindText(0, a);
+    insert->AddRow();
+  }
+  conn->Cancel();
+  try {
+    insert->Finish();
+    FAIL() << "no error";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.Number(), db::kErrCancelled) << e.Description();
+  }
+  EXPECT_TRUE(server.Executions().empty());
+  auto requests = BatchesFrom(server, first);
+  EXPECT_EQ(std::count(requests.begin(), requests.end(), "<commit transaction>"), 0);
+  EXPECT_NE(std::find(requests.begin(), requests.end(), "<rollback transaction>"), requests.end());
+  insert.reset();
+  conn->Cancel();  // nothing runs now: nothing happens
+  EXPECT_EQ(InsertRows(*conn, "##A5", {"A"}, {{"三"}}), 1);
+  EXPECT_EQ(server.Executions().size(), 1u);
+}

@@ -160,14 +160,32 @@ AdoOf MapSqlType(SQLSMALLINT sql_type, SQLULEN col_size, const std::string& type
   }
 }
 
+// What a prepared insert needs of its connection: its sends run as the connection's cancellable
+// calls, and a failed send raises the connection's error.
+class InsertCalls {
+ public:
+  // The insert is under way from BeginInsert to EndInsert: a Cancel() meanwhile stops the send
+  // that runs then or, between sends, the next one.
+  virtual void BeginInsert() = 0;
+  virtual void EndInsert() = 0;
+  // Runs SQLExecute on `h` as a cancellable call under the query time limit; SQL_ERROR without
+  // running it when the insert was cancelled before.
+  virtual SQLRETURN Send(SQLHSTMT h) = 0;
+  // The error of a failed send on `h`: cancelled, timed out, or the server's message.
+  virtual Error StatementError(SQLHSTMT h) = 0;
+
+ protected:
+  ~InsertCalls() = default;
+};
+
 // A prepared INSERT sent with parameter arrays: rows are gathered column by column and sent a
 // batch at a time. A column's C type is the kind of its first non-null value in the batch; a row
 // of another kind sends the batch before it, so every value goes with its own kind.
 class OdbcBulkInsert : public BulkInsert {
  public:
-  OdbcBulkInsert(SQLHDBC dbc, bool sqlite, std::string_view table,
+  OdbcBulkInsert(SQLHDBC dbc, InsertCalls& calls, bool sqlite, std::string_view table,
                  const std::vector<std::string>& columns)
-      : dbc_(dbc), row_(columns.size()), columns_(columns.size()) {
+      : dbc_(dbc), calls_(calls), row_(columns.size()), columns_(columns.size()) {
     if (columns.empty()) throw Error(kErrDatabase, "odbc", "An insert needs columns.");
     auto name = [&](std::string_view n) { return sqlite ? SqliteObjectName(n) : BracketedName(n); };
     std::string sql = "INSERT INTO " + name(table) + " (";
@@ -191,8 +209,10 @@ class OdbcBulkInsert : public BulkInsert {
       }
       own_ = true;
     }
+    calls_.BeginInsert();
   }
   ~OdbcBulkInsert() override {
+    if (!finished_) calls_.EndInsert();
     EndOwn(SQL_ROLLBACK);
     SQLFreeHandle(SQL_HANDLE_STMT, h_);
   }
@@ -252,13 +272,17 @@ class OdbcBulkInsert : public BulkInsert {
   long Finish() override {
     if (!finished_) {
       try {
+        // A Cancel() since the last send stops the insert before its rows are committed.
+        if (pending_ == 0 && calls_.Send(nullptr) != SQL_SUCCESS) Fail();
         Send();
       } catch (...) {
+        if (!finished_) calls_.EndInsert();
         finished_ = true;
         EndOwn(SQL_ROLLBACK);
         throw;
       }
       finished_ = true;
+      calls_.EndInsert();
       EndOwn(SQL_COMMIT);
     }
     return rows_;
@@ -303,10 +327,11 @@ class OdbcBulkInsert : public BulkInsert {
     if (how == SQL_COMMIT && !SQL_SUCCEEDED(rc)) Raise(SQL_HANDLE_DBC, dbc_);
   }
   [[noreturn]] void Fail() {
-    std::string m = Diagnostic(SQL_HANDLE_STMT, h_);
+    Error error = calls_.StatementError(h_);
+    if (!finished_) calls_.EndInsert();
     finished_ = true;
     EndOwn(SQL_ROLLBACK);
-    throw Error(kErrDatabase, "odbc", m);
+    throw error;
   }
 
   // Sends the gathered rows as one execution with parameter arrays.
@@ -352,7 +377,7 @@ class OdbcBulkInsert : public BulkInsert {
       }
       if (!SQL_SUCCEEDED(rc)) Fail();
     }
-    SQLRETURN rc = SQLExecute(h_);
+    SQLRETURN rc = calls_.Send(h_);
     if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) Fail();
     for (size_t r = 0; r < n && r < processed_; ++r)
       if (status_[r] == SQL_PARAM_ERROR) Fail();
@@ -369,6 +394,7 @@ class OdbcBulkInsert : public BulkInsert {
   }
 
   SQLHDBC dbc_;
+  InsertCalls& calls_;
   SQLHSTMT h_ = nullptr;
   std::vector<Value> row_;
   std::vector<Column> columns_;
@@ -380,7 +406,7 @@ class OdbcBulkInsert : public BulkInsert {
   bool finished_ = false;
 };
 
-class OdbcConnection : public Connection, private tsql::NativeBackend {
+class OdbcConnection : public Connection, private tsql::NativeBackend, private InsertCalls {
  public:
   OdbcConnection(const std::string& cs, const Limits& limits)
       : described_(MaskPassword(cs)), limits_(limits) {
@@ -457,7 +483,8 @@ class OdbcConnection : public Connection, private tsql::NativeBackend {
   std::unique_ptr<BulkInsert> PrepareInsert(std::string_view table,
                                             const std::vector<std::string>& columns) override {
     Check();
-    return std::make_unique<OdbcBulkInsert>(dbc_, translate_, table, columns);
+    return std::make_unique<OdbcBulkInsert>(dbc_, static_cast<InsertCalls&>(*this), translate_,
+                                            table, columns);
   }
 
   void BeginTrans() override {
@@ -482,32 +509,55 @@ class OdbcConnection : public Connection, private tsql::NativeBackend {
 
   void Cancel() override {
     std::lock_guard<std::mutex> lock(running_mutex_);
-    if (!running_) return;
+    if (!running_ && inserting_ == 0) return;
     cancel_ = true;
     if (statement_) SQLCancel(statement_);  // ODBC allows this from another thread
   }
 
  private:
-  // One call of the connection's user; Cancel() reaches the statements that run inside it.
+  // One call of the connection's user; Cancel() reaches the statements that run inside it. A
+  // Cancel() while a prepared insert is under way is kept until the insert ends.
   class Running {
    public:
     explicit Running(OdbcConnection& c) : c_(c) {
       std::lock_guard<std::mutex> lock(c_.running_mutex_);
       c_.running_ = true;
-      c_.cancel_ = false;
+      if (c_.inserting_ == 0) c_.cancel_ = false;
     }
     ~Running() {
       std::lock_guard<std::mutex> lock(c_.running_mutex_);
       c_.running_ = false;
-      c_.cancel_ = false;
+      if (c_.inserting_ == 0) c_.cancel_ = false;
     }
 
    private:
     OdbcConnection& c_;
   };
 
-  // The statement's error: the server's message, or ours when it was cancelled or timed out.
-  [[noreturn]] void RaiseStatement(SQLHSTMT h) {
+  // A prepared insert's sends (InsertCalls). `h` null: only checks that it was not cancelled.
+  void BeginInsert() override {
+    std::lock_guard<std::mutex> lock(running_mutex_);
+    if (inserting_++ == 0 && !running_) cancel_ = false;  // a Cancel() before it does not count
+  }
+  void EndInsert() override {
+    std::lock_guard<std::mutex> lock(running_mutex_);
+    if (--inserting_ == 0 && !running_) cancel_ = false;
+  }
+  SQLRETURN Send(SQLHSTMT h) override {
+    Running running(*this);
+    if (h) SetQueryTimeout(h);
+    {
+      std::lock_guard<std::mutex> lock(running_mutex_);
+      if (cancel_) return SQL_ERROR;
+      if (!h) return SQL_SUCCESS;
+      statement_ = h;
+    }
+    SQLRETURN rc = SQLExecute(h);
+    std::lock_guard<std::mutex> lock(running_mutex_);
+    statement_ = nullptr;
+    return rc;
+  }
+  Error StatementError(SQLHSTMT h) override {
     std::string state;
     std::string msg = Diagnostic(SQL_HANDLE_STMT, h, &state);
     bool cancelled;
@@ -516,12 +566,21 @@ class OdbcConnection : public Connection, private tsql::NativeBackend {
       cancelled = cancel_;
     }
     if (IsTimeout(state))
-      throw Error(
+      return Error(
           kErrQueryTimeout, "odbc",
           "查询超时（" + std::to_string(limits_.query_timeout_seconds) + " 秒），语句已停止。");
-    if (cancelled || state == "HY008") throw Error(kErrCancelled, "odbc", "查询已取消。");
-    throw Error(kErrDatabase, "odbc", msg);
+    if (cancelled || state == "HY008") return Error(kErrCancelled, "odbc", "查询已取消。");
+    return Error(kErrDatabase, "odbc", msg);
   }
+  void SetQueryTimeout(SQLHSTMT h) const {
+    if (limits_.query_timeout_seconds > 0)
+      SQLSetStmtAttr(
+          h, SQL_ATTR_QUERY_TIMEOUT,
+          reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(limits_.query_timeout_seconds)), 0);
+  }
+
+  // The statement's error: the server's message, or ours when it was cancelled or timed out.
+  [[noreturn]] void RaiseStatement(SQLHSTMT h) { throw StatementError(h); }
   void Check() const {
     if (!open_) throw Error(3704, "odbc", "Operation is not allowed when the object is closed.");
   }
@@ -564,10 +623,7 @@ class OdbcConnection : public Connection, private tsql::NativeBackend {
         SQLFreeHandle(SQL_HANDLE_STMT, h);
       }
     } current{*this, h};
-    if (limits_.query_timeout_seconds > 0)
-      SQLSetStmtAttr(
-          h, SQL_ATTR_QUERY_TIMEOUT,
-          reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(limits_.query_timeout_seconds)), 0);
+    SetQueryTimeout(h);
     {
       std::lock_guard<std::mutex> lock(running_mutex_);
       if (cancel_) throw Error(kErrCancelled, "odbc", "查询已取消。");
@@ -716,8 +772,9 @@ class OdbcConnection : public Connection, private tsql::NativeBackend {
 
   std::string described_;
   Limits limits_;
-  std::mutex running_mutex_;  // guards running_, cancel_ and statement_
+  std::mutex running_mutex_;  // guards running_, inserting_, cancel_ and statement_
   bool running_ = false;
+  int inserting_ = 0;  // prepared inserts under way
   bool cancel_ = false;
   SQLHSTMT statement_ = nullptr;
   SQLHENV env_ = nullptr;

@@ -75,13 +75,32 @@ int BindValue(sqlite3_stmt* st, int i, const Value& v) {
   return SQLITE_MISUSE;
 }
 
+// What a prepared insert needs of its connection: its sends run as the connection's cancellable
+// calls, and an interrupted send raises the connection's error.
+class InsertCalls {
+ public:
+  // The insert is under way from BeginInsert to EndInsert: a Cancel() meanwhile stops the send
+  // that runs then or, between sends, the next one.
+  virtual void BeginInsert() = 0;
+  virtual void EndInsert() = 0;
+  // Steps `stmt` once as a cancellable call under the query time limit; SQLITE_INTERRUPT without
+  // stepping when the insert was cancelled before. With no statement it only checks that.
+  virtual int Step(sqlite3_stmt* stmt) = 0;
+  // The error of a send that ended with `rc`: cancelled, timed out, or the database's message.
+  virtual Error SendError(int rc) const = 0;
+
+ protected:
+  ~InsertCalls() = default;
+};
+
 // One prepared INSERT, stepped once a row. Without the caller's transaction it holds a
 // savepoint of its own from the first row to Finish.
 class SqliteBulkInsert : public BulkInsert {
  public:
   // Names as SQLite writes them (quoted where they need it).
-  SqliteBulkInsert(sqlite3* db, const std::string& table, const std::vector<std::string>& columns)
-      : db_(db), columns_(static_cast<int>(columns.size())) {
+  SqliteBulkInsert(sqlite3* db, InsertCalls& calls, const std::string& table,
+                   const std::vector<std::string>& columns)
+      : db_(db), calls_(calls), columns_(static_cast<int>(columns.size())) {
     if (columns.empty()) throw Error(kErrDatabase, "sqlite", "An insert needs columns.");
     std::string sql = "INSERT INTO " + table + " (";
     for (size_t i = 0; i < columns.size(); ++i) sql += (i ? "," : "") + columns[i];
@@ -95,8 +114,10 @@ class SqliteBulkInsert : public BulkInsert {
       Exec("SAVEPOINT talvex_bulk");
       own_ = true;
     }
+    calls_.BeginInsert();
   }
   ~SqliteBulkInsert() override {
+    if (!finished_) calls_.EndInsert();
     if (own_)
       sqlite3_exec(db_, "ROLLBACK TO talvex_bulk; RELEASE talvex_bulk", nullptr, nullptr, nullptr);
   }
@@ -104,25 +125,29 @@ class SqliteBulkInsert : public BulkInsert {
   int ColumnCount() const override { return columns_; }
   void Bind(int column, const Value& value) override {
     CheckColumn(column);
-    if (BindValue(stmt_.get(), column + 1, value) != SQLITE_OK) Fail();
+    if (BindValue(stmt_.get(), column + 1, value) != SQLITE_OK) Fail(sqlite3_errcode(db_));
   }
   void BindText(int column, std::string_view text) override {
     CheckColumn(column);
     if (sqlite3_bind_text64(stmt_.get(), column + 1, text.data(), text.size(), SQLITE_TRANSIENT,
                             SQLITE_UTF8) != SQLITE_OK)
-      Fail();
+      Fail(sqlite3_errcode(db_));
   }
   void AddRow() override {
     if (finished_) throw Error(kErrDatabase, "sqlite", "The insert is finished.");
-    int rc = sqlite3_step(stmt_.get());
+    int rc = calls_.Step(stmt_.get());
     sqlite3_reset(stmt_.get());
     sqlite3_clear_bindings(stmt_.get());
-    if (rc != SQLITE_DONE) Fail();
+    if (rc != SQLITE_DONE) Fail(rc);
     ++rows_;
   }
   long Finish() override {
     if (!finished_) {
+      // A Cancel() since the last row stops the insert before its rows are committed.
+      int rc = calls_.Step(nullptr);
+      if (rc != SQLITE_DONE) Fail(rc);
       finished_ = true;
+      calls_.EndInsert();
       stmt_.reset();
       if (own_) {
         own_ = false;
@@ -137,14 +162,15 @@ class SqliteBulkInsert : public BulkInsert {
     if (column < 0 || column >= columns_)
       throw Error(kErrDatabase, "sqlite", "Column index out of range.");
   }
-  [[noreturn]] void Fail() {
-    std::string m = sqlite3_errmsg(db_);
+  [[noreturn]] void Fail(int rc) {
+    Error error = calls_.SendError(rc);
+    finished_ = true;
+    calls_.EndInsert();  // before the rollback, which a pending Cancel() must not interrupt
     if (own_) {
       own_ = false;
       sqlite3_exec(db_, "ROLLBACK TO talvex_bulk; RELEASE talvex_bulk", nullptr, nullptr, nullptr);
     }
-    finished_ = true;
-    throw Error(kErrDatabase, "sqlite", m);
+    throw error;
   }
   void Exec(const char* sql) {
     char* err = nullptr;
@@ -156,6 +182,7 @@ class SqliteBulkInsert : public BulkInsert {
   }
 
   sqlite3* db_;
+  InsertCalls& calls_;
   StmtPtr stmt_;
   int columns_;
   long rows_ = 0;
@@ -179,7 +206,7 @@ bool Settled(const Value& v, int type) {
   }
 }
 
-class SqliteConnection : public Connection, private tsql::NativeBackend {
+class SqliteConnection : public Connection, private tsql::NativeBackend, private InsertCalls {
  public:
   SqliteConnection(const std::string& path, const Limits& limits) : path_(path), limits_(limits) {
     int rc =
@@ -218,12 +245,24 @@ class SqliteConnection : public Connection, private tsql::NativeBackend {
     Check();
     std::vector<std::string> names;
     for (const auto& c : columns) names.push_back(SqliteObjectName(c));
-    return std::make_unique<SqliteBulkInsert>(db_, SqliteObjectName(table), names);
+    return std::make_unique<SqliteBulkInsert>(db_, static_cast<InsertCalls&>(*this),
+                                              SqliteObjectName(table), names);
   }
 
-  void BeginTrans() override { RunRaw("BEGIN"); }
-  void CommitTrans() override { RunRaw("COMMIT"); }
-  void RollbackTrans() override { RunRaw("ROLLBACK"); }
+  void BeginTrans() override {
+    RunRaw("BEGIN");
+    callers_transaction_ = true;
+  }
+  void CommitTrans() override { EndTrans("COMMIT"); }
+  void RollbackTrans() override {
+    // A write statement stopped by Cancel() or the time limit undoes the whole transaction it
+    // ran in: then nothing is left to roll back.
+    if (callers_transaction_ && db_ && sqlite3_get_autocommit(db_)) {
+      callers_transaction_ = false;
+      return;
+    }
+    EndTrans("ROLLBACK");
+  }
 
   void Close() override {
     if (db_) {
@@ -236,18 +275,18 @@ class SqliteConnection : public Connection, private tsql::NativeBackend {
 
   void Cancel() override {
     std::lock_guard<std::mutex> lock(running_mutex_);
-    if (running_) cancel_ = true;
+    if (running_ || inserting_ > 0) cancel_ = true;
   }
 
  private:
-  // Marks one call of the connection's user: Cancel() reaches only statements of a running call,
-  // and the time limit counts from its start.
+  // Marks one call of the connection's user: Cancel() reaches only statements of a running call
+  // (or of a prepared insert under way), and the time limit counts from its start.
   class Running {
    public:
     explicit Running(SqliteConnection& c) : c_(c) {
       std::lock_guard<std::mutex> lock(c_.running_mutex_);
       c_.running_ = true;
-      c_.cancel_ = false;
+      if (c_.inserting_ == 0) c_.cancel_ = false;
       c_.timed_out_ = false;
       int limit = c_.limits_.query_timeout_seconds;
       c_.deadline_ = limit > 0 ? Clock::now() + std::chrono::seconds(limit) : Clock::time_point{};
@@ -255,7 +294,9 @@ class SqliteConnection : public Connection, private tsql::NativeBackend {
     ~Running() {
       std::lock_guard<std::mutex> lock(c_.running_mutex_);
       c_.running_ = false;
-      c_.cancel_ = false;  // a late Cancel() must not reach the next statement
+      // A late Cancel() must not reach the next statement; while an insert is under way it is
+      // kept for the insert's next send.
+      if (c_.inserting_ == 0) c_.cancel_ = false;
       c_.deadline_ = Clock::time_point{};
     }
 
@@ -263,6 +304,33 @@ class SqliteConnection : public Connection, private tsql::NativeBackend {
     SqliteConnection& c_;
   };
   using Clock = std::chrono::steady_clock;
+
+  // A prepared insert's sends (InsertCalls).
+  void BeginInsert() override {
+    std::lock_guard<std::mutex> lock(running_mutex_);
+    if (inserting_++ == 0 && !running_) cancel_ = false;  // a Cancel() before it does not count
+  }
+  void EndInsert() override {
+    std::lock_guard<std::mutex> lock(running_mutex_);
+    if (--inserting_ == 0 && !running_) cancel_ = false;
+  }
+  int Step(sqlite3_stmt* stmt) override {
+    Running running(*this);
+    if (cancel_.load()) return SQLITE_INTERRUPT;
+    return stmt ? sqlite3_step(stmt) : SQLITE_DONE;
+  }
+  Error SendError(int rc) const override {
+    if (rc == SQLITE_INTERRUPT) {
+      if (timed_out_) return TimeoutError();
+      return Error(kErrCancelled, "sqlite", "查询已取消。");
+    }
+    return Error(kErrDatabase, "sqlite", sqlite3_errmsg(db_));
+  }
+  Error TimeoutError() const {
+    return Error(
+        kErrQueryTimeout, "sqlite",
+        "查询超时（" + std::to_string(limits_.query_timeout_seconds) + " 秒），语句已停止。");
+  }
 
   static int Progress(void* self) {
     auto* c = static_cast<SqliteConnection*>(self);
@@ -277,10 +345,7 @@ class SqliteConnection : public Connection, private tsql::NativeBackend {
   // The error of the last failed call: the database's message, or ours for an interruption.
   [[noreturn]] void Raise(const std::string& message) const {
     if (sqlite3_errcode(db_) == SQLITE_INTERRUPT) {
-      if (timed_out_)
-        throw Error(
-            kErrQueryTimeout, "sqlite",
-            "查询超时（" + std::to_string(limits_.query_timeout_seconds) + " 秒），语句已停止。");
+      if (timed_out_) throw TimeoutError();
       throw Error(kErrCancelled, "sqlite", "查询已取消。");
     }
     throw Error(kErrDatabase, "sqlite", message);
@@ -289,6 +354,16 @@ class SqliteConnection : public Connection, private tsql::NativeBackend {
 
   void Check() const {
     if (!db_) throw Error(3704, "sqlite", "Operation is not allowed when the object is closed.");
+  }
+
+  void EndTrans(const char* sql) {
+    try {
+      RunRaw(sql);
+    } catch (...) {
+      callers_transaction_ = db_ && !sqlite3_get_autocommit(db_);
+      throw;
+    }
+    callers_transaction_ = false;
   }
 
   void RunRaw(const char* sql) {
@@ -422,6 +497,8 @@ class SqliteConnection : public Connection, private tsql::NativeBackend {
   long spid_ = 0;
   std::mutex running_mutex_;
   bool running_ = false;
+  int inserting_ = 0;                 // prepared inserts under way
+  bool callers_transaction_ = false;  // begun by BeginTrans, not yet ended by the caller
   std::atomic<bool> cancel_{false};
   bool timed_out_ = false;  // set and read on the calling thread only
   Clock::time_point deadline_;
