@@ -144,7 +144,9 @@ TEST(SqliteLimits, BulkInsertStopsWhenCancelledOrPastTheTimeLimit) {
       EXPECT_EQ(error->Number(), db::kErrCancelled) << error->Description();
       EXPECT_EQ(error->Description(), "查询已取消。");
     }
-    if (!c.slow_rows) EXPECT_GE(added, 1000);
+    if (!c.slow_rows) {
+      EXPECT_GE(added, 1000);
+    }
     if (c.callers_transaction) conn->RollbackTrans();
     EXPECT_EQ(conn->Open("Select Count(*) From T").Get(0).AsInt(), 0);
     conn->Execute("Insert Into N Values (101)");

@@ -265,7 +265,9 @@ TEST_F(Pages, OkGivesOnlyTheRowsOfTheChosenDocuments) {
     // Only chosen documents; a production order without lines of this kind adds no rows.
     EXPECT_FALSE(seen.empty());
     for (const auto& n : seen) EXPECT_TRUE(chosen.count(n)) << n;
-    if (r.kind == PageKind::Document) EXPECT_EQ(seen, chosen);
+    if (r.kind == PageKind::Document) {
+      EXPECT_EQ(seen, chosen);
+    }
     EXPECT_GT(f->DBGrid().Rows(), 1);
   }
 }
