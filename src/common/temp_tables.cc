@@ -75,6 +75,15 @@ std::string TempColumnDefinition(const db::FieldDef& field, int t, const std::st
   }
 }
 
+namespace {
+// A number's text is ASCII, a byte a character: its first `width` bytes are what cutting it to
+// that byte width keeps.
+std::string FirstBytes(std::string text, size_t width) {
+  if (text.size() > width) text.resize(width);
+  return text;
+}
+}  // namespace
+
 std::optional<std::string> TempValueText(const db::FieldDef&, const db::Value& v, int t) {
   using namespace db;
   switch (t) {
@@ -93,14 +102,19 @@ std::optional<std::string> TempValueText(const db::FieldDef&, const db::Value& v
       // (short of the largest numbers, whose rounded text reads back as too large): written as
       // it is, without printing and reading it again.
       if (v.kind() == Value::Kind::Floating && std::fabs(v.AsDouble()) < 1e300)
-        return CutToByteWidth(v.AsText(), 20, true);
-      double n = v.kind() == Value::Kind::Boolean ? 0 : LeadingNumber(v.AsText());
-      return CutToByteWidth(FormatPlainNumber(n), 20, true);
+        return FirstBytes(v.AsText(), 20);
+      // An integer's text reads back as the integer itself (the nearest double either way).
+      double n = v.kind() == Value::Kind::Boolean   ? 0
+                 : v.kind() == Value::Kind::Integer ? static_cast<double>(v.AsInt())
+                                                    : LeadingNumber(v.AsText());
+      return FirstBytes(FormatPlainNumber(n), 20);
     }
     case adDate:
     case adDBDate:
     case adDBTime:
     case adDBTimeStamp: {
+      // A date's own text is never empty: its date part as it is.
+      if (v.kind() == Value::Kind::Date) return v.AsDate()->FormatDate();
       std::string text(TrimBlanks(v.AsText()));
       auto d = v.AsDate();
       if (text.empty() || !d) return std::string();

@@ -65,6 +65,11 @@ void ColumnStore::Reserve(size_t rows) {
   bits_.reserve(rows);
 }
 
+void ColumnStore::ShrinkToFit() {
+  tags_.shrink_to_fit();
+  bits_.shrink_to_fit();
+}
+
 uint64_t ColumnStore::StoreBytes(const void* data, size_t n) {
   size_t need = VarintSize(n) + n;
   if (need >= kOwnChunk) {

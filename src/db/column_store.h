@@ -1,8 +1,8 @@
 #pragma once
 // The cells of one recordset column, stored compactly: a kind byte and an eight-byte payload per
-// row (numbers, booleans and dates in place), texts in an arena of chunks owned by the column.
-// A text that is replaced stays in the arena until the column goes; rows are only appended,
-// never removed. Not thread-safe; the recordset's clones share it on one thread.
+// row in blocks of rows (numbers, booleans and dates in place), texts in an arena of chunks owned
+// by the column. A text that is replaced stays in the arena until the column goes; rows are only
+// appended, never removed. Not thread-safe; the recordset's clones share it on one thread.
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -12,10 +12,44 @@
 
 namespace talvex::db {
 
+// One value a row in blocks of kBlockRows that never move: adding a row never copies the rows
+// before it, and at most one block is partly empty. The first block grows as a vector does, so a
+// small column stays small.
+template <typename T>
+class RowBlocks {
+ public:
+  static constexpr size_t kBlockRows = 4096;
+  size_t size() const { return size_; }
+  T& operator[](size_t i) { return blocks_[i / kBlockRows][i % kBlockRows]; }
+  const T& operator[](size_t i) const { return blocks_[i / kBlockRows][i % kBlockRows]; }
+  void push_back(T v) {
+    if (blocks_.empty() || blocks_.back().size() == kBlockRows) {
+      blocks_.emplace_back();
+      if (blocks_.size() > 1) blocks_.back().reserve(kBlockRows);
+    }
+    blocks_.back().push_back(v);
+    ++size_;
+  }
+  void reserve(size_t n) {
+    blocks_.reserve((n + kBlockRows - 1) / kBlockRows);
+    if (blocks_.empty() && n > 0) blocks_.emplace_back();
+    if (blocks_.size() == 1) blocks_.back().reserve(n < kBlockRows ? n : kBlockRows);
+  }
+  void shrink_to_fit() {
+    if (!blocks_.empty()) blocks_.back().shrink_to_fit();
+    blocks_.shrink_to_fit();
+  }
+
+ private:
+  std::vector<std::vector<T>> blocks_;
+  size_t size_ = 0;
+};
+
 class ColumnStore {
  public:
   size_t size() const { return tags_.size(); }
   void Reserve(size_t rows);
+  void ShrinkToFit();
   void Append(const Value& v);
   void Set(size_t row, const Value& v);
 
@@ -39,8 +73,8 @@ class ColumnStore {
   uint64_t StoreBytes(const void* data, size_t n);
   const char* At(uint64_t ref) const;
 
-  std::vector<uint8_t> tags_;
-  std::vector<uint64_t> bits_;
+  RowBlocks<uint8_t> tags_;
+  RowBlocks<uint64_t> bits_;
   // Arena: chunks that never move; a reference is (chunk index << 32) | offset.
   std::vector<std::unique_ptr<char[]>> chunks_;
   size_t current_ = 0;  // the chunk being filled (when chunk_size_ > 0)

@@ -536,6 +536,17 @@ Value Recordset::Get(int i) const {
   if (editing_) return edit_row_[i];
   return store_->Cell(CurrentRow(), i);
 }
+std::optional<std::string_view> Recordset::TextView(int i) const {
+  if (i < 0 || i >= FieldCount()) Fail("Field index out of range");
+  if (editing_) {
+    if (const std::string* text = edit_row_[i].TextIf()) return std::string_view(*text);
+    return std::nullopt;
+  }
+  const ColumnStore& column = store_->columns[i];
+  size_t row = CurrentRow();
+  if (column.KindAt(row) != Value::Kind::Text) return std::nullopt;
+  return column.TextAt(row);
+}
 Value Recordset::Get(std::string_view name) const {
   int i = FieldIndex(name);
   if (i < 0) Fail("Item cannot be found in the collection: " + std::string(name));
@@ -765,6 +776,10 @@ void Recordset::AppendRow(const std::vector<Value>& row) {
 void Recordset::ReserveRows(size_t n) {
   for (auto& c : store_->columns) c.Reserve(n);
   store_->deleted.reserve(n);
+}
+void Recordset::ShrinkToFit() {
+  for (auto& c : store_->columns) c.ShrinkToFit();
+  store_->deleted.shrink_to_fit();
 }
 void Recordset::RetypeField(int index, FieldDef def) {
   if (index < 0 || index >= FieldCount()) Fail("Field index out of range");

@@ -11,6 +11,7 @@
 // criteria text raises talvex::Error.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +38,11 @@ class Recordset {
   Value Get(int index) const;
   Value Get(std::string_view name) const;
   Value operator[](std::string_view name) const { return Get(name); }
+  // The text of a field of the current row without copying it, when the cell holds a text
+  // (nothing for a cell of any other kind). The view stays valid while the rows live (a text
+  // replaced later stays until then); of a row being edited, until that field is set again.
+  // Raises as Get does.
+  std::optional<std::string_view> TextView(int index) const;
   // Assigns a field of the current row (or of the row being added); Update stores it.
   void Set(std::string_view name, Value v);
   void Set(int index, Value v);
@@ -89,6 +95,8 @@ class Recordset {
   // values are null, extra ones ignored
   void AppendRow(const std::vector<Value>& row);
   void ReserveRows(size_t n);
+  // Gives back the room reserved beyond the rows appended (once the rows are all in).
+  void ShrinkToFit();
   // Gives a field its final definition once the rows are in, converting every value of it to
   // the kind the new type holds (as CoerceToType does).
   void RetypeField(int index, FieldDef def);

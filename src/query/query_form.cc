@@ -236,8 +236,7 @@ void QueryForm::cmdOK_Click() {
 
 void QueryForm::DBGrid_RowColChange() {
   try {
-    RefreshRemarkCaptions(context_.Connection(), *grid_, result_.RemarkFieldCount, grid_->Row(),
-                          result_.FirstRemarkColumn, result_.RowMaterialNos);
+    RefreshRemarkCaptions(context_.Connection(), *grid_, result_, grid_->Row());
   } catch (const Error& e) {
     ui().MsgBox(e.Description());
   }

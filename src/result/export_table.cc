@@ -1,6 +1,8 @@
 #include "result/export_table.h"
 
 #include <memory>
+#include <string_view>
+#include <unordered_map>
 
 #include "common/remarks.h"
 #include "common/temp_tables.h"
@@ -36,15 +38,35 @@ ExportTable WriteExportTable(db::Connection& conn, int32_t server_process_id,
   // Rows go in as bound texts, one prepared insert: the same rows that quoted literals would
   // give, without building and translating statement text for each.
   std::unique_ptr<db::BulkInsert> insert = conn.PrepareInsert(out.name, columns);
-  std::string group;
+  // Text fields whose text cells go in as they are stored (trimmed), read without a copy.
+  std::vector<bool> text_field(n);
+  for (int i = 0; i < n; ++i)
+    text_field[i] = result.Field(i).type == db::adChar || result.Field(i).type == db::adVarChar;
+  // The description rows read so far, by class number: one query a class, not one a group.
+  std::unordered_map<std::string, db::Recordset> descriptions;
+  std::string group;  // the group's key, upper case
+  std::string key_copy;
   bool first_group = true;
   long written = 0;
   for (walk.MoveFirst(); !walk.Eof(); walk.MoveNext()) {
-    std::string key = remarks >= 0 ? AsciiUpper(TrimBlanks(walk.Get(remarks).AsText())) : "";
-    if (key != group || first_group) {
-      group = key;
+    std::string_view key;
+    if (remarks >= 0) {
+      if (auto text = walk.TextView(remarks)) {
+        key = *text;
+      } else {
+        key_copy = walk.Get(remarks).AsText();
+        key = key_copy;
+      }
+      key = TrimBlanks(key);
+    }
+    if (first_group || !EqualsNoCase(key, group)) {
+      group = AsciiUpper(key);
       first_group = false;
-      db::Recordset d = GetRemarkTitles(conn, mno >= 0 ? walk.Get(mno).AsText() : "");
+      std::string class_no = mno >= 0 ? walk.Get(mno).AsText() : "";
+      auto found = descriptions.find(class_no);
+      if (found == descriptions.end())
+        found = descriptions.emplace(class_no, GetRemarkTitles(conn, class_no)).first;
+      const db::Recordset& d = found->second;
       out.description = d;
       for (int i = 0; i < n; ++i) {
         const PlannedField& p = plan.fields[i];
@@ -71,8 +93,14 @@ ExportTable WriteExportTable(db::Connection& conn, int32_t server_process_id,
     for (int i = 0; i < n; ++i) {
       const PlannedField& p = plan.fields[i];
       if (column_of[i] < 0) continue;
-      const db::FieldDef& f = result.Field(i);
       if (p.kind == ColumnKind::Remark || p.kind == ColumnKind::VisibleRule) {
+        // A text in a text field goes in trimmed, as TempValueText gives it.
+        if (text_field[i])
+          if (auto text = walk.TextView(i)) {
+            insert->BindText(column_of[i], TrimBlanks(*text));
+            continue;
+          }
+        const db::FieldDef& f = result.Field(i);
         if (auto text = TempValueText(f, walk.Get(i), f.type))
           insert->BindText(column_of[i], *text);
       } else if (p.kind == ColumnKind::InvisibleRule && i == mno) {

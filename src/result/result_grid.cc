@@ -1,5 +1,8 @@
 #include "result/result_grid.h"
 
+#include <string_view>
+#include <unordered_set>
+
 #include "common/remarks.h"
 #include "result/export_table.h"
 #include "rules/rule_set.h"
@@ -12,17 +15,21 @@ namespace {
 // The largest number of titled remark fields over the distinct class numbers of the result
 // (letter case ignored, first form kept).
 int16_t RemarkFieldCountOf(db::Connection& conn, const db::Recordset& result, int mno) {
-  std::vector<std::string> classes;
+  std::unordered_set<std::string> seen;  // upper case
   std::string class_list;
+  std::string copy;
   if (mno >= 0) {
     db::Recordset walk = result.Clone();
     for (walk.MoveFirst(); !walk.Eof(); walk.MoveNext()) {
-      std::string no(TrimBlanks(walk.Get(mno).AsText()));
-      if (no.empty()) continue;
-      bool seen = false;
-      for (const auto& c : classes) seen |= EqualsNoCase(c, no);
-      if (seen) continue;
-      classes.push_back(no);
+      std::string_view no;
+      if (auto text = walk.TextView(mno)) {
+        no = *text;
+      } else {
+        copy = walk.Get(mno).AsText();
+        no = copy;
+      }
+      no = TrimBlanks(no);
+      if (no.empty() || !seen.insert(AsciiUpper(no)).second) continue;
       class_list += (class_list.empty() ? "'" : ",'") + DoubleQuotes(no) + "'";
     }
   }
@@ -52,13 +59,8 @@ void FillGrid(const db::Recordset& result, const ColumnPlan& plan, ResultState& 
   // The grid reads the result's rows in their natural order as they are shown.
   grid.ShowCells(std::make_shared<RecordsetCells>(result.Clone(), plan.shown, std::move(captions)),
                  static_cast<int>(rows) + 1);
-  state.RowMaterialNos.assign(static_cast<size_t>(rows) + 1, "");
-  const int mno = plan.material_no_field;
-  if (mno < 0) return;
-  db::Recordset fill = result.Clone();
-  long k = 0;
-  for (fill.MoveFirst(); !fill.Eof() && k < rows; fill.MoveNext())
-    state.RowMaterialNos[++k] = fill.Get(mno).AsText();
+  // The class number of a grid row is read from the result when asked, in the same order.
+  state.GridRows = result.Clone();
 }
 }  // namespace
 
@@ -139,10 +141,21 @@ void ClearResultGrid(forms::Grid& grid) {
   grid.SetRows(0);
 }
 
-void RefreshRemarkCaptions(db::Connection& conn, forms::Grid& grid, int16_t count, int row,
-                           int16_t first, const std::vector<std::string>& nos) {
-  if (row < 0 || row >= static_cast<int>(nos.size()) || nos[row].empty()) return;
-  db::Recordset d = GetRemarkTitles(conn, nos[row]);
+std::string RowMaterialNo(const ResultState& state, long row) {
+  const int mno = state.Plan.material_no_field;
+  if (!state.GridRows || mno < 0 || row < 1 || row > state.GridRows->RecordCount()) return "";
+  db::Recordset& rows = *state.GridRows;
+  rows.SetAbsolutePosition(row);
+  return rows.Get(mno).AsText();
+}
+
+void RefreshRemarkCaptions(db::Connection& conn, forms::Grid& grid, const ResultState& state,
+                           int row) {
+  const int16_t count = state.RemarkFieldCount;
+  const int16_t first = state.FirstRemarkColumn;
+  std::string no = RowMaterialNo(state, row);
+  if (no.empty()) return;
+  db::Recordset d = GetRemarkTitles(conn, no);
   if (d.Eof() || first < 0) return;
   for (int c = first; c <= first + count - 1 && c < grid.Cols(); ++c)
     grid.SetTextMatrix(0, c, RemarkTitle(d, c - first + 1));
@@ -174,7 +187,7 @@ void ShowPreparedResult(const WindowContext& context, const PreparedResult& prep
     return;
   }
   state.FirstRemarkColumn = -1;
-  state.RowMaterialNos.assign(2, "");
+  state.GridRows.reset();
   state.PageClassNo.clear();
   state.CaptionRows.clear();
 
@@ -192,8 +205,7 @@ void ShowPreparedResult(const WindowContext& context, const PreparedResult& prep
   if (prepared.table->description) state.Description = prepared.table->description;
 
   FillGrid(result, state.Plan, state, grid);
-  RefreshRemarkCaptions(context.Connection(), grid, state.RemarkFieldCount, 1,
-                        state.FirstRemarkColumn, state.RowMaterialNos);
+  RefreshRemarkCaptions(context.Connection(), grid, state, 1);
   grid.SetRowCol(1, 1);
   grid.SetRedraw(true);
 }

@@ -27,7 +27,9 @@ struct ResultState {
   std::vector<long> CaptionRows;  // 0-based rows of GridRecordset that are caption rows
   int16_t RemarkFieldCount = 0;
   int16_t FirstRemarkColumn = -1;
-  std::vector<std::string> RowMaterialNos;
+  // The result in the grid's row order (grid row k: its k-th row), for reading a row's class
+  // number when asked; its cursor moves.
+  mutable std::optional<db::Recordset> GridRows;
   std::string ExportTable;
   std::string PageClassNo;                   // the material page's class number, emptied
   std::optional<db::Recordset> Description;  // the last description row read
@@ -79,8 +81,11 @@ forms::Grid& BuildResultTab(forms::Form& form, forms::Frame& page, std::function
                             std::function<void()> on_zoom);
 // The rows of the export table of the last result (read when asked: only the export needs them).
 db::Recordset ExportRows(db::Connection& connection, const ResultState& state);
-void RefreshRemarkCaptions(db::Connection& connection, forms::Grid& grid,
-                           int16_t remark_field_count, int row, int16_t first_remark_column,
-                           const std::vector<std::string>& row_material_nos);
+// The class number of grid row `row` (1-based) of the last result; empty without one.
+std::string RowMaterialNo(const ResultState& state, long row);
+// Titles the remark columns of the grid for the class of grid row `row`; a row without a class
+// or whose class has no description leaves them as they were.
+void RefreshRemarkCaptions(db::Connection& connection, forms::Grid& grid, const ResultState& state,
+                           int row);
 
 }  // namespace talvex

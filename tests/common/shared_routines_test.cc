@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
 
@@ -223,4 +224,42 @@ TEST(TempTables, NumberTextsAreTheirPrintedAndReReadTexts) {
   // Texts in text columns lose their blanks, whatever kind the value is.
   EXPECT_EQ(TempValueText(f, db::Value("  布 "), db::adVarChar), "布");
   EXPECT_EQ(TempValueText(f, db::Value(12.5), db::adChar), "12.5");
+}
+
+// Integers, booleans and dates give the texts that printing them, reading the print back and
+// printing again gives: an integer as the number it reads as, a date as its date part.
+TEST(TempTables, IntegerAndDateTextsAreTheirReReadTexts) {
+  db::FieldDef f{"Qty", db::adInteger, 4};
+  const long long integers[] = {0,
+                                -1,
+                                42,
+                                2147483647LL,
+                                -2147483648LL,
+                                9007199254740993LL,  // 2^53 + 1: not a double
+                                123456789012345678LL,
+                                LLONG_MAX,
+                                LLONG_MIN};
+  for (long long i : integers) {
+    db::Value v(i);
+    std::string reprinted =
+        CutToByteWidth(db::FormatPlainNumber(db::LeadingNumber(v.AsText())), 20, true);
+    for (int type : {db::adInteger, db::adBigInt, db::adDouble, db::adNumeric})
+      EXPECT_EQ(TempValueText(f, v, type), reprinted) << i << " type " << type;
+  }
+  EXPECT_EQ(TempValueText(f, db::Value(true), db::adInteger), "0");
+  EXPECT_EQ(TempValueText(f, db::Value("  12.50 x"), db::adInteger), "12.5");
+
+  db::FieldDef d{"Day", db::adDBTimeStamp, 16};
+  const db::DateTime dates[] = {
+      {2026, 1, 5, 0, 0, 0}, {2026, 12, 31, 23, 59, 59}, {1, 2, 3, 4, 5, 6}};
+  for (const auto& day : dates) {
+    db::Value v(day);
+    std::string text(TrimBlanks(v.AsText()));
+    ASSERT_FALSE(text.empty());
+    for (int type : {db::adDate, db::adDBDate, db::adDBTimeStamp})
+      EXPECT_EQ(TempValueText(d, v, type), v.AsDate()->FormatDate()) << text;
+  }
+  EXPECT_EQ(TempValueText(d, db::Value("2026-03-04 10:11:12"), db::adDBTimeStamp), "2026-03-04");
+  EXPECT_EQ(TempValueText(d, db::Value("  "), db::adDBTimeStamp), "");
+  EXPECT_EQ(TempValueText(d, db::Value(), db::adDBTimeStamp), "");
 }

@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "db/column_store.h"
 #include "db/recordset.h"
+#include "util/error.h"
 #include "util/text.h"
 
 using namespace talvex::db;
@@ -208,3 +212,65 @@ TEST(RecordsetStorage, FilterReadsTextCellsInPlace) {
 }
 
 }  // namespace
+
+// A text cell reads as a view of the stored text, the same text Get gives; any other kind gives
+// no view. The views stay valid through later appends, edits of other rows and a shrink.
+TEST(RecordsetStorage, TextViewsReadTextCellsInPlace) {
+  auto kinds = EveryKind();
+  Recordset rs = Filled(3000);
+  std::vector<std::pair<std::string_view, std::string>> kept;
+  int r = 0;
+  for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext(), ++r) {
+    for (int f = 0; f < 3; ++f) {
+      Value v = rs.Get(f);
+      auto view = rs.TextView(f);
+      ASSERT_EQ(view.has_value(), v.kind() == Value::Kind::Text) << r << "/" << f;
+      if (!view) continue;
+      ASSERT_EQ(*view, *v.text()) << r << "/" << f;
+      if (r % 97 == 0) kept.emplace_back(*view, *v.text());
+    }
+  }
+  ASSERT_FALSE(kept.empty());
+  for (int k = 0; k < 4000; ++k)
+    rs.AppendRow({Value(std::string(k % 300, 'z')), Value(), Value(k)});
+  rs.MoveFirst();
+  rs.Set(0, Value("replaced"));
+  rs.Update();
+  rs.ShrinkToFit();
+  for (const auto& [view, text] : kept) ASSERT_EQ(view, text);
+  // The first row now reads its new text; a row being edited reads its edit.
+  rs.MoveFirst();
+  EXPECT_EQ(rs.TextView(0), std::optional<std::string_view>("replaced"));
+  rs.Set(1, Value("editing"));
+  EXPECT_EQ(rs.TextView(1), std::optional<std::string_view>("editing"));
+  rs.Set(1, Value());
+  EXPECT_FALSE(rs.TextView(1).has_value());
+  rs.CancelUpdate();
+  EXPECT_THROW(rs.TextView(3), talvex::Error);
+  rs.MoveLast();
+  rs.MoveNext();
+  EXPECT_THROW(rs.TextView(0), talvex::Error);
+  EXPECT_EQ(rs.RecordCount(), 7000);
+}
+
+// Rows in blocks: every row reads back what went in, across block ends, with and without room
+// reserved beforehand, after rows are changed and after the room is given back.
+TEST(RecordsetStorage, RowBlocksKeepEveryRowAcrossBlockEnds) {
+  constexpr size_t kB = RowBlocks<uint64_t>::kBlockRows;
+  for (size_t n : {size_t{0}, size_t{1}, kB - 1, kB, kB + 1, 3 * kB + 7}) {
+    for (size_t reserved : {size_t{0}, n / 2, n, 2 * n + 1}) {
+      RowBlocks<uint64_t> rows;
+      rows.reserve(reserved);
+      for (size_t i = 0; i < n; ++i) rows.push_back(i * 2654435761u);
+      ASSERT_EQ(rows.size(), n);
+      for (size_t i = 0; i < n; i += 3) rows[i] = ~rows[i];
+      rows.shrink_to_fit();
+      for (size_t i = 0; i < n; ++i) {
+        uint64_t want = i * 2654435761u;
+        ASSERT_EQ(rows[i], i % 3 == 0 ? ~want : want) << n << " " << reserved << " " << i;
+      }
+      rows.push_back(7);
+      ASSERT_EQ(rows[n], 7u);
+    }
+  }
+}

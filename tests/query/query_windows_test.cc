@@ -322,18 +322,18 @@ TEST_F(Windows, AddedClassNumberIsHiddenAndRemarkCaptionsFollowTheRow) {
         .Get(0)
         .AsText();
   };
-  EXPECT_EQ(grid.TextMatrix(0, 2), title_of(r.RowMaterialNos[1]));
+  EXPECT_EQ(grid.TextMatrix(0, 2), title_of(RowMaterialNo(r, 1)));
   int other = -1;
-  for (size_t k = 2; k < r.RowMaterialNos.size() && other < 0; ++k)
-    if (r.RowMaterialNos[k][0] != r.RowMaterialNos[1][0] && r.RowMaterialNos[k] != "O02")
+  for (size_t k = 2; k < static_cast<size_t>(grid.Rows()) && other < 0; ++k)
+    if (RowMaterialNo(r, k)[0] != RowMaterialNo(r, 1)[0] && RowMaterialNo(r, k) != "O02")
       other = static_cast<int>(k);
   ASSERT_GT(other, 0);
   grid.UserSelectCell(other, 1);
-  EXPECT_EQ(grid.TextMatrix(0, 2), title_of(r.RowMaterialNos[other]));
+  EXPECT_EQ(grid.TextMatrix(0, 2), title_of(RowMaterialNo(r, other)));
   std::string before = grid.TextMatrix(0, 2);
   // A row whose class has no description leaves the captions as they were.
-  for (size_t k = 1; k < r.RowMaterialNos.size(); ++k)
-    if (r.RowMaterialNos[k] == "O02") {
+  for (size_t k = 1; k < static_cast<size_t>(grid.Rows()); ++k)
+    if (RowMaterialNo(r, k) == "O02") {
       grid.UserSelectCell(static_cast<int>(k), 2);
       break;
     }
@@ -384,7 +384,7 @@ TEST_F(Windows, ZoomAndExportWorkOnTheLastResult) {
   std::string f1 =
       conn()
           .Open("Select A.F1 From DictFieldDesc A,m_Material_No B Where B.Material_No='" +
-                r.RowMaterialNos[1] + "' And B.RemarkCode=A.DescField")
+                RowMaterialNo(r, 1) + "' And B.RemarkCode=A.DescField")
           .Get(0)
           .AsText();
   EXPECT_EQ(captions, (std::vector<std::string>{"采购单号", "0", f1}));

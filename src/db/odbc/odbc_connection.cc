@@ -761,6 +761,7 @@ class OdbcConnection : public Connection, private tsql::NativeBackend, private I
       }
       rs.AppendRow(row);
     }
+    rs.ShrinkToFit();
     for (int c = 0; c < cols; ++c) {
       if (!width_by_values[c]) continue;
       FieldDef f = fields[c];

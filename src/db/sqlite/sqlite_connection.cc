@@ -100,7 +100,7 @@ class SqliteBulkInsert : public BulkInsert {
   // Names as SQLite writes them (quoted where they need it).
   SqliteBulkInsert(sqlite3* db, InsertCalls& calls, const std::string& table,
                    const std::vector<std::string>& columns)
-      : db_(db), calls_(calls), columns_(static_cast<int>(columns.size())) {
+      : db_(db), calls_(calls), columns_(static_cast<int>(columns.size())), texts_(columns.size()) {
     if (columns.empty()) throw Error(kErrDatabase, "sqlite", "An insert needs columns.");
     std::string sql = "INSERT INTO " + table + " (";
     for (size_t i = 0; i < columns.size(); ++i) sql += (i ? "," : "") + columns[i];
@@ -129,7 +129,11 @@ class SqliteBulkInsert : public BulkInsert {
   }
   void BindText(int column, std::string_view text) override {
     CheckColumn(column);
-    if (sqlite3_bind_text64(stmt_.get(), column + 1, text.data(), text.size(), SQLITE_TRANSIENT,
+    // Kept in the column's own buffer until the row is sent: no allocation a cell once the
+    // buffers have grown to the texts' sizes.
+    std::string& kept = texts_[column];
+    kept.assign(text);
+    if (sqlite3_bind_text64(stmt_.get(), column + 1, kept.data(), kept.size(), SQLITE_STATIC,
                             SQLITE_UTF8) != SQLITE_OK)
       Fail(sqlite3_errcode(db_));
   }
@@ -185,6 +189,7 @@ class SqliteBulkInsert : public BulkInsert {
   InsertCalls& calls_;
   StmtPtr stmt_;
   int columns_;
+  std::vector<std::string> texts_;  // the bound texts of the row being built, by column
   long rows_ = 0;
   bool own_ = false;
   bool finished_ = false;
@@ -469,6 +474,7 @@ class SqliteConnection : public Connection, private tsql::NativeBackend, private
       rs.AppendRow(row);
     }
     if (rc != SQLITE_DONE) Raise();
+    rs.ShrinkToFit();
     for (int i = 0; i < n; ++i) {
       if (types[i].ado) continue;
       const Seen& s = seen[i];
