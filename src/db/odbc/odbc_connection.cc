@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "db/cancel_state.h"
 #include "db/tsql/runner.h"
 #include "db/tsql/select_into.h"
 #include "util/error.h"
@@ -508,9 +509,8 @@ class OdbcConnection : public Connection, private tsql::NativeBackend, private I
   std::string Describe() const override { return described_; }
 
   void Cancel() override {
-    std::lock_guard<std::mutex> lock(running_mutex_);
-    if (!running_ && inserting_ == 0) return;
-    cancel_ = true;
+    std::lock_guard<std::mutex> lock(cancel_state_.Mutex());
+    if (!cancel_state_.RequestLocked()) return;
     if (statement_) SQLCancel(statement_);  // ODBC allows this from another thread
   }
 
@@ -520,14 +520,12 @@ class OdbcConnection : public Connection, private tsql::NativeBackend, private I
   class Running {
    public:
     explicit Running(OdbcConnection& c) : c_(c) {
-      std::lock_guard<std::mutex> lock(c_.running_mutex_);
-      c_.running_ = true;
-      if (c_.inserting_ == 0) c_.cancel_ = false;
+      std::lock_guard<std::mutex> lock(c_.cancel_state_.Mutex());
+      c_.cancel_state_.BeginCallLocked();
     }
     ~Running() {
-      std::lock_guard<std::mutex> lock(c_.running_mutex_);
-      c_.running_ = false;
-      if (c_.inserting_ == 0) c_.cancel_ = false;
+      std::lock_guard<std::mutex> lock(c_.cancel_state_.Mutex());
+      c_.cancel_state_.EndCallLocked();
     }
 
    private:
@@ -535,25 +533,19 @@ class OdbcConnection : public Connection, private tsql::NativeBackend, private I
   };
 
   // A prepared insert's sends (InsertCalls). `h` null: only checks that it was not cancelled.
-  void BeginInsert() override {
-    std::lock_guard<std::mutex> lock(running_mutex_);
-    if (inserting_++ == 0 && !running_) cancel_ = false;  // a Cancel() before it does not count
-  }
-  void EndInsert() override {
-    std::lock_guard<std::mutex> lock(running_mutex_);
-    if (--inserting_ == 0 && !running_) cancel_ = false;
-  }
+  void BeginInsert() override { cancel_state_.BeginInsert(); }
+  void EndInsert() override { cancel_state_.EndInsert(); }
   SQLRETURN Send(SQLHSTMT h) override {
     Running running(*this);
     if (h) SetQueryTimeout(h);
     {
-      std::lock_guard<std::mutex> lock(running_mutex_);
-      if (cancel_) return SQL_ERROR;
+      std::lock_guard<std::mutex> lock(cancel_state_.Mutex());
+      if (cancel_state_.Cancelled()) return SQL_ERROR;
       if (!h) return SQL_SUCCESS;
       statement_ = h;
     }
     SQLRETURN rc = SQLExecute(h);
-    std::lock_guard<std::mutex> lock(running_mutex_);
+    std::lock_guard<std::mutex> lock(cancel_state_.Mutex());
     statement_ = nullptr;
     return rc;
   }
@@ -562,8 +554,8 @@ class OdbcConnection : public Connection, private tsql::NativeBackend, private I
     std::string msg = Diagnostic(SQL_HANDLE_STMT, h, &state);
     bool cancelled;
     {
-      std::lock_guard<std::mutex> lock(running_mutex_);
-      cancelled = cancel_;
+      std::lock_guard<std::mutex> lock(cancel_state_.Mutex());
+      cancelled = cancel_state_.Cancelled();
     }
     if (IsTimeout(state))
       return Error(
@@ -617,7 +609,7 @@ class OdbcConnection : public Connection, private tsql::NativeBackend, private I
       SQLHSTMT h;
       ~Current() {
         {
-          std::lock_guard<std::mutex> lock(c.running_mutex_);
+          std::lock_guard<std::mutex> lock(c.cancel_state_.Mutex());
           c.statement_ = nullptr;
         }
         SQLFreeHandle(SQL_HANDLE_STMT, h);
@@ -625,8 +617,8 @@ class OdbcConnection : public Connection, private tsql::NativeBackend, private I
     } current{*this, h};
     SetQueryTimeout(h);
     {
-      std::lock_guard<std::mutex> lock(running_mutex_);
-      if (cancel_) throw Error(kErrCancelled, "odbc", "查询已取消。");
+      std::lock_guard<std::mutex> lock(cancel_state_.Mutex());
+      if (cancel_state_.Cancelled()) throw Error(kErrCancelled, "odbc", "查询已取消。");
       statement_ = h;
     }
     // Texts cross the driver manager as UTF-16 both ways, whatever the process's locale.
@@ -773,11 +765,8 @@ class OdbcConnection : public Connection, private tsql::NativeBackend, private I
 
   std::string described_;
   Limits limits_;
-  std::mutex running_mutex_;  // guards running_, inserting_, cancel_ and statement_
-  bool running_ = false;
-  int inserting_ = 0;  // prepared inserts under way
-  bool cancel_ = false;
-  SQLHSTMT statement_ = nullptr;
+  CancelState cancel_state_;      // its mutex guards statement_ too
+  SQLHSTMT statement_ = nullptr;  // Cancel()'s target while a statement runs
   SQLHENV env_ = nullptr;
   SQLHDBC dbc_ = nullptr;
   bool open_ = false;

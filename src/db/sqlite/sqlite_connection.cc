@@ -11,6 +11,7 @@
 #include <mutex>
 #include <optional>
 
+#include "db/cancel_state.h"
 #include "db/connection.h"
 #include "db/sqlite/sqlite_support.h"
 #include "db/tsql/runner.h"
@@ -279,8 +280,8 @@ class SqliteConnection : public Connection, private tsql::NativeBackend, private
   std::string Describe() const override { return path_; }
 
   void Cancel() override {
-    std::lock_guard<std::mutex> lock(running_mutex_);
-    if (running_ || inserting_ > 0) cancel_ = true;
+    std::lock_guard<std::mutex> lock(cancel_state_.Mutex());
+    cancel_state_.RequestLocked();
   }
 
  private:
@@ -289,19 +290,15 @@ class SqliteConnection : public Connection, private tsql::NativeBackend, private
   class Running {
    public:
     explicit Running(SqliteConnection& c) : c_(c) {
-      std::lock_guard<std::mutex> lock(c_.running_mutex_);
-      c_.running_ = true;
-      if (c_.inserting_ == 0) c_.cancel_ = false;
+      std::lock_guard<std::mutex> lock(c_.cancel_state_.Mutex());
+      c_.cancel_state_.BeginCallLocked();
       c_.timed_out_ = false;
       int limit = c_.limits_.query_timeout_seconds;
       c_.deadline_ = limit > 0 ? Clock::now() + std::chrono::seconds(limit) : Clock::time_point{};
     }
     ~Running() {
-      std::lock_guard<std::mutex> lock(c_.running_mutex_);
-      c_.running_ = false;
-      // A late Cancel() must not reach the next statement; while an insert is under way it is
-      // kept for the insert's next send.
-      if (c_.inserting_ == 0) c_.cancel_ = false;
+      std::lock_guard<std::mutex> lock(c_.cancel_state_.Mutex());
+      c_.cancel_state_.EndCallLocked();
       c_.deadline_ = Clock::time_point{};
     }
 
@@ -311,17 +308,11 @@ class SqliteConnection : public Connection, private tsql::NativeBackend, private
   using Clock = std::chrono::steady_clock;
 
   // A prepared insert's sends (InsertCalls).
-  void BeginInsert() override {
-    std::lock_guard<std::mutex> lock(running_mutex_);
-    if (inserting_++ == 0 && !running_) cancel_ = false;  // a Cancel() before it does not count
-  }
-  void EndInsert() override {
-    std::lock_guard<std::mutex> lock(running_mutex_);
-    if (--inserting_ == 0 && !running_) cancel_ = false;
-  }
+  void BeginInsert() override { cancel_state_.BeginInsert(); }
+  void EndInsert() override { cancel_state_.EndInsert(); }
   int Step(sqlite3_stmt* stmt) override {
     Running running(*this);
-    if (cancel_.load()) return SQLITE_INTERRUPT;
+    if (cancel_state_.Cancelled()) return SQLITE_INTERRUPT;
     return stmt ? sqlite3_step(stmt) : SQLITE_DONE;
   }
   Error SendError(int rc) const override {
@@ -339,7 +330,7 @@ class SqliteConnection : public Connection, private tsql::NativeBackend, private
 
   static int Progress(void* self) {
     auto* c = static_cast<SqliteConnection*>(self);
-    if (c->cancel_.load(std::memory_order_relaxed)) return 1;
+    if (c->cancel_state_.Cancelled()) return 1;
     if (c->deadline_ != Clock::time_point{} && Clock::now() > c->deadline_) {
       c->timed_out_ = true;
       return 1;
@@ -501,12 +492,9 @@ class SqliteConnection : public Connection, private tsql::NativeBackend, private
   Limits limits_;
   sqlite3* db_ = nullptr;
   long spid_ = 0;
-  std::mutex running_mutex_;
-  bool running_ = false;
-  int inserting_ = 0;                 // prepared inserts under way
+  CancelState cancel_state_;
   bool callers_transaction_ = false;  // begun by BeginTrans, not yet ended by the caller
-  std::atomic<bool> cancel_{false};
-  bool timed_out_ = false;  // set and read on the calling thread only
+  bool timed_out_ = false;            // set and read on the calling thread only
   Clock::time_point deadline_;
   std::optional<tsql::TranslatingRunner> runner_;  // set once the file is open
 };
