@@ -9,6 +9,7 @@
 
 #include "db/connection.h"
 #include "support/sample_fixture.h"
+#include "support/stop_errors.h"
 #include "util/error.h"
 
 using namespace talvex;
@@ -137,13 +138,7 @@ TEST(SqliteLimits, BulkInsertStopsWhenCancelledOrPastTheTimeLimit) {
     }
     std::optional<Error> error = done.get();
     ASSERT_TRUE(error.has_value()) << "no error after " << added << " rows";
-    if (c.time_limit) {
-      EXPECT_EQ(error->Number(), db::kErrQueryTimeout) << error->Description();
-      EXPECT_EQ(error->Description(), "查询超时（1 秒），语句已停止。");
-    } else {
-      EXPECT_EQ(error->Number(), db::kErrCancelled) << error->Description();
-      EXPECT_EQ(error->Description(), "查询已取消。");
-    }
+    talvex::testing::ExpectStopped(*error, c.time_limit);
     if (!c.slow_rows) {
       EXPECT_GE(added, 1000);
     }

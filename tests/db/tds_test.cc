@@ -15,6 +15,7 @@
 #include "query/catalog.h"
 #include "query/query_form.h"
 #include "support/sample_fixture.h"
+#include "support/stop_errors.h"
 #include "util/error.h"
 
 using namespace talvex;
@@ -628,13 +629,7 @@ TEST(Tds, HeldBulkInsertIsCancelledOrTimesOutAndRolledBack) {
     }
     std::optional<Error> error = done.get();
     ASSERT_TRUE(error.has_value()) << "no error";
-    if (c.time_limit) {
-      EXPECT_EQ(error->Number(), db::kErrQueryTimeout) << error->Description();
-      EXPECT_EQ(error->Description(), "查询超时（1 秒），语句已停止。");
-    } else {
-      EXPECT_EQ(error->Number(), db::kErrCancelled) << error->Description();
-      EXPECT_EQ(error->Description(), "查询已取消。");
-    }
+    talvex::testing::ExpectStopped(*error, c.time_limit);
     EXPECT_EQ(server->Attentions(), 1);
     EXPECT_EQ(server->Executions().size(), c.held < 1000 ? 1000 : rows) << "nothing after it";
     auto requests = BatchesFrom(*server, first);
