@@ -16,6 +16,7 @@
 #include "query/query_form.h"
 #include "support/sample_fixture.h"
 #include "support/stop_errors.h"
+#include "support/window_fixture.h"
 #include "util/error.h"
 
 using namespace talvex;
@@ -113,12 +114,7 @@ void RunPurchaseOrders(db::ConnectionPtr connection, const std::vector<std::stri
   QueryForm f(*FindDocumentWindow(queryPo), ctx);
   f.Load();
   f.SSTab1().UserSelectTab(f.TabOf(PageKind::Rules));
-  auto& src = f.ctlRules().lstSrc();
-  for (const std::string& caption : captions) {
-    for (int i = 0; i < src.ListCount(); ++i)
-      if (src.List(i) == caption) src.UserSelect({i});
-    f.ctlRules().cmdMove(0).UserPress();
-  }
+  talvex::testing::ChooseOutputFields(f.ctlRules(), captions);
   f.Get<forms::Button>("cmdOK").UserPress();
   EXPECT_TRUE(ui.Messages().empty()) << ui.Messages()[0].text;
 }

@@ -20,6 +20,7 @@
 #include "result/excel_export.h"
 #include "result/search_view.h"
 #include "support/sample_fixture.h"
+#include "support/window_fixture.h"
 #include "support/xlsx_reader.h"
 #include "util/error.h"
 #include "util/text.h"
@@ -101,15 +102,7 @@ class MasterWindows : public ::testing::Test {
   // Moves output fields to the chosen list by caption, in this order.
   static void Choose(frmSea_Supplier& f, const std::vector<std::string>& captions) {
     f.SSTab1().UserSelectTab(2);
-    auto& src = f.ctlRules().lstSrc();
-    for (const auto& cap : captions) {
-      int found = -1;
-      for (int i = 0; i < src.ListCount(); ++i)
-        if (src.List(i) == cap) found = i;
-      ASSERT_GE(found, 0) << cap;
-      src.UserSelect({found});
-      f.ctlRules().cmdMove(0).UserPress();
-    }
+    talvex::testing::ChooseOutputFields(f.ctlRules(), captions);
     f.SSTab1().UserSelectTab(0);
   }
   std::vector<std::string> Messages() const {

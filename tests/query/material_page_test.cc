@@ -13,6 +13,7 @@
 #include "query/catalog.h"
 #include "query/query_form.h"
 #include "support/sample_fixture.h"
+#include "support/window_fixture.h"
 #include "util/text.h"
 
 using namespace talvex;
@@ -31,21 +32,8 @@ class PausingUi : public HeadlessUi {
   int pauses = 0;
 };
 
-class MaterialPageTest : public ::testing::Test {
+class MaterialPageTest : public talvex::testing::WindowTestOf<PausingUi> {
  protected:
-  void SetUp() override {
-    ctx.connection = talvex::testing::OpenFreshSampleDb();
-    ctx.server_process_id = 61;
-    ctx.user_no = "001";
-    ctx.rule_folder = talvex::testing::NewTempFolder("lib") + "/data";
-    ctx.ui = &ui;
-    SetLibraryFolderPath(talvex::testing::NewTempFolder("lib"));
-    SetDefaultUi(&ui);
-  }
-  void TearDown() override {
-    SetDefaultUi(nullptr);
-    SetLibraryFolderPath("");
-  }
   std::unique_ptr<QueryForm> Open(int number) {
     auto f = std::make_unique<QueryForm>(*FindDocumentWindow(number), ctx);
     f->Load();
@@ -90,8 +78,6 @@ class MaterialPageTest : public ::testing::Test {
     ASSERT_GE(i, 0) << no;
     box.UserPick(i);
   }
-  PausingUi ui;
-  WindowContext ctx;
 };
 
 TEST(MaterialRemarkCondition, BuildsOnePartPerClassWithValues) {

@@ -19,6 +19,7 @@
 #include "result/search_view.h"
 #include "rules/rule_set.h"
 #include "support/sample_fixture.h"
+#include "support/window_fixture.h"
 #include "support/xlsx_reader.h"
 #include "util/text.h"
 
@@ -77,15 +78,7 @@ class OtherWindows : public ::testing::Test {
   template <class W>
   void Choose(W& f, const std::vector<std::string>& captions) {
     f.SSTab1().UserSelectTab(2);  // the user sees the chooser's page
-    auto& src = f.ctlRules().lstSrc();
-    for (const auto& cap : captions) {
-      int found = -1;
-      for (int i = 0; i < src.ListCount(); ++i)
-        if (src.List(i) == cap) found = i;
-      ASSERT_GE(found, 0) << cap;
-      src.UserSelect({found});
-      f.ctlRules().cmdMove(0).UserPress();
-    }
+    talvex::testing::ChooseOutputFields(f.ctlRules(), captions);
   }
   std::unique_ptr<frmSea_Prod> OpenProd() {
     auto f = std::make_unique<frmSea_Prod>(ctx);

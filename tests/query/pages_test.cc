@@ -22,6 +22,7 @@
 #include "query/query_form.h"
 #include "result/excel_export.h"
 #include "support/sample_fixture.h"
+#include "support/window_fixture.h"
 #include "util/text.h"
 
 using namespace talvex;
@@ -56,21 +57,8 @@ int64_t Count(db::Connection& c, const std::string& sql) {
   return rs.Get(0).AsInt();
 }
 
-class Pages : public ::testing::Test {
+class Pages : public talvex::testing::WindowTest {
  protected:
-  void SetUp() override {
-    ctx.connection = talvex::testing::OpenFreshSampleDb();
-    ctx.server_process_id = 61;
-    ctx.user_no = "001";
-    ctx.rule_folder = talvex::testing::NewTempFolder("pages") + "/data";
-    ctx.ui = &ui;
-    SetLibraryFolderPath(talvex::testing::NewTempFolder("pageslib"));
-    SetDefaultUi(&ui);
-  }
-  void TearDown() override {
-    SetDefaultUi(nullptr);
-    SetLibraryFolderPath("");
-  }
   std::unique_ptr<QueryForm> Open(int number) {
     auto f = std::make_unique<QueryForm>(*FindDocumentWindow(number), ctx);
     f->Load();
@@ -93,9 +81,6 @@ class Pages : public ::testing::Test {
       out.push_back(DocumentNumberOfLine(l.List(i), ctx.first_field_length));
     return out;
   }
-  db::Connection& conn() { return ctx.Connection(); }
-  HeadlessUi ui;
-  WindowContext ctx;
 };
 }  // namespace
 

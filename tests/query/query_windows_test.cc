@@ -18,6 +18,7 @@
 #include "result/excel_export.h"
 #include "result/result_grid.h"
 #include "support/sample_fixture.h"
+#include "support/window_fixture.h"
 #include "support/xlsx_reader.h"
 #include "util/text.h"
 
@@ -53,15 +54,7 @@ class Windows : public ::testing::Test {
   // Chooses output fields by caption, in this order.
   void Choose(QueryForm& f, const std::vector<std::string>& captions) {
     f.SSTab1().UserSelectTab(f.TabOf(PageKind::Rules));  // the user sees the chooser's page
-    auto& src = f.ctlRules().lstSrc();
-    for (const auto& cap : captions) {
-      int found = -1;
-      for (int i = 0; i < src.ListCount(); ++i)
-        if (src.List(i) == cap) found = i;
-      ASSERT_GE(found, 0) << cap;
-      src.UserSelect({found});
-      f.ctlRules().cmdMove(0).UserPress();
-    }
+    talvex::testing::ChooseOutputFields(f.ctlRules(), captions);
   }
   HeadlessUi ui;
   WindowContext ctx;
