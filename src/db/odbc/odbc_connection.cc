@@ -459,7 +459,6 @@ class OdbcConnection : public Connection, private tsql::NativeBackend, private I
     spid_ = g_next_spid++;
     if (translate_) {
       runner_.emplace(static_cast<tsql::NativeBackend&>(*this), spid_);
-      runner_->SetUp();
     }
   }
   ~OdbcConnection() override { Close(); }
