@@ -101,8 +101,9 @@ TEST_P(LongQuery, AStoppedOkKeepsTheLastResultAndTheNextOkGivesTheFullResult) {
   EXPECT_EQ(f.SSTab1().Tab(), 0);
   EXPECT_EQ(ui.MousePointer(), kPointerDefault);
   EXPECT_FALSE(f.Closed());
-  // Every run went through the long-work service.
-  EXPECT_EQ(ui.LongWork(), std::vector<std::string>(2, kQueryProgressText));
+  // Every run went through the long-work service, and so did the writing of the export table.
+  EXPECT_EQ(ui.LongWork(), (std::vector<std::string>{kQueryProgressText, "正在导出到 Excel ...",
+                                                     kQueryProgressText}));
 
   RemarkView(kPlainRemarks);
   ui.cancel_long_work = false;
