@@ -2,11 +2,11 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <cerrno>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <sstream>
 #include <vector>
@@ -31,8 +31,7 @@ std::string FindOnPath(const std::string& name) {
 
 // Runs `program` with `args` detached from this process (its own session, reaped by the
 // system) and watches it for `wait_ms`: true when it ends well or is still running then.
-bool LaunchAndWatch(const std::string& program, const std::vector<std::string>& args,
-                    int wait_ms) {
+bool LaunchAndWatch(const std::string& program, const std::vector<std::string>& args, int wait_ms) {
   // Everything the children need is made before fork: after it, a process with threads may
   // only make async-signal-safe calls.
   std::vector<char*> argv;
@@ -99,12 +98,9 @@ std::string OpenWithDesktopProgram(const std::string& path, int wait_ms) {
     const char* name;
     std::vector<std::string> args;
   };
-  const Program programs[] = {{"xdg-open", {path}},
-                              {"localc", {path}},
-                              {"libreoffice", {"--calc", path}},
-                              {"soffice", {"--calc", path}},
-                              {"gnumeric", {path}},
-                              {"et", {path}}};
+  const Program programs[] = {
+      {"xdg-open", {path}},          {"localc", {path}},   {"libreoffice", {"--calc", path}},
+      {"soffice", {"--calc", path}}, {"gnumeric", {path}}, {"et", {path}}};
   for (const Program& p : programs) {
     std::string file = FindOnPath(p.name);
     if (!file.empty() && LaunchAndWatch(file, p.args, wait_ms)) return p.name;

@@ -50,8 +50,8 @@ struct FakeProgram {
 
 struct OpenCase {
   std::vector<FakeProgram> programs;
-  std::string taken_by;              // "" when none takes the file
-  std::vector<std::string> called;   // "name args" of every program called, in order
+  std::string taken_by;             // "" when none takes the file
+  std::vector<std::string> called;  // "name args" of every program called, in order
 };
 
 std::string Slurp(const std::string& path) {
@@ -115,8 +115,7 @@ TEST(DesktopOpenAlone, AProgramStillRunningHasTakenTheFile) {
   std::string bin = talvex::testing::NewTempFolder("bin");
   std::string pid_file = bin + "/pid";
   std::ofstream(bin + "/xdg-open") << "#!/bin/sh\necho $$ > " << pid_file << ".new\n/bin/mv "
-                                   << pid_file << ".new " << pid_file
-                                   << "\nexec /bin/sleep 600\n";
+                                   << pid_file << ".new " << pid_file << "\nexec /bin/sleep 600\n";
   fs::permissions(bin + "/xdg-open", fs::perms::owner_all);
   EnvVar path("PATH", bin.c_str());
   EnvVar display("DISPLAY", ":7");
