@@ -307,11 +307,11 @@ TEST(QtView, ScriptActionsMoveTheFocusAsClicksInTheViewDo) {
       {"click chkSelect(0)",
        [&](qt::FormView& v) { click(WidgetFor<QCheckBox>(v, "chkSelect(0)")); }},
       {"click cmdGo", [&](qt::FormView& v) { click(WidgetFor<QPushButton>(v, "cmdGo")); }},
-      {"text cmbType 面料",
+      {"text cmbType ab",
        [&](qt::FormView& v) {
          auto* box = WidgetFor<QComboBox>(v, "cmbType");
          click(box->lineEdit());
-         QTest::keyClicks(box->lineEdit(), QString::fromUtf8("面料"));
+         QTest::keyClicks(box->lineEdit(), "ab");
        }},
       {"item lvwRows 1",
        [&](qt::FormView& v) {
