@@ -278,8 +278,17 @@ void TabStrip::UserSelectTab(int i) {
 }
 
 // ---------------------------------------------------------------- list view
+std::optional<long> ScreenTwips(double twips) {
+  if (twips != twips) return std::nullopt;
+  if (twips <= 0) return 0;
+  if (twips >= static_cast<double>(kMaxTwips)) return kMaxTwips;
+  return static_cast<long>(twips);
+}
+
+// Widths are held to what a screen can show whatever their source: a column of a hostile width
+// neither overflows the view's arithmetic nor is saved back as a huge number.
 void ListView::AddColumn(std::string key, std::string caption, long width) {
-  columns_.push_back({std::move(key), std::move(caption), width});
+  columns_.push_back({std::move(key), std::move(caption), std::clamp(width, 0L, kMaxTwips)});
   Touch();
 }
 void ListView::ClearColumns() {
@@ -287,7 +296,7 @@ void ListView::ClearColumns() {
   Touch();
 }
 void ListView::SetColumnWidth(int i, long w) {
-  columns_.at(i).width = w;
+  columns_.at(i).width = std::clamp(w, 0L, kMaxTwips);
   Touch();
 }
 void ListView::SetColumnCaption(int i, std::string caption) {
@@ -490,7 +499,7 @@ long Grid::ColWidth(int col) const {
 }
 void Grid::SetColWidth(int col, long twips) {
   if (col < 0 || col >= cols_) BadIndex("ColWidth(" + std::to_string(col) + ")");
-  col_info_[col].width = twips;
+  col_info_[col].width = std::clamp(twips, -1L, kMaxTwips);  // -1: the default width
   Touch();
 }
 const std::string& Grid::ColKey(int col) const {

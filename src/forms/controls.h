@@ -18,6 +18,12 @@
 
 namespace talvex::forms {
 
+// The widest a column is made, in twips: 32767 pixels, more than any screen shows.
+inline constexpr long kMaxTwips = 32767L * 15;
+// A length read from a file, a setting or the database, as twips a screen can show: clamped to
+// 0..kMaxTwips; nullopt when it is not a number.
+std::optional<long> ScreenTwips(double twips);
+
 class Form;
 
 enum class ControlType {

@@ -15,6 +15,8 @@ namespace talvex::qt {
 
 inline constexpr int kTwipsPerPixel = 15;
 inline int Px(long twips) {
+  constexpr long kLimit = 1L << 40;  // far beyond any screen; keeps the sum below from overflowing
+  twips = twips < -kLimit ? -kLimit : twips > kLimit ? kLimit : twips;
   return static_cast<int>((twips + kTwipsPerPixel / 2) / kTwipsPerPixel);
 }
 inline long Twips(int px) { return static_cast<long>(px) * kTwipsPerPixel; }

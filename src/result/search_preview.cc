@@ -1,10 +1,15 @@
 #include "result/search_preview.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
 
 #include "common/remarks.h"
 #include "common/settings.h"
 #include "result/result_grid.h"
+#include "util/atomic_file.h"
 #include "util/error.h"
 #include "util/text.h"
 
@@ -31,19 +36,45 @@ bool IsLayoutRow(const db::Recordset& rs, const std::string& window, const std::
          EqualsNoCase(TrimBlanks(rs["GridID"].AsText()), grid_id);
 }
 
+// Raised for a layout file that is damaged: not a recordset file, not a layout file, or no
+// regular file at all.
+constexpr long kErrDamagedFile = 3001;
+
+bool IsDamaged(const Error& e) {
+  return e.Number() == kErrDamagedFile || e.Number() == kErrFileRefused;
+}
+
 // The layout file, or an empty one when there is none yet. Raises when it exists but is not a
 // layout file.
 db::Recordset OpenLayout(const std::string& path) {
-  if (!std::filesystem::exists(path)) return db::Recordset(LayoutFields());
+  std::error_code ec;
+  if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec)))
+    return db::Recordset(LayoutFields());
   db::Recordset rs = db::Recordset::OpenFile(path);
   for (const auto& f : LayoutFields())
-    if (!rs.HasField(f.name)) throw Error(kErrGeneric, "FormInfo", "表格布局文件格式不对: " + path);
+    if (!rs.HasField(f.name))
+      throw Error(kErrDamagedFile, "FormInfo", "表格布局文件格式不对: " + path);
   return rs;
 }
 
 }  // namespace
 
-std::string FormInfoPath() { return LibraryFolderPath() + "FormInfo.DAT"; }
+std::string FormInfoPath() { return LayoutFolderPath() + "FormInfo.DAT"; }
+
+std::string MoveDamagedLayoutAside(const std::string& path) {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  std::string aside = path + ".damaged-" + stamp;
+  std::error_code ec;
+  for (int n = 2; std::filesystem::exists(std::filesystem::symlink_status(aside, ec)); ++n)
+    aside = path + ".damaged-" + stamp + "-" + std::to_string(n);
+  if (::rename(path.c_str(), aside.c_str()) != 0)
+    throw Error(75, "FormInfo", "表格布局文件不能移走: " + path + ": " + std::strerror(errno));
+  return aside;
+}
 
 void SaveGridLayout(const std::string& path, const std::string& window, const forms::Grid& grid) {
   db::Recordset old = OpenLayout(path);
@@ -77,7 +108,8 @@ void SaveGridLayout(const std::string& path, const std::string& window, const fo
 }
 
 void ApplySavedLayout(const std::string& path, const std::string& window, forms::Grid& grid) {
-  if (!std::filesystem::exists(path)) return;
+  std::error_code ec;
+  if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) return;
   db::Recordset rs = OpenLayout(path);
   std::string grid_id = GridIdOf(grid);
   int position = grid.FixedCols();
@@ -87,7 +119,8 @@ void ApplySavedLayout(const std::string& path, const std::string& window, forms:
     if (EqualsNoCase(key, grid.name())) continue;
     int c = grid.ColIndex(key);
     if (c < grid.FixedCols() || c < position) continue;  // gone, or stored twice
-    long width = rs["Width"].IsNull() ? -1 : static_cast<long>(rs["Width"].AsDouble());
+    long width =
+        rs["Width"].IsNull() ? -1 : forms::ScreenTwips(rs["Width"].AsDouble()).value_or(-1);
     if (width > 0 && grid.ColWidth(c) != 0) grid.SetColWidth(c, width);
     grid.MoveColumn(c, position++);
   }
@@ -112,7 +145,10 @@ frmSearchPreView::frmSearchPreView(db::Connection& connection, std::string layou
   grid_->SetCols(1);
 }
 
-void frmSearchPreView::Form_Load() { resize_.oForm(*this); }
+void frmSearchPreView::Form_Load() {
+  resize_.oForm(*this);
+  layout_path_ = FormInfoPath();
+}
 void frmSearchPreView::Form_Resize() { resize_.Resize(); }
 void frmSearchPreView::Form_Unload() {
   if (built_) SaveLayout();
@@ -141,10 +177,11 @@ void frmSearchPreView::Recordset(const db::Recordset& result_in) {
   } catch (const std::exception&) {
   }
   // 5. The user's layout of this window.
+  if (layout_path_.empty()) layout_path_ = FormInfoPath();
   try {
-    ApplySavedLayout(FormInfoPath(), layout_window_, g);
+    ApplySavedLayout(layout_path_, layout_window_, g);
   } catch (const Error& e) {
-    ReportLayoutFailure(e.Description());
+    LayoutFailed(e);
   }
   width_before_hiding_.clear();
   g.SetRowCol(rows > 0 ? 1 : 0, g.Cols() > 1 ? 1 : 0);
@@ -166,9 +203,10 @@ void frmSearchPreView::ApplyRulesToGrid(const std::optional<db::Recordset>& desc
       int c = g.ColIndex(TrimBlanks(r["ColumnName"].AsText()));
       if (c < 1) continue;
       ruled[c] = true;
+      // Widths of a rule file are held to what a screen shows; what is no number gives none.
       const db::Value& w = r["Width"];
-      long width = w.IsNull() || w.AsDouble() == 0 ? static_cast<long>(r["Length"].AsDouble()) * 100
-                                                   : static_cast<long>(w.AsDouble());
+      long width = forms::ScreenTwips(w.IsNull() ? 0 : w.AsDouble()).value_or(0);
+      if (width == 0) width = forms::ScreenTwips(r["Length"].AsDouble() * 100).value_or(0);
       g.SetColWidth(c, width);
       rule_visible[c] = r["Visible"].AsBool();
       if (!rule_visible[c]) g.SetColWidth(c, 0);
@@ -261,18 +299,36 @@ void frmSearchPreView::ShowColumn(int c) {
 }
 
 void frmSearchPreView::SaveLayout() {
-  try {
-    SaveGridLayout(FormInfoPath(), layout_window_, *grid_);
-  } catch (const Error& e) {
-    ReportLayoutFailure(e.Description());
+  if (layout_path_.empty()) layout_path_ = FormInfoPath();
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    try {
+      SaveGridLayout(layout_path_, layout_window_, *grid_);
+      return;
+    } catch (const Error& e) {
+      bool damaged = IsDamaged(e);
+      LayoutFailed(e);
+      if (!damaged) return;  // moved aside (or reported): a fresh file is started once
+    }
   }
 }
 
-void frmSearchPreView::ReportLayoutFailure(const std::string& what) {
+void frmSearchPreView::LayoutFailed(const Error& error) {
+  std::string text;
+  if (IsDamaged(error)) {
+    try {
+      std::string aside = MoveDamagedLayoutAside(layout_path_);
+      text = "表格布局文件已损坏，已另存为 " + aside + "，以后重新记录表格布局。\n" +
+             error.Description();
+    } catch (const Error& e) {
+      text = "表格布局不能保存或读取，本次按默认布局显示。\n" + error.Description() + "\n" +
+             e.Description();
+    }
+  } else {
+    text = "表格布局不能保存或读取，本次按默认布局显示。\n" + error.Description();
+  }
   if (layout_reported_) return;
   layout_reported_ = true;
-  ui().MsgBox("表格布局不能保存或读取，本次按默认布局显示。\n" + what, forms::MsgButtons::Ok,
-              forms::MsgIcon::Exclamation);
+  ui().MsgBox(text, forms::MsgButtons::Ok, forms::MsgIcon::Exclamation);
 }
 
 }  // namespace talvex

@@ -4,9 +4,11 @@
 // material class of the current row, and remembers the user's column widths and order per
 // window in the layout file FormInfo.DAT.
 //
-// Building the grid ignores failures step by step. A layout file that cannot be read or written
-// is reported once per showing; the window then keeps the rules' layout. Statements run on the
-// connection given at construction; nothing in the database changes.
+// Building the grid ignores failures step by step. A damaged layout file (not one, or not a
+// regular file) is reported once and moved aside, and a fresh one is started. A layout file that
+// cannot be read or written is reported once per showing; the window then keeps the rules'
+// layout. Statements run on the connection given at construction; nothing in the database
+// changes.
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -16,11 +18,17 @@
 #include "db/recordset.h"
 #include "forms/form.h"
 #include "result/cls_resize.h"
+#include "util/error.h"
 
 namespace talvex {
 
-// The layout file: LibraryFolderPath() + "FormInfo.DAT".
+// The layout file: LayoutFolderPath() + "FormInfo.DAT" (beside the library when its folder can be
+// written, else in the per-user data folder).
 std::string FormInfoPath();
+// Moves a damaged layout file aside to "<file>.damaged-<YYYYMMDD-HHMMSS>" (a number added when
+// that name is taken) and returns the new name, so that a fresh file is started. Raises
+// talvex::Error when it cannot be moved.
+std::string MoveDamagedLayoutAside(const std::string& path);
 // Replaces the rows of (window, grid) in the layout file by one row per keyed column in displayed
 // order and the grid's own row; the file is replaced atomically. Raises talvex::Error when the
 // file cannot be read or written (an unreadable file is not overwritten).
@@ -64,10 +72,12 @@ class frmSearchPreView : public forms::Form {
   std::string MaterialNoOfRow(int row) const;
   void RememberCell();
   void SaveLayout();
-  void ReportLayoutFailure(const std::string& what);
+  // Reports a failure of the layout file once per showing; a damaged file is moved aside first.
+  void LayoutFailed(const Error& error);
 
   db::Connection& conn_;
   std::string layout_window_;
+  std::string layout_path_;  // chosen once per window
   forms::Frame* frame_ = nullptr;
   forms::Grid* grid_ = nullptr;
   forms::Button* exit_ = nullptr;

@@ -76,7 +76,7 @@ void frmSearchView::AdjustMaterialColumn() {
   if (r.Eof() || !r["Visible"].AsBool())
     grid_->SetColWidth(material_col_, 0);
   else if (grid_->ColWidth(material_col_) <= 0)
-    grid_->SetColWidth(material_col_, static_cast<long>(r["Width"].AsDouble()));
+    grid_->SetColWidth(material_col_, forms::ScreenTwips(r["Width"].AsDouble()).value_or(0));
 }
 
 int frmSearchView::ViewRemarkFieldCount() {

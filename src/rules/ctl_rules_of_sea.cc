@@ -138,11 +138,14 @@ void ctlRulesOfSea::LoadRules() {
         rules_.AddNew();
         SetText(rules_, "ColumnName", db_rows["ColumnName"]);
         SetText(rules_, "Caption", db_rows["Caption"]);
-        rules_.Set("Width", static_cast<long long>(db::LeadingNumber(db_rows["Width"].AsText())));
+        rules_.Set(
+            "Width",
+            static_cast<long long>(
+                forms::ScreenTwips(db::LeadingNumber(db_rows["Width"].AsText())).value_or(0)));
         bool visible = db_rows["Visible"].AsBool();
         rules_.Set("Visible", visible);
         SetText(rules_, "TableName", db_rows["TableName"]);
-        rules_.Set("Length", static_cast<long long>(db::LeadingNumber(db_rows["Length"].AsText())));
+        rules_.Set("Length", db::Value(db::LeadingNumber(db_rows["Length"].AsText())).AsInt());
         rules_.Set("isSelected", false);
         if (visible) {
           lstSrc_->AddItem(db_rows["Caption"].AsText());
@@ -177,6 +180,18 @@ bool ctlRulesOfSea::OpenRuleFile() {
     for (const char* f : {"ColumnName", "Caption"})
       if (!db::IsTextType(rs.Field(rs.FieldIndex(f)).type))
         throw Error(3001, "ctlRulesOfSea", rule_file_ + ": not a rule file (" + f + " is no text)");
+    // A width no screen can show is held to one it can, so it is saved back as such.
+    if (rs.HasField("Width") && rs.RecordCount() > 0) {
+      for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
+        const db::Value& w = rs["Width"];
+        if (w.IsNull()) continue;
+        auto twips = static_cast<int64_t>(forms::ScreenTwips(w.AsDouble()).value_or(0));
+        if (w.kind() != db::Value::Kind::Integer || w.AsInt() != twips) {
+          rs.Set("Width", twips);
+          rs.Update();
+        }
+      }
+    }
     if (!order_field_.empty()) rs.SetSort(order_field_);
     rules_ = std::move(rs);
     return true;

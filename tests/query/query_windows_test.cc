@@ -8,6 +8,7 @@
 
 #include "common/conditions.h"
 #include "common/settings.h"
+#include "db/tsql/translator.h"
 #include "entry/cls_main.h"
 #include "entry/host_context.h"
 #include "forms/headless_ui.h"
@@ -240,7 +241,7 @@ TEST_F(Windows, EveryWindowRunsAQueryAndFillsTheGrid) {
     EXPECT_EQ(f->DBGrid().ColWidth(4), 0);
     EXPECT_EQ(f->DBGrid().TextMatrix(0, 2), "数量");
     EXPECT_EQ(f->DBGrid().TextMatrix(0, 3), "金额");
-    EXPECT_FALSE(f->Result().ExportTable.empty());
+    EXPECT_FALSE(f->ExportTableName().empty());
     ui.ClearMessages();
   }
 }
@@ -335,6 +336,7 @@ TEST_F(Windows, AddedClassNumberIsHiddenAndRemarkCaptionsFollowTheRow) {
   std::set<std::string> groups;
   db::Recordset res = *r.ResultRecordset;
   for (res.MoveFirst(); !res.Eof(); res.MoveNext()) groups.insert(res["Remarks"].AsText());
+  ASSERT_FALSE(f->ExportTableName().empty());  // written as the export's first step writes it
   db::Recordset exp = ExportRows(conn(), r);
   int captions = 0;
   for (exp.MoveFirst(); !exp.Eof(); exp.MoveNext()) {
@@ -460,6 +462,7 @@ TEST_F(Windows, ExportGroupOrderFollowsTheStatement) {
     ResultState st;
     FillResultGrid(ctx, rs, rules, st, grid, false, ui);
     std::string order;
+    ExportTableOf(ctx, st);
     db::Recordset e = ExportRows(conn(), st);
     for (e.MoveFirst(); !e.Eof(); e.MoveNext()) order += e["PO_NO"].AsText() + " ";
     std::string shown;
@@ -505,6 +508,7 @@ TEST_F(Windows, ClassNumbersReachTheExportOnceChosenAfterAQueryWithout) {
   ASSERT_TRUE(ui.Messages().empty());
   const ResultState& r = g->Result();
   EXPECT_NE(g->DBGrid().ColWidth(r.Plan.material_no_column), 0);  // shown
+  ASSERT_FALSE(g->ExportTableName().empty());
   db::Recordset exp = ExportRows(conn(), r);
   int with_class = 0;
   for (exp.MoveFirst(); !exp.Eof(); exp.MoveNext())
@@ -548,4 +552,96 @@ TEST_F(Windows, EveryWindowWritesTheRecordedStatements) {
   driver.Run();
   ui.SetDriver(nullptr);
   EXPECT_EQ(out.str(), read("every_window.sql"));
+}
+
+// Every recorded statement, and every window's statement for fields without the posted column,
+// finished as OK runs it (with its Distinct), gives on the embedded database the rows, in the same
+// order, that it gives under a Distinct that surely runs (an outer one): where the translation
+// leaves the Distinct out, the Group By made it a repetition.
+TEST_F(Windows, StatementsGiveTheSameRowsWhereTheirDistinctIsLeftOut) {
+  std::vector<std::string> statements;
+  std::ifstream in(std::string(TALVEX_TEST_DATA) + "/every_window.sql");
+  for (std::string line; std::getline(in, line);)
+    if (AsciiUpper(line).find("GROUP BY") != std::string::npos) statements.push_back(line);
+  for (const auto& window : DocumentWindows()) {
+    auto f = Open(window.number);
+    Choose(*f, {"物料名称", "数量", "金额"});
+    statements.push_back(*f->GetSQL());
+  }
+  auto lines = [](db::Recordset rs) {
+    std::vector<std::string> out;
+    if (rs.RecordCount() == 0) return out;
+    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
+      std::string line;
+      for (int i = 0; i < rs.FieldCount(); ++i)
+        line += (i ? "|" : "") + (rs.Get(i).IsNull() ? "NULL" : rs.Get(i).AsText());
+      out.push_back(line);
+    }
+    return out;
+  };
+  int left_out = 0, kept = 0, rows = 0;
+  for (const auto& statement : statements) {
+    for (bool ordered : {false, true}) {
+      std::string sql = FinishStatement(statement, ordered);
+      SCOPED_TRACE(sql);
+      bool dropped = db::tsql::TranslateToText(sql).find("DISTINCT") == std::string::npos;
+      (dropped ? left_out : kept)++;
+      std::vector<std::string> got = lines(conn().Open(sql));
+      EXPECT_EQ(got, lines(conn().Open("Select Distinct * From (" + sql + ") D")));
+      rows += static_cast<int>(got.size());
+    }
+  }
+  // Both kinds are there, and they return rows.
+  EXPECT_GT(left_out, 0);
+  EXPECT_GT(kept, 0);
+  EXPECT_GT(rows, 0);
+}
+
+// OK leaves the export table due: it is written, once, when the export first asks for it, from the
+// held result; the next OK makes a new one due and leaves the written one on the server.
+TEST_F(Windows, TheExportTableIsWrittenWhenTheExportFirstNeedsIt) {
+  auto tables = [&] {
+    return conn()
+        .Open("Select Count(*) From tempdb..sysObjects Where Name Like '##A%'")
+        .Get(0)
+        .AsInt();
+  };
+  auto exists = [&](const std::string& name) {
+    return conn()
+               .Open("Select Count(*) From tempdb..sysObjects Where Name='" + name + "'")
+               .Get(0)
+               .AsInt() == 1;
+  };
+  auto f = Open(queryPo);
+  Choose(*f, {"采购单号", "物料备注", "数量"});
+  f->Get<Button>("cmdOK").UserPress();
+  ASSERT_TRUE(ui.Messages().empty());
+  EXPECT_TRUE(f->Result().ExportPending);
+  EXPECT_TRUE(f->Result().ExportTable.empty());
+  EXPECT_TRUE(f->Result().CaptionRows.empty());
+  const long after_ok = tables();
+
+  const std::string name = f->ExportTableName();
+  ASSERT_FALSE(name.empty());
+  EXPECT_TRUE(exists(name));
+  EXPECT_FALSE(f->Result().ExportPending);
+  EXPECT_EQ(tables(), after_ok + 1);
+  EXPECT_EQ(f->ExportTableName(), name);  // written once
+  EXPECT_EQ(tables(), after_ok + 1);
+  // A caption row per remark group and every row of the grid.
+  const ResultState& r = f->Result();
+  ASSERT_FALSE(r.CaptionRows.empty());
+  db::Recordset rows = ExportRows(conn(), r);
+  EXPECT_EQ(rows.RecordCount(), static_cast<long>(f->DBGrid().Rows() - 1 + r.CaptionRows.size()));
+  rows.MoveFirst();
+  EXPECT_EQ(rows.Get(0).AsText(), "采购单号");
+
+  f->Get<Button>("cmdOK").UserPress();
+  EXPECT_TRUE(f->Result().ExportPending);
+  EXPECT_TRUE(exists(name));
+  const long after_second = tables();
+  const std::string second = f->ExportTableName();
+  EXPECT_NE(second, name);
+  EXPECT_TRUE(exists(second));
+  EXPECT_EQ(tables(), after_second + 1);
 }

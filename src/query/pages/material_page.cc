@@ -239,7 +239,7 @@ void MaterialPage::FillMaterialList() {
         std::string key = AsciiUpper(Trimmed(rules["ColumnName"].AsText()));
         if (by_name.count(key)) continue;  // the first rule of a name counts
         by_name[key] = {Shown(rules["Caption"]),
-                        static_cast<long>(db::LeadingNumber(Shown(rules["Width"])))};
+                        forms::ScreenTwips(db::LeadingNumber(Shown(rules["Width"]))).value_or(0)};
       }
     for (const auto& field : rs.Fields()) {
       auto it = by_name.find(AsciiUpper(field.name));
