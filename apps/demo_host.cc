@@ -72,12 +72,19 @@ int RunScript(const HostSettings& settings, const std::string& script, forms::Ui
     clsMain host;
     SetUpHost(host, OpenDatabase(settings.target, settings.odbc), settings.user);
     forms::ScriptDriver driver(script, ui, std::cout);
+    driver.list_controls_on_open = settings.list_controls;
     AddHostCommands(driver, host);
     ui.SetDriver(&driver);
     driver.Run();
   } catch (const Error& e) {
     std::cout.flush();
-    std::cerr << "script: " << e.Description() << "\n";
+    // A line of the script names the script; anything before it (opening the database) the
+    // database file.
+    bool of_script = e.Source() == "script";
+    std::cerr << ErrorLine(of_script       ? settings.script_file
+                           : settings.odbc ? ""
+                                           : settings.target,
+                           e.Description());
     code = 1;
   }
   ui.SetDriver(nullptr);

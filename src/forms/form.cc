@@ -7,9 +7,28 @@ namespace talvex::forms {
 
 namespace {
 Ui* g_default_ui = nullptr;
-}
+DefaultUiScope* g_newest_scope = nullptr;
+}  // namespace
 void SetDefaultUi(Ui* ui) { g_default_ui = ui; }
 Ui* DefaultUi() { return g_default_ui; }
+
+DefaultUiScope::DefaultUiScope(Ui* ui) : ui_(ui), replaced_(g_default_ui), older_(g_newest_scope) {
+  if (older_) older_->newer_ = this;
+  g_newest_scope = this;
+  g_default_ui = ui_;
+}
+
+DefaultUiScope::~DefaultUiScope() {
+  if (newer_) {
+    // Ended out of order: the newer scope puts back what this one replaced, not this one's ui.
+    if (newer_->replaced_ == ui_) newer_->replaced_ = replaced_;
+    newer_->older_ = older_;
+  } else {
+    g_newest_scope = older_;
+    if (g_default_ui == ui_) g_default_ui = replaced_;
+  }
+  if (older_) older_->newer_ = newer_;
+}
 
 void Ui::SendTab(Form& form) { form.MoveFocusNext(); }
 

@@ -143,4 +143,22 @@ class Form {
 void SetDefaultUi(Ui* ui);
 Ui* DefaultUi();
 
+// Puts `ui` in effect as the default for the scope's life (the host's window services). Scopes
+// may end in any order: one that ends under a newer scope hands what it replaced to that scope, so
+// the services in effect are always those of the newest living scope, or those in effect before
+// the oldest began; none ever points at services that have ended. UI thread only.
+class DefaultUiScope {
+ public:
+  explicit DefaultUiScope(Ui* ui);
+  ~DefaultUiScope();
+  DefaultUiScope(const DefaultUiScope&) = delete;
+  DefaultUiScope& operator=(const DefaultUiScope&) = delete;
+
+ private:
+  Ui* ui_;
+  Ui* replaced_;
+  DefaultUiScope* older_;
+  DefaultUiScope* newer_ = nullptr;
+};
+
 }  // namespace talvex::forms

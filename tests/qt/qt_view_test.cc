@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
 #include <QListView>
@@ -12,8 +13,13 @@
 #include <QTabBar>
 #include <QTableView>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 #include <QTreeView>
+#include <sstream>
 
+#include "forms/headless_ui.h"
+#include "forms/script.h"
 #include "forms/test_forms.h"
 #include "qt/form_view.h"
 #include "qt/qt_ui.h"
@@ -253,4 +259,120 @@ TEST(QtView, ListViewTicksInTheFirstShownColumn) {
   ASSERT_TRUE(m->setData(m->index(0, 1), Qt::Checked, Qt::CheckStateRole));
   EXPECT_TRUE(lv.ItemAt(0).checked);
   EXPECT_EQ(m->data(m->index(0, 1), Qt::CheckStateRole).toInt(), Qt::Checked);
+}
+
+namespace {
+// The sample dialog with a list view, a grid, a tool bar and a plain button beside the tab strip;
+// the focus starts in the name box and its lost-focus handling is recorded.
+struct FocusDialog : SampleDialog {
+  FocusDialog() {
+    SetInnerSize(12600, 4800);
+    cmbType->AddItem("面料");
+    lvw = &Add<forms::ListView>("lvwRows");
+    lvw->Move(7200, 120, 4800, 1500);
+    lvw->AddColumn("Code", "编号", 1500);
+    lvw->AddItem("1");
+    lvw->AddItem("2");
+    grid = &Add<forms::Grid>("DBGrid");
+    grid->Move(7200, 1800, 4800, 1500);
+    grid->SetRows(3);
+    grid->SetCols(3);
+    auto& bar = Add<forms::ToolBar>("tbrMain");
+    bar.Move(7200, 3400, 3000, 420);
+    bar.AddButton({"Export", "导出", "", -1});
+    auto& go = Add<forms::Button>("cmdGo");
+    go.SetCaption("执行");
+    go.Move(2800, 3900, 1200, 400);
+    Get<forms::CheckBox>("chkSelect", 0).SetEnabled(false);
+  }
+  forms::ListView* lvw;
+  forms::Grid* grid;
+};
+}  // namespace
+
+// A click in the Qt view and the same action in a script leave the focus on the same control, and
+// the box that had it runs its lost-focus handling in both or in neither.
+TEST(QtView, ScriptActionsMoveTheFocusAsClicksInTheViewDo) {
+  struct Case {
+    std::string line;
+    std::function<void(qt::FormView&)> act;
+  };
+  auto click = [](QWidget* w, QPoint at = {}) {
+    ASSERT_NE(w, nullptr);
+    QTest::mouseClick(w, Qt::LeftButton, {}, at.isNull() ? w->rect().center() : at);
+  };
+  const Case cases[] = {
+      {"click chkSelect(1)",
+       [&](qt::FormView& v) { click(WidgetFor<QCheckBox>(v, "chkSelect(1)")); }},
+      {"click chkSelect(0)",
+       [&](qt::FormView& v) { click(WidgetFor<QCheckBox>(v, "chkSelect(0)")); }},
+      {"click cmdGo", [&](qt::FormView& v) { click(WidgetFor<QPushButton>(v, "cmdGo")); }},
+      {"text cmbType ab",
+       [&](qt::FormView& v) {
+         auto* box = WidgetFor<QComboBox>(v, "cmbType");
+         click(box->lineEdit());
+         QTest::keyClicks(box->lineEdit(), "ab");
+       }},
+      {"item lvwRows 1",
+       [&](qt::FormView& v) {
+         auto* tree = WidgetFor<QTreeView>(v, "lvwRows");
+         click(tree->viewport(), tree->visualRect(tree->model()->index(1, 0)).center());
+       }},
+      {"column lvwRows 0",
+       [&](qt::FormView& v) {
+         auto* tree = WidgetFor<QTreeView>(v, "lvwRows");
+         click(tree->header()->viewport(), {tree->header()->sectionPosition(0) + 5, 5});
+       }},
+      {"cell DBGrid 1 1",
+       [&](qt::FormView& v) {
+         auto* table = WidgetFor<QTableView>(v, "DBGrid");
+         click(table->viewport(), table->visualRect(table->model()->index(0, 1)).center());
+       }},
+      {"button tbrMain 0",
+       [&](qt::FormView& v) {
+         auto* bar = WidgetFor<QToolBar>(v, "tbrMain");
+         ASSERT_NE(bar, nullptr);
+         ASSERT_FALSE(bar->actions().isEmpty());
+         click(bar->widgetForAction(bar->actions().first()));
+       }},
+      {"tab 1",
+       [&](qt::FormView& v) {
+         auto* bar = v.findChild<QTabBar*>();
+         click(bar, bar->tabRect(1).center());
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    // The Qt view, clicked.
+    qt::QtUi ui;
+    NoDriver none;
+    ui.SetDriver(&none);
+    FocusDialog shown;
+    shown.SetUi(&ui);
+    qt::FormView view(shown, nullptr);
+    view.show();
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    WidgetFor<QLineEdit>(view, "txtName")->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(shown.FocusedControl(), shown.txtName);
+    c.act(view);
+    QApplication::processEvents();
+    // The script, headless.
+    forms::HeadlessUi headless;
+    std::ostringstream out;
+    forms::ScriptDriver driver("focus txtName\n" + c.line + "\n", headless, out);
+    headless.SetDriver(&driver);
+    FocusDialog scripted;
+    headless.ShowModal(scripted, nullptr);
+
+    ASSERT_NE(shown.FocusedControl(), nullptr);
+    ASSERT_NE(scripted.FocusedControl(), nullptr);
+    EXPECT_EQ(scripted.FocusedControl()->FullName(), shown.FocusedControl()->FullName());
+    auto lost = [](const SampleDialog& f) {
+      return std::count(f.clicks.begin(), f.clicks.end(), "txtName.LostFocus");
+    };
+    EXPECT_EQ(lost(scripted), lost(shown));
+    view.close();
+  }
 }

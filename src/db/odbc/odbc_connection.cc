@@ -1,5 +1,6 @@
 #include "db/odbc/odbc_connection.h"
 
+#include <dlfcn.h>
 #include <sql.h>
 #include <sqlext.h>
 #include <unistd.h>
@@ -1006,7 +1007,16 @@ std::string SqliteOdbcConnectionString(const std::string& path) {
   namespace fs = std::filesystem;
   std::string driver = "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so";
   if (!fs::exists(driver)) driver = "SQLite3";
-  std::string ext = TALVEX_SQLITE_EXT_PATH;
+  // The extension installed with this library (LIBDIR/talvex63/), else the one of the build tree.
+  std::string ext;
+  Dl_info info{};
+  if (dladdr(reinterpret_cast<void*>(&SqliteOdbcConnectionString), &info) && info.dli_fname) {
+    fs::path beside =
+        fs::absolute(info.dli_fname).parent_path() / "talvex63" / "libtalvex_sqlite_ext.so";
+    std::error_code ec;
+    if (fs::is_regular_file(beside, ec)) ext = beside.string();
+  }
+  if (ext.empty()) ext = TALVEX_SQLITE_EXT_PATH;
   if (ext.empty() || !fs::exists(ext)) {
     std::error_code ec;
     fs::path self = fs::read_symlink("/proc/self/exe", ec);
