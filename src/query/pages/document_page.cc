@@ -162,6 +162,7 @@ void DocumentPage::Build(forms::Frame& page) {
     EnterAsTab(n);
     n.on_change = [this] { MarkChanged(); };
     n.on_lost_focus = [this] { NormaliseCountNumber(); };
+    KeepText(n);
   }
   // Two date rows leave the third row to the flags; with three the rows close up so that the
   // flags stay inside the frame.
@@ -250,6 +251,17 @@ std::string DocumentPage::ListStatement(const std::string& condition) const {
 std::string DocumentPage::Header() const { return ListHeader(KindOf(window().doc_list).header); }
 
 std::vector<int16_t> DocumentPage::Widths() const { return KindOf(window().doc_list).widths; }
+
+std::string DocumentPage::NumberColumn() const {
+  // The first column of the list statement: "Select A.PoAccept_No,..."
+  std::string head = KindOf(window().doc_list).head;
+  size_t start = head.find(' ') + 1;
+  return head.substr(start, head.find(',') - start);
+}
+
+std::string DocumentPage::DocumentNoun() const {
+  return KindOf(window().doc_list).header.front().first;
+}
 
 std::string DocumentPage::Fragment() {
   return DocumentListFragment(ChosenList(), window().key, context().first_field_length);
