@@ -59,8 +59,8 @@ Json ToJson(const PageState& p) {
                      {"range", DateRangeName(d.range)}});
   Json chosen = Json::array();
   for (const auto& c : p.chosen) chosen.push_back(Json::array({c.key, c.label}));
-  return {{"page", p.page},       {"version", p.version}, {"texts", Pairs(p.texts)},
-          {"picks", Pairs(p.picks)}, {"boxes", Pairs(p.boxes)},  {"dates", dates},
+  return {{"page", p.page},          {"version", p.version},    {"texts", Pairs(p.texts)},
+          {"picks", Pairs(p.picks)}, {"boxes", Pairs(p.boxes)}, {"dates", dates},
           {"chosen", chosen}};
 }
 
@@ -124,7 +124,8 @@ ConditionSet SetOf(const Json& o) {
   s.saved_at = Member(o, "saved_at").get<std::string>();
   s.sort_by_fields = Member(o, "sort_by_fields").get<bool>();
   for (const auto& f : Member(o, "fields").get_ref<const Json::array_t&>())
-    s.fields.push_back({Member(f, "column").get<std::string>(), Member(f, "caption").get<std::string>()});
+    s.fields.push_back(
+        {Member(f, "column").get<std::string>(), Member(f, "caption").get<std::string>()});
   for (const auto& p : Member(o, "pages").get_ref<const Json::array_t&>())
     s.pages.push_back(PageOf(p));
   return s;
@@ -279,15 +280,16 @@ void ConditionSetStore::Parse(const std::string& text) {
     throw Error(kErrSets, "condition sets", "不是本程序的方案文件");
   int version = Member(doc, "version").get<int>();
   if (version > kVersion || version < 1)
-    throw Error(kErrSets, "condition sets",
-                "文件版本 " + std::to_string(version) + "，本程序只认识到版本 " +
-                    std::to_string(kVersion));
+    throw Error(
+        kErrSets, "condition sets",
+        "文件版本 " + std::to_string(version) + "，本程序只认识到版本 " + std::to_string(kVersion));
   if (!SameName(Member(doc, "window").get<std::string>(), window_))
     throw Error(kErrSets, "condition sets", "是另一个窗口的方案文件");
   if (Member(doc, "user").get<std::string>() != user_)
     throw Error(kErrSets, "condition sets", "是另一个用户的方案文件");
   std::vector<ConditionSet> sets;
-  for (const auto& s : Member(doc, "sets").get_ref<const Json::array_t&>()) sets.push_back(SetOf(s));
+  for (const auto& s : Member(doc, "sets").get_ref<const Json::array_t&>())
+    sets.push_back(SetOf(s));
   std::optional<ConditionSet> last;
   if (doc.contains("last_used")) last = SetOf(doc["last_used"]);
   sets_ = std::move(sets);
@@ -352,12 +354,12 @@ void ConditionSetStore::Rename(std::string_view from, std::string to) {
   ConditionSet* found = nullptr;
   for (auto& s : sets_)
     if (SameName(s.name, from)) found = &s;
-  if (!found)
-    throw Error(kErrSets, "condition sets", "没有名为“" + Trimmed(from) + "”的方案。");
+  if (!found) throw Error(kErrSets, "condition sets", "没有名为“" + Trimmed(from) + "”的方案。");
   const ConditionSet* other = Find(to);
   if (other && other != found)
     throw Error(kErrSets, "condition sets", "已经有名为“" + to + "”的方案。");
-  Change(sets_, last_used_, [&] { found->name = to; }, [this] { Write(); });
+  Change(
+      sets_, last_used_, [&] { found->name = to; }, [this] { Write(); });
 }
 
 void ConditionSetStore::Remove(std::string_view name) {
@@ -368,13 +370,15 @@ void ConditionSetStore::Remove(std::string_view name) {
   if (it == sets_.end())
     throw Error(kErrSets, "condition sets", "没有名为“" + Trimmed(name) + "”的方案。");
   size_t at = static_cast<size_t>(it - sets_.begin());
-  Change(sets_, last_used_, [&] { sets_.erase(sets_.begin() + at); }, [this] { Write(); });
+  Change(
+      sets_, last_used_, [&] { sets_.erase(sets_.begin() + at); }, [this] { Write(); });
 }
 
 void ConditionSetStore::PutLastUsed(ConditionSet set) {
   Reload();
   NeedUsableFile();
-  Change(sets_, last_used_, [&] { last_used_ = std::move(set); }, [this] { Write(); });
+  Change(
+      sets_, last_used_, [&] { last_used_ = std::move(set); }, [this] { Write(); });
 }
 
 }  // namespace talvex

@@ -1,7 +1,7 @@
 #pragma once
 // frmConditionSets, "查询方案": the saved condition sets of one window for its user. The list of
-// sets, a name box, the date choice (固定日期, 本月, 上月, 最近 7 天), and 保存, 载入, 改名, 删除 and
-// 上次使用的条件. Loading (a set or the last used conditions) puts the conditions back on the
+// sets, a name box, the date choice (固定日期, 本月, 上月, 最近 7 天), and 保存, 载入, 改名, 删除
+// and 上次使用的条件. Loading (a set or the last used conditions) puts the conditions back on the
 // window, tells what no longer existed, and closes the dialog.
 //
 // A store file that cannot be used is reported once when the dialog opens; the dialog then

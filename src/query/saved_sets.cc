@@ -45,7 +45,8 @@ ConditionSet SavedSets::Capture(const std::string& name, DateRangeKind dates) co
     set.pages.push_back(std::move(*state));
   }
   if (chooser_)
-    for (auto& [column, caption] : chooser_->ChosenColumns()) set.fields.push_back({column, caption});
+    for (auto& [column, caption] : chooser_->ChosenColumns())
+      set.fields.push_back({column, caption});
   set.sort_by_fields = sort_box_ && sort_box_->Visible() && sort_box_->Value() != 0;
   return set;
 }
@@ -181,24 +182,24 @@ void AddSavedSetCommands(forms::ScriptDriver& driver) {
                            l.driver().out() << s.name << "\t" << DateRangeName(s.Dates()) << "\n";
                        });
                      }});
-  driver.AddCommand(
-      {"sets-save", "NAME [fixed|this-month|last-month|last-7-days]",
-       "saves the window's conditions as a set (dates fixed or relative to today)", Scope::kForm,
-       [](ScriptLine& l) {
-         std::optional<DateRangeKind> range;
-         size_t end = l.size();
-         if (l.size() > 2) range = DateRangeFromName(l.words().back());
-         if (range) --end;
-         std::string name = Words(l, 1, end);
-         if (name.empty()) l.Fail("sets-save: a set name is missing");
-         OnDialog(l, [&](frmConditionSets& d) {
-           d.txtName().UserType(name);
-           if (range)
-             for (int i = 0; i < d.cmbDates().ListCount(); ++i)
-               if (d.cmbDates().List(i) == DateRangeCaption(*range)) d.cmbDates().UserPick(i);
-           Press(l, d, "cmdSave");
-         });
-       }});
+  driver.AddCommand({"sets-save", "NAME [fixed|this-month|last-month|last-7-days]",
+                     "saves the window's conditions as a set (dates fixed or relative to today)",
+                     Scope::kForm, [](ScriptLine& l) {
+                       std::optional<DateRangeKind> range;
+                       size_t end = l.size();
+                       if (l.size() > 2) range = DateRangeFromName(l.words().back());
+                       if (range) --end;
+                       std::string name = Words(l, 1, end);
+                       if (name.empty()) l.Fail("sets-save: a set name is missing");
+                       OnDialog(l, [&](frmConditionSets& d) {
+                         d.txtName().UserType(name);
+                         if (range)
+                           for (int i = 0; i < d.cmbDates().ListCount(); ++i)
+                             if (d.cmbDates().List(i) == DateRangeCaption(*range))
+                               d.cmbDates().UserPick(i);
+                         Press(l, d, "cmdSave");
+                       });
+                     }});
   driver.AddCommand({"sets-load", "NAME",
                      "loads a saved set into the window (what no longer exists is reported)",
                      Scope::kForm, [](ScriptLine& l) {
@@ -208,19 +209,18 @@ void AddSavedSetCommands(forms::ScriptDriver& driver) {
                          Press(l, d, "cmdLoad");
                        });
                      }});
-  driver.AddCommand({"sets-last", "", "loads the conditions of the window's last query",
-                     Scope::kForm, [](ScriptLine& l) {
-                       OnDialog(l, [&](frmConditionSets& d) { Press(l, d, "cmdLast"); });
-                     }});
-  driver.AddCommand({"sets-rename", "OLD NEW", "renames a saved set", Scope::kForm,
-                     [](ScriptLine& l) {
-                       if (l.size() != 3) l.Fail("sets-rename: OLD and NEW expected");
-                       OnDialog(l, [&](frmConditionSets& d) {
-                         SelectSet(l, d, l.words()[1]);
-                         d.txtName().UserType(l.words()[2]);
-                         Press(l, d, "cmdRename");
-                       });
-                     }});
+  driver.AddCommand(
+      {"sets-last", "", "loads the conditions of the window's last query", Scope::kForm,
+       [](ScriptLine& l) { OnDialog(l, [&](frmConditionSets& d) { Press(l, d, "cmdLast"); }); }});
+  driver.AddCommand(
+      {"sets-rename", "OLD NEW", "renames a saved set", Scope::kForm, [](ScriptLine& l) {
+         if (l.size() != 3) l.Fail("sets-rename: OLD and NEW expected");
+         OnDialog(l, [&](frmConditionSets& d) {
+           SelectSet(l, d, l.words()[1]);
+           d.txtName().UserType(l.words()[2]);
+           Press(l, d, "cmdRename");
+         });
+       }});
   driver.AddCommand({"sets-delete", "NAME",
                      "deletes a saved set (the question takes the next `answer`)", Scope::kForm,
                      [](ScriptLine& l) {

@@ -91,8 +91,8 @@ TEST(ConditionSetStore, ChangesThatCannotBeMadeRaiseAndChangeNothing) {
   store.Put(SampleSet("甲"));
   store.Put(SampleSet("乙"));
   std::string before = ReadFile(store.Path());
-  EXPECT_THROW(store.Rename("甲", "乙"), Error);   // the name is taken
-  EXPECT_THROW(store.Rename("丙", "丁"), Error);   // no such set
+  EXPECT_THROW(store.Rename("甲", "乙"), Error);  // the name is taken
+  EXPECT_THROW(store.Rename("丙", "丁"), Error);  // no such set
   EXPECT_THROW(store.Remove("丙"), Error);
   EXPECT_THROW(store.Put(SampleSet("  ")), Error);  // no name
   EXPECT_EQ(ReadFile(store.Path()), before);
@@ -102,12 +102,8 @@ TEST(ConditionSetStore, ChangesThatCannotBeMadeRaiseAndChangeNothing) {
 TEST(ConditionSetStore, TheUserNumberNamesOnlyAFolderBelowTheDataFolder) {
   struct Case {
     std::string text, name;
-  } cases[] = {{"001", "001"},
-               {"", "_"},
-               {"../x", "%2E%2E%2Fx"},
-               {"a b", "a%20b"},
-               {"张", "%E5%BC%A0"},
-               {"a%2F", "a%252F"}};
+  } cases[] = {{"001", "001"},   {"", "_"},           {"../x", "%2E%2E%2Fx"},
+               {"a b", "a%20b"}, {"张", "%E5%BC%A0"}, {"a%2F", "a%252F"}};
   for (const auto& c : cases) EXPECT_EQ(SafeFileName(c.text), c.name) << c.text;
   std::string folder = talvex::testing::NewTempFolder("sets");
   ConditionSetStore store(folder, "../../evil", "frmSea_PO");

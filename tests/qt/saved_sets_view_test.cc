@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -49,15 +50,17 @@ TEST(SavedSetsView, TheSetsButtonOpensTheDialogWhereTheUserSavesASet) {
   ctx.ui = &ui;
   QueryForm f(*FindDocumentWindow(queryPo), ctx);
   int step = 0, rows_before = -1, rows_after = -1;
-  QString info, selected;
+  QString info, selected, dates_shown;
   QTimer timer;
   QObject::connect(&timer, &QTimer::timeout, [&] {
-    auto* top = qobject_cast<qt::FormView*>(QApplication::activeModalWidget());
+    auto* top = dynamic_cast<qt::FormView*>(QApplication::activeModalWidget());
     if (!top) return;
     const std::string& name = top->form().name();
     if (step == 0 && name == "frmSea_PO") {
       step = 1;
-      QTest::mouseClick(WidgetFor<QPushButton>(*top, "cmdSets"), Qt::LeftButton);
+      // The click opens the dialog modally: it runs after this tick, whose timer then ticks on.
+      QPushButton* sets = WidgetFor<QPushButton>(*top, "cmdSets");
+      QTimer::singleShot(0, sets, [sets] { QTest::mouseClick(sets, Qt::LeftButton); });
     } else if (step == 1 && name == "frmConditionSets") {
       step = 2;
       auto* list = WidgetFor<QListView>(*top, "lstSets");
@@ -67,12 +70,20 @@ TEST(SavedSetsView, TheSetsButtonOpensTheDialogWhereTheUserSavesASet) {
       QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, first.center());
       info = WidgetFor<QLabel>(*top, "lblInfo")->text();
       auto* edit = WidgetFor<QLineEdit>(*top, "txtName");
-      edit->clear();
-      QTest::keyClicks(edit, QString::fromUtf8("晨报"));
-      WidgetFor<QComboBox>(*top, "cmbDates")->setCurrentIndex(1);
+      edit->selectAll();
+      // Chinese arrives through the input method, as typed.
+      QInputMethodEvent typed;
+      typed.setCommitString(QString::fromUtf8("晨报"));
+      QApplication::sendEvent(edit, &typed);
+      auto* dates = WidgetFor<QComboBox>(*top, "cmbDates");
+      emit dates->activated(1);  // the user picks 本月 from the drop-down list
+      top->Sync();
+      dates_shown = dates->currentText();
       QTest::mouseClick(WidgetFor<QPushButton>(*top, "cmdSave"), Qt::LeftButton);
+      top->Sync();
       rows_after = list->model()->rowCount();
-      selected = list->currentIndex().data().toString();
+      for (const QModelIndex& i : list->selectionModel()->selectedIndexes())
+        selected = i.data().toString();
       if (const char* keep = std::getenv("TALVEX_SCREENSHOT_DIR"))
         top->grab().save(QString::fromUtf8(keep) + "/condition_sets.png");
       QTest::mouseClick(WidgetFor<QPushButton>(*top, "cmdClose"), Qt::LeftButton);
@@ -88,6 +99,7 @@ TEST(SavedSetsView, TheSetsButtonOpensTheDialogWhereTheUserSavesASet) {
   EXPECT_EQ(step, 3);
   EXPECT_EQ(rows_before, 1);
   EXPECT_TRUE(info.contains(QString::fromUtf8("保存于 2026-12-01 09:00:00"))) << info.toStdString();
+  EXPECT_EQ(dates_shown, QString::fromUtf8("本月"));
   EXPECT_EQ(rows_after, 2);
   EXPECT_EQ(selected, QString::fromUtf8("晨报"));
   ConditionSetStore store(ctx.user_folder, "001", "frmSea_PO");

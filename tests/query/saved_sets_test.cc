@@ -1,6 +1,8 @@
 // Saved condition sets (方案) on the windows of the sample database, driven by script commands as
 // a user drives them: each kind of condition page comes back as it was saved, dates follow today,
 // what no longer exists is reported, and a damaged store file is reported and left alone.
+#include "query/saved_sets.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -10,12 +12,12 @@
 #include <sstream>
 
 #include "common/condition_sets.h"
+#include "common/conditions.h"
 #include "forms/script.h"
 #include "host/modules.h"
 #include "query/catalog.h"
 #include "query/frm_condition_sets.h"
 #include "query/query_form.h"
-#include "query/saved_sets.h"
 #include "query/windows/prod_window.h"
 #include "support/window_fixture.h"
 #include "talvex63/modules.h"
@@ -135,10 +137,10 @@ const std::vector<PageCase>& PageCases() {
       {"prod (production-order window)",
        queryProd,
        2,
-       "tab 1\npick cmbFactory 0\ncheck chkSelect(4) 1\ndate dpkBegin(4) 2025-01-01\n"
+       "tab 1\npick cmbFactory 0\ncheck chkSelect(0) 1\ndate dpkBegin(0) 2025-01-01\n"
        "click cmdSelect(0)\nselect lstAll 1 2\nclick cmdMovej(0)\n",
-       {"txtJO", "cmbClient", "cmbFactory", "chkSelect(4)", "dpkBegin(4)", "dpkEnd(4)", "lstAll",
-        "lstSelected"},
+       {"txtJO", "cmbClient", "cmbFactory", "chkSelect(0)", "dpkBegin(0)", "dpkEnd(0)",
+        "chkSelect(1)", "dpkBegin(1)", "chkSelect(2)", "chkSelect(3)", "lstAll", "lstSelected"},
        "Prod_No In"},
       {"po",
        queryPo,
@@ -223,8 +225,9 @@ TEST_F(SavedSetsTest, RelativeDatesFollowTodayAndFixedDatesStay) {
       {"近七天", "last-7-days", Ymd(year_month_day{sys_days{today} - days{6}}), t},
       {"固定", "fixed", "2020-01-01", "2020-01-31"},
   };
-  std::string save = "tab 1\ncheck chkSelect(13) 1\ndate dpkBegin(5) 2020-01-01\n"
-                     "date dpkEnd(5) 2020-01-31\n";
+  std::string save =
+      "tab 1\ncheck chkSelect(13) 1\ndate dpkBegin(5) 2020-01-01\n"
+      "date dpkEnd(5) 2020-01-31\n";
   for (const auto& c : cases)
     save += std::string("sets-save ") + c.name + (std::string(c.range) == "fixed" ? "" : " ") +
             (std::string(c.range) == "fixed" ? "" : c.range) + "\n";
@@ -259,7 +262,8 @@ TEST_F(SavedSetsTest, ListRenameReplaceDeleteAndTheLastUsedConditions) {
             "丙\tfixed\n乙\tfixed\n--\n"        // not deleted
             "乙\tfixed\n");
   // Renaming to a name that is taken is refused and says why.
-  Run taken = Open(queryPo, "sets-save 丁\nsets-rename 丁 乙\nexpect 已经有名为“乙”的方案\nsets\nclose\n");
+  Run taken =
+      Open(queryPo, "sets-save 丁\nsets-rename 丁 乙\nexpect 已经有名为“乙”的方案\nsets\nclose\n");
   EXPECT_EQ(taken.out, "乙\tfixed\n丁\tfixed\n");
 
   // The last used conditions are those of the last OK.
@@ -293,10 +297,8 @@ TEST_F(SavedSetsTest, WhatNoLongerExistsIsLeftOutAndNamed) {
   std::string gone_po = DocumentNumberOfLine(w.Get<ListBox>("List2", 1).List(1), 16);
   std::string kept_po = DocumentNumberOfLine(w.Get<ListBox>("List2", 1).List(2), 16);
   // The supplier that goes is not the kept order's: the order must still be listed.
-  std::string kept_po_supplier =
-      std::string(TrimBlanks(conn().Open("Select Supplier_ID From PO Where PO_NO='" + kept_po + "'")
-                                 .Get(0)
-                                 .AsText()));
+  std::string kept_po_supplier = std::string(TrimBlanks(
+      conn().Open("Select Supplier_ID From PO Where PO_NO='" + kept_po + "'").Get(0).AsText()));
   std::string gone_supplier = w.Get<ListBox>("List1", 1).List(0);
   std::string kept_supplier = w.Get<ListBox>("List1", 1).List(1);
   if (gone_supplier.starts_with(kept_po_supplier + "\t")) std::swap(gone_supplier, kept_supplier);
@@ -336,7 +338,8 @@ TEST_F(SavedSetsTest, ADamagedFileIsReportedAndLeftAlone) {
   fs::create_directories(fs::path(path).parent_path());
   const std::string damaged = "{\"format\": \"talvex63 condition sets\", \"version\": 1, \"se";
   std::ofstream(path, std::ios::binary) << damaged;
-  Run r = Open(queryPo, "sets\nexpect 无法使用\ntab 4\nclick ctlRules.cmdMove(1)\nclick cmdOK\nclose\n");
+  Run r = Open(queryPo,
+               "sets\nexpect 无法使用\ntab 4\nclick ctlRules.cmdMove(1)\nclick cmdOK\nclose\n");
   EXPECT_EQ(r.out, "");
   EXPECT_GT(r.window->Get<Grid>("DBGrid").Rows(), 1);  // the query ran all the same
   EXPECT_EQ(ReadFile(path), damaged);

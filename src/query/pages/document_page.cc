@@ -162,7 +162,6 @@ void DocumentPage::Build(forms::Frame& page) {
     EnterAsTab(n);
     WireField(n);  // 清除 empties it with the other fields
     n.on_lost_focus = [this] { NormaliseCountNumber(); };
-    KeepText(n);
   }
   // Two date rows leave the third row to the flags; with three the rows close up so that the
   // flags stay inside the frame.

@@ -367,7 +367,6 @@ std::optional<PageState> DocumentListPage::Capture() const {
   if (!Active()) return std::nullopt;
   PageState s = NewState();
   for (auto* t : texts_) SaveText(s, *t);
-  for (auto* t : kept_texts_) SaveText(s, *t);
   for (auto* c : combos_) SaveCombo(s, *c);
   auto checks = Checks();
   for (int b : boxes_)
@@ -385,7 +384,6 @@ void DocumentListPage::Restore(const PageState& state, const db::DateTime& today
                                std::vector<std::string>& dropped) {
   if (!Active()) return;
   for (auto* t : texts_) RestoreText(state, *t);
-  for (auto* t : kept_texts_) RestoreText(state, *t);
   for (auto* c : combos_) RestoreCombo(state, *c, dropped);
   auto checks = Checks();
   for (int b : boxes_)

@@ -140,8 +140,6 @@ class DocumentListPage : public ConditionPage {
   void WireDateBox(int box, int picker);
   // A flag box: a click marks the page and lists.
   void WireFlagBox(int box);
-  // A text box with handlers of its own whose text a saved set keeps too.
-  void KeepText(forms::TextBox& box) { kept_texts_.push_back(&box); }
   // What the page calls its documents in messages ("采购单").
   virtual std::string DocumentNoun() const { return "单据"; }
   // Runs f while texts written back into the boxes are not the user's edits.
@@ -163,7 +161,6 @@ class DocumentListPage : public ConditionPage {
   forms::ListBox* offered_ = nullptr;
   forms::ListBox* chosen_ = nullptr;
   std::vector<forms::TextBox*> texts_;
-  std::vector<forms::TextBox*> kept_texts_;
   std::vector<forms::ComboBox*> combos_;
   std::vector<std::pair<int, int>> date_boxes_;  // (chkSelect index, picker index)
   std::vector<int> boxes_;  // chkSelect indexes of the page's date and flag boxes
