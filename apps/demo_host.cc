@@ -9,6 +9,7 @@
 #include "entry/host_context.h"
 #include "forms/form.h"
 #include "forms/headless_ui.h"
+#include "query/saved_sets.h"
 #include "util/error.h"
 
 namespace talvex::demo {
@@ -23,6 +24,7 @@ namespace {
 // `host` may be null only for listing the commands.
 void AddCommands(forms::ScriptDriver& driver, clsMain* host) {
   using Scope = forms::ScriptCommand::Scope;
+  AddSavedSetCommands(driver);
   driver.AddCommand({"open", "N",
                      "opens query module N through `clsMain.ShowQuery` (talvex-demo only; no "
                      "window may be open)",

@@ -4,6 +4,7 @@
 #include "forms/form.h"
 #include "forms/headless_ui.h"
 #include "forms/script.h"
+#include "query/saved_sets.h"
 #include "talvex63/windows.h"
 
 namespace talvex {
@@ -17,6 +18,7 @@ struct ScriptedWindows::Impl {
 
 ScriptedWindows::ScriptedWindows(const std::string& script, std::ostream& out)
     : impl_(std::make_unique<Impl>(script, out)) {
+  AddSavedSetCommands(impl_->driver);
   impl_->ui.SetDriver(&impl_->driver);
 }
 

@@ -116,6 +116,8 @@ void QueryForm::BuildFrame() {
     c->SetTag("ALL");
   cmdOK_->on_click = [this] { cmdOK_Click(); };
   cmdNo_->on_click = [this] { cmdNo_Click(); };
+  sets_ = std::make_unique<SavedSets>(*this, context_, pages_, chooser_.get(), check1_);
+  sets_->AddButton(120, 7080);
 }
 
 void QueryForm::BuildResultPage(forms::Frame& page) {
@@ -186,6 +188,7 @@ std::string QueryForm::GetSQLChecked() {
 void QueryForm::RunQuery() {
   std::string sql = window_.error_report ? *GetSQL() : GetSQLChecked();
   if (!ConfirmStatementToRun(sql, ui())) return;
+  sets_->RememberLastUsed();
   sql = FinishStatement(sql, check1_->Value() != 0);
   // The statement and the result's tables run as long work that the user can cancel; it touches
   // only the database. A cancelled or failed run leaves the grid and the result state as they

@@ -334,6 +334,69 @@ void ctlRulesOfSea::cmdRefresh_Click() {
   }
 }
 
+namespace {
+// The first rule of each caption (compared without letter case), as NumberRules finds them.
+std::unordered_map<std::string, long> FirstRuleOfCaption(db::Recordset& rules) {
+  std::unordered_map<std::string, long> position;
+  rules.SetFilter("");
+  if (rules.RecordCount() == 0) return position;
+  const int caption = rules.FieldIndex("Caption");
+  long p = 1;
+  for (rules.MoveFirst(); !rules.Eof(); rules.MoveNext(), ++p)
+    if (!rules.Get(caption).IsNull()) position.emplace(AsciiLower(rules.Get(caption).AsText()), p);
+  return position;
+}
+}  // namespace
+
+std::vector<std::pair<std::string, std::string>> ctlRulesOfSea::ChosenColumns() {
+  std::vector<std::pair<std::string, std::string>> out;
+  auto position = FirstRuleOfCaption(rules_);
+  for (const std::string& caption : lstDes_->Items()) {
+    auto it = position.find(AsciiLower(TrimBlanks(caption)));
+    if (it == position.end()) continue;
+    rules_.SetAbsolutePosition(it->second);
+    out.emplace_back(std::string(TrimBlanks(rules_["ColumnName"].AsText())), caption);
+  }
+  return out;
+}
+
+std::vector<std::string> ctlRulesOfSea::ChooseColumns(const std::vector<std::string>& columns) {
+  // Every caption in either list, offered ones first, each with its rule's column name.
+  std::vector<std::string> captions = lstSrc_->Items();
+  for (const std::string& c : lstDes_->Items()) captions.push_back(c);
+  auto position = FirstRuleOfCaption(rules_);
+  std::unordered_map<std::string, size_t> by_column;  // lower-cased column -> caption index
+  for (size_t i = 0; i < captions.size(); ++i) {
+    auto it = position.find(AsciiLower(TrimBlanks(captions[i])));
+    if (it == position.end()) continue;
+    rules_.SetAbsolutePosition(it->second);
+    by_column.emplace(AsciiLower(TrimBlanks(rules_["ColumnName"].AsText())), i);
+  }
+  std::vector<std::string> missing;
+  std::vector<char> chosen(captions.size(), 0);
+  std::vector<std::string> des;
+  for (const std::string& column : columns) {
+    auto it = by_column.find(AsciiLower(TrimBlanks(column)));
+    if (it == by_column.end()) {
+      missing.push_back(column);
+      continue;
+    }
+    if (chosen[it->second]) continue;
+    chosen[it->second] = 1;
+    des.push_back(captions[it->second]);
+  }
+  lstSrc_->Clear();
+  lstDes_->Clear();
+  for (size_t i = 0; i < captions.size(); ++i)
+    if (!chosen[i]) lstSrc_->AddItem(captions[i]);
+  for (const std::string& c : des) lstDes_->AddItem(c);
+  EnableButtons();
+  NumberRules(false);
+  NumberRules(true);
+  ChoiceChanged();
+  return missing;
+}
+
 void ctlRulesOfSea::SaveRules() {
   try {
     if (!rule_file_.empty()) rules_.Save(rule_file_), dirty_ = false;

@@ -221,6 +221,36 @@ TEST(DemoCommandLine, ControlsListTheOpenWindowsControls) {
   EXPECT_EQ(same.out, r.out.substr(0, r.out.find("driven\n")));
 }
 
+// A saved condition set is the user's own file: a set saved by one run of the program is there
+// for the next, in the per-user data folder.
+TEST(DemoCommandLine, ASavedSetSurvivesTheProgram) {
+  const std::string folder = talvex::testing::NewTempFolder("demo_cli_sets");
+  const std::string db = talvex::testing::FreshSampleDbPath();
+  const std::vector<std::string> env = {"QT_QPA_PLATFORM=offscreen", "HOME=" + folder,
+                                        "XDG_DATA_HOME=" + folder + "/data"};
+  std::ofstream(folder + "/save.txt")
+      << "open 12\ntab 4\nclick ctlRules.cmdMove(3)\nselect ctlRules.lstSrc 0 1\n"
+         "click ctlRules.cmdMove(0)\ntab 3\nclick cmdSelect(2)\nselect List2(0) 1 3\n"
+         "click cmdMoves(0)\nsets-save 每日 this-month\nprint ==\ndump List2(1)\nsql\n"
+         "tab 4\nclick ctlRules.cmdMove(3)\nclose\n";
+  Result saved = Demo({"script", db, folder + "/save.txt"}, env);
+  ASSERT_EQ(saved.code, 0) << saved.err;
+  EXPECT_TRUE(fs::exists(folder + "/data/talvex63/condition_sets/001/frmSea_PO.json"));
+  EXPECT_TRUE(Has(saved.out, "X.Po_No In")) << saved.out;
+  std::ofstream(folder + "/load.txt")
+      << "open 12\nsets\nsets-load 每日\nprint ==\ndump List2(1)\nsql\nclose\n";
+  Result loaded = Demo({"script", db, folder + "/load.txt"}, env);
+  ASSERT_EQ(loaded.code, 0) << loaded.err;
+  EXPECT_EQ(loaded.out.substr(0, loaded.out.find("==")), "每日\tthis-month\n");
+  // The same documents and the same statement; which lines are selected is no condition.
+  auto shown = [](std::string out) {
+    out = out.substr(out.find("=="));
+    for (size_t p; (p = out.find("\n*")) != std::string::npos;) out.erase(p + 1, 1);
+    return out;
+  };
+  EXPECT_EQ(shown(loaded.out), shown(saved.out));
+}
+
 // The README's table of script commands is the one the program prints.
 TEST(DemoCommandLine, ReadmeHoldsTheScriptCommandTable) {
   Result r = Demo({"script", "--commands"});

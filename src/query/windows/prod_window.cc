@@ -168,6 +168,8 @@ void frmSea_Prod::BuildFrame() {
   check1_->Move(10080, 7140, 1575, 255);
   check1_->SetTag("ALL");
   check1_->SetVisible(false);
+  sets_ = std::make_unique<SavedSets>(*this, context_, pages_, chooser_.get(), check1_);
+  sets_->AddButton(120, 7080);
 }
 
 void frmSea_Prod::BuildResultPage(forms::Frame& page) {
@@ -297,6 +299,7 @@ std::optional<std::string> frmSea_Prod::GetSQL() {
 void frmSea_Prod::RunQuery() {
   std::string sql = *GetSQL();
   if (!ConfirmStatementToRun(sql, ui())) return;
+  sets_->RememberLastUsed();
   DropEmptyWhere(sql);
   db::Connection& conn = context_.Connection();
   db::Recordset rs = forms::OpenCancellable(ui(), conn, sql);
