@@ -28,8 +28,8 @@ GridFooter::GridFooter(const forms::Grid& grid, QTableView* table, QWidget* pare
 int GridFooter::StripHeight() const { return table_->verticalHeader()->defaultSectionSize() + 2; }
 
 bool GridFooter::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == table_ && (event->type() == QEvent::ShowToParent ||
-                            event->type() == QEvent::HideToParent))
+  if (watched == table_ &&
+      (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent))
     setVisible(table_->isVisibleTo(table_->parentWidget()) && grid_.HasFooter());
   return QWidget::eventFilter(watched, event);
 }
@@ -45,10 +45,11 @@ void GridFooter::paintEvent(QPaintEvent*) {
   p.setFont(bold);
   p.setPen(palette().color(QPalette::ButtonText));
   const int frame = table_->frameWidth();
-  const int left = frame + (table_->verticalHeader()->isVisible() ? table_->verticalHeader()->width() : 0);
-  const int right = width() - frame - (table_->verticalScrollBar()->isVisible()
-                                           ? table_->verticalScrollBar()->width()
-                                           : 0);
+  const int left =
+      frame + (table_->verticalHeader()->isVisible() ? table_->verticalHeader()->width() : 0);
+  const int right =
+      width() - frame -
+      (table_->verticalScrollBar()->isVisible() ? table_->verticalScrollBar()->width() : 0);
   QHeaderView* header = table_->horizontalHeader();
   const int cols = std::min(grid_.Cols(), header->count());
   // The columns' sums, clipped to the columns' area.

@@ -30,7 +30,8 @@ int PaintPrintJob(QPrinter& printer, const forms::PrintJob& job) {
   using Kind = forms::PrintJob::RowKind;
   QPainter p;
   if (!p.begin(&printer)) return 0;
-  const QRectF area(QPointF(0, 0), printer.pageLayout().paintRectPixels(printer.resolution()).size());
+  const QRectF area(QPointF(0, 0),
+                    printer.pageLayout().paintRectPixels(printer.resolution()).size());
   const double dpi = printer.resolution();
   // Fitted to the width: the columns as wide as on screen (15 twips a pixel at 96 dpi, i.e.
   // 1440 twips an inch) scaled to the paper; the text shrinks with them, never grows.
@@ -73,7 +74,8 @@ int PaintPrintJob(QPrinter& printer, const forms::PrintJob& job) {
       for (size_t c = 0; c < widths.size(); ++c) {
         QRectF cell(x, y, widths[c], line);
         if (row.kind != Kind::Data)
-          p.fillRect(cell, row.kind == Kind::Caption ? QColor(225, 225, 225) : QColor(242, 242, 242));
+          p.fillRect(cell,
+                     row.kind == Kind::Caption ? QColor(225, 225, 225) : QColor(242, 242, 242));
         p.setPen(QPen(Qt::gray, 0));
         p.drawRect(cell);
         p.setPen(Qt::black);

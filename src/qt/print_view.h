@@ -7,6 +7,7 @@
 #include "forms/print_job.h"
 
 class QPrinter;
+class QWidget;
 
 namespace talvex::qt {
 
@@ -16,6 +17,6 @@ int PaintPrintJob(QPrinter& printer, const forms::PrintJob& job);
 bool PrintJobToPdf(const forms::PrintJob& job, const std::string& path);
 // Opens the print preview of `job` (landscape, fitted to the width) over `parent`; the user
 // prints from it or closes it.
-void ShowPrintPreview(const forms::PrintJob& job, class QWidget* parent);
+void ShowPrintPreview(const forms::PrintJob& job, QWidget* parent);
 
 }  // namespace talvex::qt

@@ -36,7 +36,8 @@ bool IsTotalledField(const db::FieldDef& field, std::string_view caption) {
   if (IsDecimalType(field.type))
     return !EndsWithNoCase(name, "Price") && caption.find("单价") == std::string_view::npos &&
            caption.find("价格") == std::string_view::npos &&
-           caption.find("率") == std::string_view::npos;
+           caption.find("率") == std::string_view::npos &&
+           caption.find("比例") == std::string_view::npos;
   if (db::IsIntegerType(field.type))
     return !EndsWithNoCase(name, "ID") && !EndsWithNoCase(name, "No") &&
            !EndsWithNoCase(name, "Index");

@@ -5,7 +5,7 @@
 // Which columns sum is decided by the field's type in the result, with its name (or caption)
 // telling keys and unit prices apart, since both come as numbers:
 //  * decimal, currency and floating fields sum (quantities, amounts), except unit prices and
-//    rates: a name ending in "Price" or a caption holding 单价, 价格 or 率 shows nothing;
+//    rates: a name ending in "Price" or a caption holding 单价, 价格, 率 or 比例 shows nothing;
 //  * integer fields sum (size quantities S1..S10), except keys and codes: a name ending in "ID",
 //    "No", "_No" or "Index" (letter case ignored) shows nothing;
 //  * text, date and yes/no fields never sum.

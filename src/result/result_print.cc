@@ -64,21 +64,23 @@ std::function<std::optional<std::vector<std::string>>(int row)> RemarkCaptionsBy
     std::map<std::string, db::Recordset> descriptions;
   };
   auto seen = std::make_shared<Seen>();
-  return [&conn, &grid, class_col, remarks, seen](int row) -> std::optional<std::vector<std::string>> {
-    std::string no(TrimBlanks(grid.TextMatrix(row, class_col)));
-    std::string key = AsciiUpper(no);
-    if (seen->any && key == seen->class_no) return std::nullopt;
-    seen->any = true;
-    seen->class_no = key;
-    auto found = seen->descriptions.find(key);
-    if (found == seen->descriptions.end())
-      found = seen->descriptions.emplace(key, GetRemarkTitles(conn, no)).first;
-    const db::Recordset& d = found->second;
-    std::vector<std::string> captions;
-    for (int c = 0; c < grid.Cols(); ++c) captions.push_back(grid.TextMatrix(0, c));
-    for (const auto& [c, k] : remarks) captions[c] = d.Eof() ? std::string() : RemarkTitle(d, k);
-    return captions;
-  };
+  return
+      [&conn, &grid, class_col, remarks, seen](int row) -> std::optional<std::vector<std::string>> {
+        std::string no(TrimBlanks(grid.TextMatrix(row, class_col)));
+        std::string key = AsciiUpper(no);
+        if (seen->any && key == seen->class_no) return std::nullopt;
+        seen->any = true;
+        seen->class_no = key;
+        auto found = seen->descriptions.find(key);
+        if (found == seen->descriptions.end())
+          found = seen->descriptions.emplace(key, GetRemarkTitles(conn, no)).first;
+        const db::Recordset& d = found->second;
+        std::vector<std::string> captions;
+        for (int c = 0; c < grid.Cols(); ++c) captions.push_back(grid.TextMatrix(0, c));
+        for (const auto& [c, k] : remarks)
+          captions[c] = d.Eof() ? std::string() : RemarkTitle(d, k);
+        return captions;
+      };
 }
 
 }  // namespace talvex

@@ -89,7 +89,8 @@ TEST_F(GridToolsView, CtrlFFindsEscClosesTheBarAndCtrlCCopiesTheBlock) {
   QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::ShiftModifier, CellCenter(table, 3, 3));
   EXPECT_EQ(g.RowSel() + g.Row(), 2 + 4);
   QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
-  std::string want = g.TextMatrix(0, 1) + "\t" + g.TextMatrix(0, 2) + "\t" + g.TextMatrix(0, 3) + "\n";
+  std::string want =
+      g.TextMatrix(0, 1) + "\t" + g.TextMatrix(0, 2) + "\t" + g.TextMatrix(0, 3) + "\n";
   for (int r = 2; r <= 4; ++r)
     want += g.TextMatrix(r, 1) + "\t" + g.TextMatrix(r, 2) + "\t" + g.TextMatrix(r, 3) + "\n";
   EXPECT_EQ(QApplication::clipboard()->text().toStdString(), want);
@@ -148,7 +149,8 @@ TEST_F(GridToolsView, PrintingThePreviewWritesAPdfWithTitlesPagesAndClassCaption
   EXPECT_GE(pages, 3u) << text;
   EXPECT_EQ(CountOf(text, "打印日期：" + TodayText()), pages);
   for (size_t n = 1; n <= pages; ++n)
-    EXPECT_EQ(CountOf(text, "第 " + std::to_string(n) + " 页 / 共 " + std::to_string(pages) + " 页"), 1u)
+    EXPECT_EQ(
+        CountOf(text, "第 " + std::to_string(n) + " 页 / 共 " + std::to_string(pages) + " 页"), 1u)
         << n;
   // The caption row on every page, at least; a caption row for every class.
   EXPECT_GE(CountOf(text, "采购单号"), pages);

@@ -5,12 +5,14 @@
 
 #include <sstream>
 
+#include "entry/cls_main.h"
 #include "forms/script.h"
 #include "query/catalog.h"
 #include "query/query_form.h"
 #include "query/windows/prod_window.h"
 #include "result/grid_totals.h"
-#include "result/search_view.h"
+#include "result/result_grid.h"
+#include "rules/rule_set.h"
 #include "support/window_fixture.h"
 #include "util/text.h"
 
@@ -47,10 +49,10 @@ class ResultTools : public talvex::testing::WindowTest {
     ui.SetDriver(nullptr);
     return out.str();
   }
-  // The sum of `field` over the rows of `statement` (its text in the totals row's form).
-  std::string SqlSum(const std::string& statement, const std::string& field,
+  // The sum of `expression` over the rows of `statement` (its text in the totals row's form).
+  std::string SqlSum(const std::string& statement, const std::string& expression,
                      const std::string& where = "") {
-    db::Recordset rs = conn().Open("Select Sum(T." + field + ") As S From (" + statement +
+    db::Recordset rs = conn().Open("Select Sum(" + expression + ") As S From (" + statement +
                                    ") T" + (where.empty() ? "" : " Where " + where));
     db::Recordset one({{"S", db::adCurrency, 8}});
     one.AppendRow({rs.Get(0)});
@@ -68,7 +70,7 @@ class ResultTools : public talvex::testing::WindowTest {
     f->Load();
     f->SSTab1().UserSelectTab(f->TabOf(PageKind::Rules));
     talvex::testing::ChooseOutputFields(f->ctlRules(),
-                                        {"采购单号", "供应商", "数量", "单价", "金额", "行号"});
+                                        {"采购单号", "供应商", "数量", "单价", "金额"});
     return f;
   }
 };
@@ -87,7 +89,6 @@ TEST_F(ResultTools, TheTotalsRowHoldsTheBareStatementsSums) {
   EXPECT_EQ(by_caption.at("金额"), SqlSum(statement, "Amount"));
   EXPECT_NE(by_caption.at("金额"), "0");
   EXPECT_EQ(by_caption.at("单价"), "");  // a sum of unit prices means nothing
-  EXPECT_EQ(by_caption.at("行号"), "");  // a key
   EXPECT_EQ(by_caption.at("采购单号"), "");
 }
 
@@ -99,36 +100,45 @@ TEST_F(ResultTools, TheProductionOrderWindowTotalsItsSizeQuantities) {
                         "click ctlRules.cmdMove(1)\n"
                         "click cmdOK\n"
                         "totals DBGrid\n");
-  const std::string statement = f.Result().ResultRecordset->Source();
   const Grid& g = f.DBGrid();
   std::vector<std::string> totals = SplitTabs(Lines(out).at(0));
   ASSERT_EQ(static_cast<int>(totals.size()), g.Cols());
-  EXPECT_EQ(totals[0], TotalsLabel(SqlCount(statement)));
-  const db::Recordset& rs = *f.Result().ResultRecordset;
-  int summed = 0;
-  for (int c = 1; c < g.Cols(); ++c) {
-    // Column c shows the field whose rule captions it.
-    int field = -1;
-    for (int i = 0; i < rs.FieldCount() && field < 0; ++i)
-      if (rs.Field(i).name == "S1" && g.TextMatrix(0, c) == "S1") field = i;
-    if (field < 0) continue;
-    EXPECT_EQ(totals[c], SqlSum(statement, "S1"));
-    ++summed;
+  std::map<std::string, std::string> by_caption;
+  for (int c = 1; c < g.Cols(); ++c) by_caption[g.TextMatrix(0, c)] = totals[c];
+  // Without a condition the window sums every production-order line into its rows: the totals
+  // are the lines' sums. Prices and the allowance ratio show nothing.
+  const std::string lines = "Select * From ProdAdd";
+  EXPECT_EQ(totals[0], TotalsLabel(SqlCount(lines)));
+  EXPECT_EQ(by_caption.at("总数量"), SqlSum(lines,
+                                            "IsNull(S1,0)+IsNull(S2,0)+IsNull(S3,0)+"
+                                            "IsNull(S4,0)+IsNull(S5,0)+IsNull(S6,0)+"
+                                            "IsNull(S7,0)"));
+  int sizes = 0;
+  for (int k = 1; k <= 7; ++k) {
+    const std::string size = "S" + std::to_string(k);
+    int c = -1;
+    for (int i = 1; i < g.Cols(); ++i)
+      if (FindRule(*f.Result().ResultRules, size) &&
+          g.TextMatrix(0, i) == FindRule(*f.Result().ResultRules, size)->caption)
+        c = i;
+    if (c < 0) continue;
+    EXPECT_EQ(totals[c], SqlSum(lines, size)) << size;
+    ++sizes;
   }
-  EXPECT_EQ(summed, 1) << out;
+  EXPECT_EQ(sizes, 7);
+  EXPECT_EQ(by_caption.at("加放比例"), "");
 }
 
-TEST_F(ResultTools, TheViewersTotalsFollowItsFilterAndSort) {
+TEST_F(ResultTools, TheTotalsFollowTheFilterAndSortOfTheRowsShown) {
   const std::string statement =
       "Select Po_No, Line_No, Quantity, Price, Amount From v_Po_Sea Where Amount > 0";
   db::Recordset rs = conn().Open(statement);
   rs.SetFilter("Quantity > 50");
   rs.SetSort("Amount DESC");
-  frmSearchView view(conn());
-  view.SetUi(&ui);
-  view.Load();
-  view.Recordset(rs);
-  std::string out = Run(view, "totals grdView\n");
+  Form form("frmRows");
+  Grid& grid = form.Add<Grid>("grdRows");
+  BindRecordsetToGrid(rs, grid);
+  std::string out = Run(form, "totals grdRows\n");
   EXPECT_EQ(SplitTabs(Lines(out).at(0)),
             (std::vector<std::string>{TotalsLabel(SqlCount(statement, "Quantity > 50")), "", "",
                                       SqlSum(statement, "Quantity", "Quantity > 50"), "",
@@ -137,36 +147,40 @@ TEST_F(ResultTools, TheViewersTotalsFollowItsFilterAndSort) {
 
 TEST_F(ResultTools, FindCountsTheMatchesAndEscClosesOnlyTheBar) {
   auto f = OpenPo();
-  Run(*f, "click cmdOK\n");
+  f->Get<Button>("cmdOK").UserPress();
   const std::string statement = f->Result().ResultRecordset->Source();
   std::string po(TrimBlanks(f->DBGrid().TextMatrix(5, 1)));
-  std::string supplier = conn().Open("Select Top 1 ShortName From (" + statement +
-                                     ") T Where ShortName Like '%纺%' Or ShortName Like '%布%'")
+  std::string supplier = conn()
+                             .Open("Select Top 1 ShortName From (" + statement +
+                                   ") T Where ShortName Like '%纺%' Or ShortName Like '%布%'")
                              .Get(0)
                              .AsText();
   ASSERT_FALSE(supplier.empty());
-  std::string out = Run(*f,
-                        "find DBGrid " + AsciiLower(po) + "\n"
-                        "dump lblFind\n"
-                        "key txtFind 13\n"
-                        "dump lblFind\n"
-                        "key txtFind 27\n"
-                        "find DBGrid " + supplier + "\n"
-                        "dump lblFind\n"
-                        "key txtFind 27\n"
-                        "find DBGrid 没有这样的字\n"
-                        "dump lblFind\n"
-                        "key txtFind 27\n");
+  std::string out = Run(*f, "find DBGrid " + AsciiLower(po) +
+                                "\n"
+                                "dump lblFind\n"
+                                "key txtFind 13\n"
+                                "dump lblFind\n"
+                                "key txtFind 27\n"
+                                "find DBGrid " +
+                                supplier +
+                                "\n"
+                                "dump lblFind\n"
+                                "key txtFind 27\n"
+                                "find DBGrid 没有这样的字\n"
+                                "dump lblFind\n"
+                                "key txtFind 27\n"
+                                "print still open\n");
   long po_rows = SqlCount(statement, "Po_No = '" + po + "'");
   long supplier_rows = SqlCount(statement, "ShortName Like '%" + supplier + "%'");
   ASSERT_GT(po_rows, 1);
   const auto lines = Lines(out);
-  ASSERT_EQ(lines.size(), 4u) << out;
+  ASSERT_EQ(lines.size(), 5u) << out;
   EXPECT_EQ(lines[0], "第 1 个 / 共 " + std::to_string(po_rows) + " 个");
   EXPECT_EQ(lines[1], "第 2 个 / 共 " + std::to_string(po_rows) + " 个");
   EXPECT_EQ(lines[2].substr(lines[2].find("共")), "共 " + std::to_string(supplier_rows) + " 个");
   EXPECT_EQ(lines[3], "找不到");
-  EXPECT_FALSE(f->Closed());  // Esc closed the bar, never the window
+  EXPECT_EQ(lines[4], "still open");  // Esc closed the bar, never the window
   EXPECT_FALSE(f->Get<Frame>("fraFind").Visible());
 }
 
@@ -201,7 +215,8 @@ TEST_F(ResultTools, PrintGivesTheExportsCaptionRowsPerClassAndTheTotals) {
   const ResultState& state = f->Result();
   EXPECT_EQ(job.title, f->Caption());
   // The export table's rows, its caption rows where it has them, then the totals.
-  ASSERT_EQ(job.rows.size(), static_cast<size_t>(SqlCount("Select * From " + state.ExportTable)) + 1);
+  ASSERT_EQ(job.rows.size(),
+            static_cast<size_t>(SqlCount("Select * From " + state.ExportTable)) + 1);
   std::vector<long> captions;
   for (size_t i = 0; i < job.rows.size(); ++i)
     if (job.rows[i].kind == PrintJob::RowKind::Caption) captions.push_back(static_cast<long>(i));
@@ -210,7 +225,7 @@ TEST_F(ResultTools, PrintGivesTheExportsCaptionRowsPerClassAndTheTotals) {
   EXPECT_EQ(job.rows.back().kind, PrintJob::RowKind::Totals);
   EXPECT_EQ(job.rows.back().cells[0], f->DBGrid().FooterText(0));
   // 打印 changed no statement: the window's statement is the one that ran.
-  EXPECT_EQ(job.columns.size(), 6u);
+  EXPECT_EQ(job.columns.size(), 5u);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The operations on a result grid that every window shares: the totals row (which columns sum,
 // exact sums, following the view), find over the shown cells, the TSV of a selection, what goes
 // on paper and its pages, and the find bar with its keys on a real form.
+#include "result/grid_tools.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,7 +10,6 @@
 
 #include "forms/form.h"
 #include "forms/headless_ui.h"
-#include "result/grid_tools.h"
 #include "result/grid_totals.h"
 #include "result/result_grid.h"
 
@@ -33,7 +34,8 @@ TEST(GridTotals, WhichColumnsSumFollowsTheFieldTypeKeysAndPrices) {
       {"Price", db::adCurrency, "单价", false},
       {"FAC_Price", db::adCurrency, "工厂价", false},
       {"Cost", db::adCurrency, "成本单价", false},
-      {"Increase", db::adNumeric, "加放率", false},
+      {"Increase", db::adNumeric, "加放比例", false},
+      {"Rate", db::adDouble, "损耗率", false},
       {"Line_No", db::adInteger, "行号", false},
       {"Material_ID", db::adInteger, "物料内码", false},
       {"SizeIndex", db::adSmallInt, "尺码序号", false},
@@ -109,10 +111,8 @@ struct GridForm : forms::Form {
     grid = &Add<forms::Grid>("DBGrid");
     grid->Move(120, 120, 8000, 4000);
     const std::vector<std::vector<std::string>> cells = {
-        {"", "单号", "内码", "品名", "数量"},
-        {"1", "PO-A1", "11", "棉布\t白", "10"},
-        {"2", "po-a2", "12", "说\"明\"", "20"},
-        {"3", "PO-B1", "13", "两行\n文字", "30"},
+        {"", "单号", "内码", "品名", "数量"},   {"1", "PO-A1", "11", "棉布\t白", "10"},
+        {"2", "po-a2", "12", "说\"明\"", "20"}, {"3", "PO-B1", "13", "两行\n文字", "30"},
         {"4", "布PO", "14", "涤纶", "40"},
     };
     grid->SetCols(5);
@@ -142,7 +142,7 @@ TEST(GridCopy, TheSelectionAsTsvWithCaptionsAndQuotedTexts) {
       {1, 1, 2, 3, "单号\t品名\nPO-A1\t\"棉布\t白\"\npo-a2\t\"说\"\"明\"\"\"\n"},
       {3, 4, 2, 3, "品名\t数量\n\"说\"\"明\"\"\"\t20\n\"两行\n文字\"\t30\n"},
       {4, 1, 4, 4, "单号\t品名\t数量\n布PO\t涤纶\t40\n"},  // a whole row
-      {1, 2, 2, 2, ""},                                   // only the hidden column
+      {1, 2, 2, 2, ""},                                    // only the hidden column
   };
   for (const auto& c : cases) {
     g.UserSelectRange(c.row, c.col, c.row_sel, c.col_sel);
@@ -163,14 +163,14 @@ TEST(GridFind, NextAndPreviousShownCellsWithCountAndRank) {
     long rank, count;
   };
   const Case cases[] = {
-      {"po-a", {1, 1}, true, true, CellPos{1, 1}, 1, 2},   // letter case ignored
-      {"po-a", {1, 1}, true, false, CellPos{2, 1}, 2, 2},  // the next one
-      {"po-a", {2, 1}, true, false, CellPos{1, 1}, 1, 2},  // around the end
+      {"po-a", {1, 1}, true, true, CellPos{1, 1}, 1, 2},    // letter case ignored
+      {"po-a", {1, 1}, true, false, CellPos{2, 1}, 2, 2},   // the next one
+      {"po-a", {2, 1}, true, false, CellPos{1, 1}, 1, 2},   // around the end
       {"po-a", {1, 1}, false, false, CellPos{2, 1}, 2, 2},  // the previous one, around the top
       {"PO", {2, 3}, true, false, CellPos{3, 1}, 3, 4},
       {"布", {1, 0}, true, true, CellPos{1, 3}, 1, 2},  // from the row numbers: the first cell
       {"白", {1, 1}, true, true, CellPos{1, 3}, 1, 1},
-      {"12", {1, 1}, true, true, std::nullopt, 0, 0},  // only in the hidden column
+      {"12", {1, 1}, true, true, std::nullopt, 0, 0},   // only in the hidden column
       {"4", {1, 1}, true, false, CellPos{4, 4}, 1, 1},  // row numbers are not searched
       {"", {1, 1}, true, true, std::nullopt, 0, 0},
   };
@@ -216,11 +216,11 @@ TEST(GridPrint, PagesRepeatTheCaptionInForceAndNeverEndOnACaption) {
   forms::PrintJob job;
   job.columns = {{1000, false}};
   auto add = [&](Kind k, const std::string& text) { job.rows.push_back({k, {text}}); };
-  add(Kind::Caption, "甲");  // 0
+  add(Kind::Caption, "甲");                                               // 0
   for (int i = 1; i <= 4; ++i) add(Kind::Data, "a" + std::to_string(i));  // 1..4
-  add(Kind::Caption, "乙");  // 5
-  add(Kind::Data, "b1");     // 6
-  add(Kind::Totals, "合计");  // 7
+  add(Kind::Caption, "乙");                                               // 5
+  add(Kind::Data, "b1");                                                  // 6
+  add(Kind::Totals, "合计");                                              // 7
   using Pages = std::vector<std::vector<size_t>>;
   EXPECT_EQ(forms::PaginatePrintJob(job, 3), (Pages{{0, 1, 2}, {0, 3, 4}, {5, 6, 7}}));
   EXPECT_EQ(forms::PaginatePrintJob(job, 4), (Pages{{0, 1, 2, 3}, {0, 4, 5, 6}, {5, 7}}));
