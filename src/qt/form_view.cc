@@ -121,15 +121,26 @@ class GridModel : public QAbstractTableModel {
     if (g_.FixedRows() == 0 || section >= g_.Cols()) return {};
     return Q(g_.TextMatrix(0, section));
   }
-  void Reset() {
-    beginResetModel();
-    endResetModel();
+  // Shows the grid as it is now: a new shape resets the model; the same shape only repaints, so
+  // that the current cell and the selected block stay as the user left them.
+  void Refresh() {
+    int rows = rowCount({}), cols = columnCount({});
+    if (rows != rows_ || cols != cols_) {
+      beginResetModel();
+      rows_ = rows, cols_ = cols;
+      endResetModel();
+      return;
+    }
+    if (rows > 0 && cols > 0) emit dataChanged(index(0, 0), index(rows - 1, cols - 1));
+    if (cols > 0) emit headerDataChanged(Qt::Horizontal, 0, cols - 1);
+    if (rows > 0) emit headerDataChanged(Qt::Vertical, 0, rows - 1);
   }
   static constexpr int kCellMargin = 4;
 
  private:
   const forms::Grid& g_;
   QTableView* view_;
+  int rows_ = -1, cols_ = -1;  // the shape the view was last given
 };
 
 class ListViewModel : public QAbstractTableModel {
@@ -628,7 +639,7 @@ class GridBinding : public Binding {
   void Update() override {
     if (!g_.Redraw()) return;  // hidden while filling
     updating_ = true;
-    model_->Reset();
+    model_->Refresh();
     table_->verticalHeader()->setVisible(g_.FixedCols() > 0);
     for (int c = 0; c < g_.Cols(); ++c) {
       long w = g_.ColWidth(c);
@@ -636,15 +647,17 @@ class GridBinding : public Binding {
       if (w > 0) table_->setColumnWidth(c, Px(w));
     }
     int r = g_.Row() - g_.FixedRows();
-    if (r >= 0 && r < model_->rowCount({})) table_->setCurrentIndex(model_->index(r, g_.Col()));
-    // A block selected by code (a script) shows as the user's would.
+    if (r >= 0 && r < model_->rowCount({}) && table_->currentIndex() != model_->index(r, g_.Col()))
+      table_->setCurrentIndex(model_->index(r, g_.Col()));
+    // The selected block, also one chosen by code (a script), shows as the user's would.
     int r2 = g_.RowSel() - g_.FixedRows();
-    if (r >= 0 && r2 >= 0 && r2 < model_->rowCount({}) && g_.ColSel() < g_.Cols() &&
-        (r2 != r || g_.ColSel() != g_.Col()))
-      table_->selectionModel()->select(
-          QItemSelection(model_->index(std::min(r, r2), std::min(g_.Col(), g_.ColSel())),
-                         model_->index(std::max(r, r2), std::max(g_.Col(), g_.ColSel()))),
-          QItemSelectionModel::ClearAndSelect);
+    if (r >= 0 && r < model_->rowCount({}) && r2 >= 0 && r2 < model_->rowCount({}) &&
+        g_.Col() < g_.Cols() && g_.ColSel() < g_.Cols()) {
+      QItemSelection block(model_->index(std::min(r, r2), std::min(g_.Col(), g_.ColSel())),
+                           model_->index(std::max(r, r2), std::max(g_.Col(), g_.ColSel())));
+      if (table_->selectionModel()->selection() != block)
+        table_->selectionModel()->select(block, QItemSelectionModel::ClearAndSelect);
+    }
     SetFontOf(table_, g_.font());
     footer_->update();
     updating_ = false;

@@ -15,6 +15,7 @@ constexpr int kMargin = 4;
 
 GridFooter::GridFooter(const forms::Grid& grid, QTableView* table, QWidget* parent)
     : QWidget(parent), grid_(grid), table_(table) {
+  setObjectName("gridFooter");
   setAttribute(Qt::WA_TransparentForMouseEvents);
   auto repaint = [this] { update(); };
   connect(table->horizontalScrollBar(), &QScrollBar::valueChanged, this, repaint);

@@ -15,7 +15,6 @@
 
 #include "common/settings.h"
 #include "qt/form_view.h"
-#include "qt/grid_footer.h"
 #include "qt/qt_ui.h"
 #include "result/grid_tools.h"
 #include "result/search_preview.h"
@@ -96,7 +95,7 @@ TEST_F(GridToolsView, CtrlFFindsEscClosesTheBarAndCtrlCCopiesTheBlock) {
   EXPECT_EQ(QApplication::clipboard()->text().toStdString(), want);
 
   // The totals row stands under the table.
-  auto* footer = dialog.findChild<qt::GridFooter*>();
+  auto* footer = dialog.findChild<QWidget*>("gridFooter");
   ASSERT_NE(footer, nullptr);
   EXPECT_TRUE(footer->isVisible());
   EXPECT_EQ(footer->geometry().top(), table->geometry().bottom() + 1);
@@ -111,7 +110,12 @@ std::string PdfText(const std::string& pdf) {
   std::ifstream in(txt);
   std::stringstream s;
   s << in.rdbuf();
-  return s.str();
+  // The layout's blanks say nothing of the page (pdftotext drops those between Chinese and
+  // digits): compare without any.
+  std::string text;
+  for (char c : s.str())
+    if (c != ' ' && c != '\t') text += c;
+  return text;
 }
 
 size_t CountOf(const std::string& text, const std::string& what) {
@@ -135,7 +139,9 @@ TEST_F(GridToolsView, PrintingThePreviewWritesAPdfWithTitlesPagesAndClassCaption
   preview.Recordset(result);
   qt::FormView dialog(preview, nullptr);
   dialog.show();
-  std::string pdf = talvex::testing::NewTempFolder("pdf") + "/result.pdf";
+  const char* keep = std::getenv("TALVEX_SHOTS");
+  std::string pdf =
+      (keep && *keep ? std::string(keep) : talvex::testing::NewTempFolder("pdf")) + "/result.pdf";
   ui.PrintNextToFile(pdf);
   auto* print = WidgetFor<QPushButton>(dialog, "cmdPrint");
   ASSERT_NE(print, nullptr);
@@ -149,8 +155,7 @@ TEST_F(GridToolsView, PrintingThePreviewWritesAPdfWithTitlesPagesAndClassCaption
   EXPECT_GE(pages, 3u) << text;
   EXPECT_EQ(CountOf(text, "打印日期：" + TodayText()), pages);
   for (size_t n = 1; n <= pages; ++n)
-    EXPECT_EQ(
-        CountOf(text, "第 " + std::to_string(n) + " 页 / 共 " + std::to_string(pages) + " 页"), 1u)
+    EXPECT_EQ(CountOf(text, "第" + std::to_string(n) + "页/共" + std::to_string(pages) + "页"), 1u)
         << n;
   // The caption row on every page, at least; a caption row for every class.
   EXPECT_GE(CountOf(text, "采购单号"), pages);
@@ -159,7 +164,7 @@ TEST_F(GridToolsView, PrintingThePreviewWritesAPdfWithTitlesPagesAndClassCaption
       "v_Po_Sea X, v_Material_A Y, v_DictFieldRemarks Z Where X.Material_ID=Y.Material_ID And "
       "Y.RemarkCode=Z.DescField Order By X.Material_No) A) B");
   EXPECT_GE(CountOf(text, "采购单号"), static_cast<size_t>(classes.Get(0).AsInt()));
-  EXPECT_NE(text.find("合计 150 行"), std::string::npos);
+  EXPECT_NE(text.find("合计150行"), std::string::npos);
   EXPECT_NE(text.find(preview.grdView().TextMatrix(150, preview.grdView().ColIndex("Po_No"))),
             std::string::npos);
   dialog.close();
