@@ -167,7 +167,7 @@ class GridTools {
     prev_->SetCaption("上一个");
     next_ = &form.Place<forms::Button>(bar_, "FIX", 3360, 45, 780, 330, "cmdFindNext");
     next_->SetCaption("下一个");
-    label_ = &form.Place<forms::Label>(bar_, "FIX", 4200, 75, 1620, 270, "lblFind");
+    label_ = &form.Place<forms::Label>(bar_, "FIX", 4200, 75, 1620, 270, "lblFindCount");
     close_ = &form.Place<forms::Button>(bar_, "FIX", 5880, 45, 360, 330, "cmdFindClose");
     close_->SetCaption("×");
   }

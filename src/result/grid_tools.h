@@ -60,8 +60,8 @@ forms::PrintJob PrintJobOfGrid(
 
 // --- the tools of one grid
 // Places a hidden find bar over `grid` (in the grid's container: the text box txtFind, the
-// buttons cmdFindPrev and cmdFindNext, the count lblFind and cmdFindClose) and binds the grid's
-// keys: Ctrl+F opens the bar with the focus in its box, Ctrl+C copies the selection to the
+// buttons cmdFindPrev and cmdFindNext, the count lblFindCount and cmdFindClose) and binds the
+// grid's keys: Ctrl+F opens the bar with the focus in its box, Ctrl+C copies the selection to the
 // clipboard, Ctrl+P prints what `print_job` gives (nothing when it gives none). In the box,
 // typing finds from the current cell, Enter finds the next cell (Shift+Enter the previous) and
 // Esc closes the bar; neither key reaches the window's default or cancel button.

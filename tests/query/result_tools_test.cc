@@ -158,17 +158,17 @@ TEST_F(ResultTools, FindCountsTheMatchesAndEscClosesOnlyTheBar) {
   ASSERT_FALSE(supplier.empty());
   std::string out = Run(*f, "find DBGrid " + AsciiLower(po) +
                                 "\n"
-                                "dump lblFind\n"
+                                "dump lblFindCount\n"
                                 "key txtFind 13\n"
-                                "dump lblFind\n"
+                                "dump lblFindCount\n"
                                 "key txtFind 27\n"
                                 "find DBGrid " +
                                 supplier +
                                 "\n"
-                                "dump lblFind\n"
+                                "dump lblFindCount\n"
                                 "key txtFind 27\n"
                                 "find DBGrid 没有这样的字\n"
-                                "dump lblFind\n"
+                                "dump lblFindCount\n"
                                 "key txtFind 27\n"
                                 "print still open\n");
   long po_rows = SqlCount(statement, "Po_No = '" + po + "'");

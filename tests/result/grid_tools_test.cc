@@ -241,7 +241,7 @@ TEST(GridTools, KeysOpenFindCopyAndPrintAndEscClosesOnlyTheBar) {
   forms::Grid& g = *f.grid;
   auto& bar = f.Get<forms::Frame>("fraFind");
   auto& box = f.Get<forms::TextBox>("txtFind");
-  auto& label = f.Get<forms::Label>("lblFind");
+  auto& label = f.Get<forms::Label>("lblFindCount");
   EXPECT_FALSE(bar.Visible());
   g.SetFocus();
   g.UserKeyDown(forms::kKeyF, forms::kCtrlMask);
