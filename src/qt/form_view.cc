@@ -489,6 +489,8 @@ class FrameBinding : public Binding {
  public:
   FrameBinding(FormView& v, forms::Frame& c, QWidget* parent) : Binding(v, c), f_(c) {
     w_ = box_ = new QGroupBox(parent);
+    // A frame is opaque: one laid over a grid (the find bar) hides the cells under it.
+    box_->setAutoFillBackground(true);
   }
   void Update() override {
     box_->setTitle(Q(f_.Caption()));

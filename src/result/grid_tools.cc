@@ -167,8 +167,8 @@ class GridTools {
     prev_->SetCaption("上一个");
     next_ = &form.Place<forms::Button>(bar_, "FIX", 3360, 45, 780, 330, "cmdFindNext");
     next_->SetCaption("下一个");
-    label_ = &form.Place<forms::Label>(bar_, "FIX", 4200, 75, 1620, 270, "lblFindCount");
-    close_ = &form.Place<forms::Button>(bar_, "FIX", 5880, 45, 360, 330, "cmdFindClose");
+    label_ = &form.Place<forms::Label>(bar_, "FIX", 4230, 75, 2700, 270, "lblFindCount");
+    close_ = &form.Place<forms::Button>(bar_, "FIX", 6960, 45, 360, 330, "cmdFindClose");
     close_->SetCaption("×");
   }
 
@@ -242,7 +242,7 @@ class GridTools {
   }
 
  private:
-  static constexpr long kWidth = 6300, kHeight = 420;
+  static constexpr long kWidth = 7380, kHeight = 420;
   forms::Form& form_;
   forms::Grid& grid_;
   forms::Frame* bar_ = nullptr;
