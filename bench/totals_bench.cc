@@ -1,5 +1,6 @@
 // What the totals row costs: OK in the purchase-order window with a dozen output fields (three of
 // them numbers), against the same statement run bare, and the totals row alone over the result.
+// Also one search of the find bar over every shown cell (a text no cell holds: the longest).
 //
 // Run: build/bin/totals_bench [SCALE]   (default 100: about 264,000 result rows). The database is
 // made once in /tmp and reused (the same file as query_run_bench's).
@@ -11,9 +12,11 @@
 #include <vector>
 
 #include "common/settings.h"
+#include "entry/cls_main.h"
 #include "forms/headless_ui.h"
 #include "query/query_form.h"
 #include "query/statement.h"
+#include "result/grid_tools.h"
 #include "result/grid_totals.h"
 #include "sample_db.h"
 
@@ -83,6 +86,13 @@ int main(int argc, char** argv) {
     ShowTotals(grid, *state.ResultRecordset, state.Plan.shown, captions);
     totals_ms = std::min(totals_ms, Ms(a, Clock::now()));
   }
+  double find_ms = 1e300;
+  for (int run = 0; run < 3; ++run) {
+    auto a = Clock::now();
+    FindOutcome found = FindInGrid(grid, "没有这样的字", {1, 1}, true, true);
+    find_ms = std::min(find_ms, Ms(a, Clock::now()));
+    if (found.count != 0) return 1;
+  }
   std::string footer;
   for (int c = 0; c < grid.Cols(); ++c)
     if (!grid.FooterText(c).empty()) footer += " [" + grid.FooterText(c) + "]";
@@ -94,6 +104,8 @@ int main(int argc, char** argv) {
   std::printf("  totals row      %9.1f ms   %.3f x bare, %.3f x OK run\n", totals_ms,
               totals_ms / bare_ms, totals_ms / ok_ms);
   std::printf("  totals:%s\n", footer.c_str());
+  std::printf("  one find        %9.1f ms   %.3f x bare (every shown cell read)\n", find_ms,
+              find_ms / bare_ms);
   forms::SetDefaultUi(nullptr);
   std::filesystem::remove_all(folder);
   return ui.Messages().empty() ? 0 : 1;
