@@ -49,8 +49,10 @@ struct Font {
   bool bold = false;
 };
 
-// Key codes of the host platform.
+// Key codes of the host platform, and the masks of the Shift and Ctrl keys held with them.
 inline constexpr int kKeyTab = 9, kKeyReturn = 13, kKeyEscape = 27, kKeyDelete = 46;
+inline constexpr int kKeyC = 67, kKeyF = 70, kKeyP = 80;
+inline constexpr int kShiftMask = 1, kCtrlMask = 2;
 
 class Control {
  public:
@@ -420,7 +422,15 @@ class Grid : public Control {
   void MoveColumn(int from, int to);
   int Row() const { return row_; }
   int Col() const { return col_; }
-  void SetRowCol(int row, int col);  // by code: raises nothing
+  void SetRowCol(int row, int col);  // by code: raises nothing; the selection is that cell
+  // The selected block runs from (Row, Col) to (RowSel, ColSel), either way round.
+  int RowSel() const { return row_sel_; }
+  int ColSel() const { return col_sel_; }
+  // A fixed row below the rows (a totals row): its text under each column, moving with its
+  // column. Gone when the cells are cleared or given anew.
+  bool HasFooter() const { return footer_; }
+  const std::string& FooterText(int col) const;
+  void SetFooterText(int col, std::string text);
   // Hidden while filling: the view skips redraws until it is shown again.
   bool Redraw() const { return redraw_; }
   void SetRedraw(bool v) { redraw_ = v, Touch(); }
@@ -428,6 +438,9 @@ class Grid : public Control {
   std::function<void()> on_row_col_change;
   // The user moves to a cell: RowColChange when it differs.
   void UserSelectCell(int row, int col);
+  // The user selects a block (a drag, Shift+click, row numbers): the current cell becomes
+  // (row, col), RowColChange when it differs; (row_sel, col_sel) is the opposite corner.
+  void UserSelectRange(int row, int col, int row_sel, int col_sel);
   // The user drags a column border or a column (fixed columns stay where they are).
   void UserSetColWidth(int col, long twips);
   void UserMoveColumn(int from, int to);
@@ -439,6 +452,7 @@ class Grid : public Control {
     Align align = Align::General;
     uint32_t id = 0;      // stays with the column when it moves
     int source_col = -1;  // the column of the cell source, -1: none
+    std::string footer;
   };
   void AddColInfo(int count);
   static uint64_t CellKey(int row, uint32_t id) { return (static_cast<uint64_t>(row) << 32) | id; }
@@ -453,6 +467,8 @@ class Grid : public Control {
   uint32_t next_col_id_ = 2;
   std::vector<ColInfo> col_info_ = std::vector<ColInfo>(2);
   int row_ = 1, col_ = 1;
+  int row_sel_ = 1, col_sel_ = 1;
+  bool footer_ = false;
   bool redraw_ = true;
 };
 

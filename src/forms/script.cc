@@ -1,6 +1,8 @@
 #include "forms/script.h"
 
 #include <charconv>
+#include <cstdio>
+#include <fstream>
 #include <optional>
 #include <ostream>
 #include <sstream>
@@ -99,6 +101,8 @@ std::string DumpControl(const Control& c) {
     }
   } else if (auto* t = dynamic_cast<const TextBox*>(&c)) {
     o << Escape(t->Text()) << "\n";
+  } else if (auto* label = dynamic_cast<const Label*>(&c)) {
+    o << Escape(label->Caption()) << "\n";
   }
   return o.str();
 }
@@ -413,6 +417,66 @@ std::vector<ScriptCommand> BuiltInCommands() {
          int row = l.IndexBelow(2, g.Rows(), g.FullName() + " (rows)");
          int col = l.IndexBelow(3, g.Cols(), g.FullName() + " (columns)");
          Focused(g).UserSelectCell(row, col);
+       }},
+      {"range", "NAME ROW COL ROW2 COL2",
+       "selects a block of grid cells, from the current cell (ROW, COL) to (ROW2, COL2)",
+       Scope::kForm,
+       [](ScriptLine& l) {
+         Grid& g = As<Grid>(l, l.ControlAt(1));
+         int rows[2], cols[2];
+         for (int k = 0; k < 2; ++k) {
+           rows[k] = l.IndexBelow(2 + 2 * k, g.Rows(), g.FullName() + " (rows)");
+           cols[k] = l.IndexBelow(3 + 2 * k, g.Cols(), g.FullName() + " (columns)");
+         }
+         g.UserSelectRange(rows[0], cols[0], rows[1], cols[1]);
+       }},
+      {"rows", "NAME ROW [ROW2]", "selects whole grid rows, as clicks on the row numbers do",
+       Scope::kForm,
+       [](ScriptLine& l) {
+         Grid& g = As<Grid>(l, l.ControlAt(1));
+         int first = l.IndexBelow(2, g.Rows(), g.FullName() + " (rows)");
+         int last = l.size() > 3 ? l.IndexBelow(3, g.Rows(), g.FullName() + " (rows)") : first;
+         g.UserSelectRange(first, g.FixedCols(), last, g.Cols() - 1);
+       }},
+      {"copy", "NAME", "copies the selected cells of a grid, as Ctrl+C does", Scope::kForm,
+       [](ScriptLine& l) { As<Grid>(l, l.ControlAt(1)).UserKeyDown(kKeyC, kCtrlMask); }},
+      {"clipboard", "", "prints the text on the clipboard", Scope::kAnywhere,
+       [](ScriptLine& l) {
+         std::string text = l.driver().ui().ClipboardText();
+         l.driver().out() << text << (text.empty() || text.back() != '\n' ? "\n" : "");
+       }},
+      {"find", "NAME TEXT...",
+       "opens the find bar of a grid (Ctrl+F) and types TEXT into it: the first cell holding it",
+       Scope::kForm,
+       [](ScriptLine& l) {
+         Grid& g = As<Grid>(l, l.ControlAt(1));
+         g.UserKeyDown(kKeyF, kCtrlMask);
+         auto* box = dynamic_cast<TextBox*>(l.form().FocusedControl());
+         if (!box || box == static_cast<Control*>(&g))
+           l.Fail("find: " + g.FullName() + " has no find bar");
+         box->UserType(Unescape(l.rest()));
+       }},
+      {"totals", "NAME", "prints the totals row of a grid as TSV", Scope::kForm,
+       [](ScriptLine& l) {
+         Grid& g = As<Grid>(l, l.ControlAt(1));
+         if (!g.HasFooter()) l.Fail("totals: " + g.FullName() + " shows no totals row");
+         for (int c = 0; c < g.Cols(); ++c) l.driver().out() << (c ? "\t" : "") << g.FooterText(c);
+         l.driver().out() << "\n";
+       }},
+      {"print-pdf", "NAME FILE.pdf",
+       "prints a grid's result to a PDF file, as Ctrl+P or 打印 does, without the preview (Qt "
+       "view only)",
+       Scope::kForm,
+       [](ScriptLine& l) {
+         Grid& g = As<Grid>(l, l.ControlAt(1));
+         if (l.size() < 3) l.Fail("print-pdf: a file name is missing");
+         const std::string& path = l.words()[2];
+         std::remove(path.c_str());
+         l.driver().ui().PrintNextToFile(path);
+         g.UserKeyDown(kKeyP, kCtrlMask);
+         bool unused = !l.driver().ui().TakePrintFile().empty();
+         if (unused) l.Fail("print-pdf: " + g.FullName() + " has nothing to print");
+         if (!std::ifstream(path)) l.Fail("print-pdf: no PDF here (run with the Qt view)");
        }},
       {"answer", "yes|no|ok|cancel|retry", "the answer to the next question", Scope::kAnywhere,
        [](ScriptLine& l) { l.driver().ui().QueueAnswer(AnswerOf(l)); }},

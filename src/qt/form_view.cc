@@ -24,6 +24,7 @@
 #include <QTreeView>
 #include <QWindowStateChangeEvent>
 
+#include "qt/grid_footer.h"
 #include "qt/qt_ui.h"
 #include "util/error.h"
 
@@ -120,15 +121,26 @@ class GridModel : public QAbstractTableModel {
     if (g_.FixedRows() == 0 || section >= g_.Cols()) return {};
     return Q(g_.TextMatrix(0, section));
   }
-  void Reset() {
-    beginResetModel();
-    endResetModel();
+  // Shows the grid as it is now: a new shape resets the model; the same shape only repaints, so
+  // that the current cell and the selected block stay as the user left them.
+  void Refresh() {
+    int rows = rowCount({}), cols = columnCount({});
+    if (rows != rows_ || cols != cols_) {
+      beginResetModel();
+      rows_ = rows, cols_ = cols;
+      endResetModel();
+      return;
+    }
+    if (rows > 0 && cols > 0) emit dataChanged(index(0, 0), index(rows - 1, cols - 1));
+    if (cols > 0) emit headerDataChanged(Qt::Horizontal, 0, cols - 1);
+    if (rows > 0) emit headerDataChanged(Qt::Vertical, 0, rows - 1);
   }
   static constexpr int kCellMargin = 4;
 
  private:
   const forms::Grid& g_;
   QTableView* view_;
+  int rows_ = -1, cols_ = -1;  // the shape the view was last given
 };
 
 class ListViewModel : public QAbstractTableModel {
@@ -477,6 +489,8 @@ class FrameBinding : public Binding {
  public:
   FrameBinding(FormView& v, forms::Frame& c, QWidget* parent) : Binding(v, c), f_(c) {
     w_ = box_ = new QGroupBox(parent);
+    // A frame is opaque: one laid over a grid (the find bar) hides the cells under it.
+    box_->setAutoFillBackground(true);
   }
   void Update() override {
     box_->setTitle(Q(f_.Caption()));
@@ -587,15 +601,17 @@ class GridBinding : public Binding {
     table_->verticalHeader()->setDefaultAlignment(Qt::AlignRight | Qt::AlignVCenter);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setSelectionBehavior(QAbstractItemView::SelectItems);
-    table_->setSelectionMode(QAbstractItemView::SingleSelection);
+    // One block of cells (a drag, Shift+click, row numbers), for copying.
+    table_->setSelectionMode(QAbstractItemView::ContiguousSelection);
     table_->setWordWrap(false);
+    footer_ = new GridFooter(c, table_, parent);
+    footer_->hide();
     QHeaderView* header = table_->horizontalHeader();
     header->setSectionsMovable(true);
     QObject::connect(table_->selectionModel(), &QItemSelectionModel::currentChanged,
-                     [this](const QModelIndex& cur) {
-                       if (updating_ || !cur.isValid()) return;
-                       Act([&] { g_.UserSelectCell(cur.row() + g_.FixedRows(), cur.column()); });
-                     });
+                     [this](const QModelIndex&) { SelectionToGrid(); });
+    QObject::connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged,
+                     [this](const QItemSelection&, const QItemSelection&) { SelectionToGrid(); });
     // A dragged border (or a double-click on it, which fits the column) and a dragged column
     // reach the grid, so its owner sees and keeps the user's layout.
     QObject::connect(header, &QHeaderView::sectionResized, [this](int col, int, int size) {
@@ -612,10 +628,20 @@ class GridBinding : public Binding {
       Act([&] { g_.UserMoveColumn(from, to); });
     });
   }
+  void Place() override {
+    const int strip = g_.HasFooter() ? footer_->StripHeight() : 0;
+    const int height = std::max(1, Px(g_.Height()));
+    table_->setGeometry(Px(g_.Left()), Px(g_.Top()), std::max(1, Px(g_.Width())),
+                        std::max(1, height - strip));
+    if (strip > 0)
+      footer_->setGeometry(table_->x(), table_->geometry().bottom() + 1, table_->width(), strip);
+    footer_->setVisible(strip > 0 && table_->isVisibleTo(table_->parentWidget()));
+    footer_->update();
+  }
   void Update() override {
     if (!g_.Redraw()) return;  // hidden while filling
     updating_ = true;
-    model_->Reset();
+    model_->Refresh();
     table_->verticalHeader()->setVisible(g_.FixedCols() > 0);
     for (int c = 0; c < g_.Cols(); ++c) {
       long w = g_.ColWidth(c);
@@ -623,15 +649,43 @@ class GridBinding : public Binding {
       if (w > 0) table_->setColumnWidth(c, Px(w));
     }
     int r = g_.Row() - g_.FixedRows();
-    if (r >= 0 && r < model_->rowCount({})) table_->setCurrentIndex(model_->index(r, g_.Col()));
+    if (r >= 0 && r < model_->rowCount({}) && table_->currentIndex() != model_->index(r, g_.Col()))
+      table_->setCurrentIndex(model_->index(r, g_.Col()));
+    // The selected block, also one chosen by code (a script), shows as the user's would.
+    int r2 = g_.RowSel() - g_.FixedRows();
+    if (r >= 0 && r < model_->rowCount({}) && r2 >= 0 && r2 < model_->rowCount({}) &&
+        g_.Col() < g_.Cols() && g_.ColSel() < g_.Cols()) {
+      QItemSelection block(model_->index(std::min(r, r2), std::min(g_.Col(), g_.ColSel())),
+                           model_->index(std::max(r, r2), std::max(g_.Col(), g_.ColSel())));
+      if (table_->selectionModel()->selection() != block)
+        table_->selectionModel()->select(block, QItemSelectionModel::ClearAndSelect);
+    }
     SetFontOf(table_, g_.font());
+    footer_->update();
     updating_ = false;
   }
 
  private:
+  // The current cell and the selected block reach the grid: the current cell is one corner,
+  // the opposite corner of the block the other.
+  void SelectionToGrid() {
+    QModelIndex cur = table_->currentIndex();
+    if (updating_ || !cur.isValid()) return;
+    int top = cur.row(), bottom = cur.row(), left = cur.column(), right = cur.column();
+    for (const QItemSelectionRange& range : table_->selectionModel()->selection()) {
+      top = std::min(top, range.top()), bottom = std::max(bottom, range.bottom());
+      left = std::min(left, range.left()), right = std::max(right, range.right());
+    }
+    int row_sel = cur.row() == top ? bottom : top;
+    int col_sel = cur.column() == left ? right : left;
+    const int fixed = g_.FixedRows();
+    Act([&] { g_.UserSelectRange(cur.row() + fixed, cur.column(), row_sel + fixed, col_sel); });
+  }
+
   forms::Grid& g_;
   QTableView* table_;
   GridModel* model_;
+  GridFooter* footer_;
   bool updating_ = false;
 };
 
@@ -855,6 +909,28 @@ Binding* FormView::BindingAt(QObject* watched) const {
   return nullptr;
 }
 
+namespace {
+// Ctrl+C, Ctrl+F and Ctrl+P go to a grid as host keys: its owner copies, finds and prints.
+int GridKeyOf(const QKeyEvent& e) {
+  if (!(e.modifiers() & Qt::ControlModifier)) return 0;
+  switch (e.key()) {
+    case Qt::Key_C:
+      return forms::kKeyC;
+    case Qt::Key_F:
+      return forms::kKeyF;
+    case Qt::Key_P:
+      return forms::kKeyP;
+    default:
+      return 0;
+  }
+}
+
+int ShiftOf(const QKeyEvent& e) {
+  return (e.modifiers() & Qt::ShiftModifier ? forms::kShiftMask : 0) |
+         (e.modifiers() & Qt::ControlModifier ? forms::kCtrlMask : 0);
+}
+}  // namespace
+
 bool FormView::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::FocusIn) {
     Binding* b = BindingAt(watched);
@@ -863,10 +939,12 @@ bool FormView::eventFilter(QObject* watched, QEvent* event) {
       Sync();
     }
   } else if (event->type() == QEvent::KeyPress) {
-    int key = HostKeyOf(static_cast<QKeyEvent*>(event)->key());
-    Binding* b = key ? BindingAt(watched) : nullptr;
-    if (b) {
-      b->control().UserKeyDown(key, 0);
+    const auto& e = *static_cast<QKeyEvent*>(event);
+    int key = HostKeyOf(e.key());
+    Binding* b = BindingAt(watched);
+    if (!key && b && b->control().type() == forms::ControlType::Grid) key = GridKeyOf(e);
+    if (key && b) {
+      b->control().UserKeyDown(key, ShiftOf(e));
       Sync();
       return key != forms::kKeyDelete;  // Delete also reaches the box itself
     }

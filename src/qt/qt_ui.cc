@@ -1,6 +1,7 @@
 #include "qt/qt_ui.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QEventLoop>
 #include <QFontDatabase>
 #include <QLibraryInfo>
@@ -15,6 +16,7 @@
 #include "forms/form.h"
 #include "forms/open_document.h"
 #include "qt/form_view.h"
+#include "qt/print_view.h"
 
 namespace talvex::qt {
 
@@ -250,6 +252,28 @@ bool RenderFormToPng(forms::Form& form, const std::string& png_path) {
   view.Sync();
   QApplication::processEvents();
   return view.grab().save(Q(png_path), "PNG");
+}
+
+void QtUi::SetClipboardText(const std::string& text) {
+  QApplication::clipboard()->setText(Q(text));
+}
+
+std::string QtUi::ClipboardText() const {
+  return QApplication::clipboard()->text().toUtf8().toStdString();
+}
+
+bool QtUi::Print(const forms::PrintJob& job) {
+  std::string file = TakePrintFile();
+  if (!file.empty()) {
+    if (!PrintJobToPdf(job, file)) {
+      MsgBox("不能写入文件：" + file, forms::MsgButtons::Ok, forms::MsgIcon::Exclamation, "");
+      return false;
+    }
+    return true;
+  }
+  if (Driver()) return false;
+  ShowPrintPreview(job, QApplication::activeWindow());
+  return true;
 }
 
 }  // namespace talvex::qt

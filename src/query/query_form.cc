@@ -7,6 +7,7 @@
 #include "query/pages/material_page.h"
 #include "query/statement.h"
 #include "result/excel_export.h"
+#include "result/result_print.h"
 #include "result/search_preview.h"
 #include "util/error.h"
 #include "util/text.h"
@@ -122,7 +123,8 @@ void QueryForm::BuildFrame() {
 
 void QueryForm::BuildResultPage(forms::Frame& page) {
   grid_ = &BuildResultTab(
-      *this, page, [this] { cmdExcel_Click(); }, [this] { Toolbar1_ButtonClick(); });
+      *this, page, [this] { cmdExcel_Click(); }, [this] { Toolbar1_ButtonClick(); },
+      [this] { return ResultPrintJob(context_.Connection(), result_, *grid_, Caption()); });
   grid_->on_row_col_change = [this] { DBGrid_RowColChange(); };
 }
 
@@ -259,6 +261,7 @@ void QueryForm::Toolbar1_ButtonClick() {
     frmSearchPreView preview(context_.Connection(), name());
     preview.SetUi(&ui());
     preview.Load();
+    preview.PrintTitle(Caption());
     preview.MaxRemarkFieldCount(result_.RemarkFieldCount);
     if (result_.ResultRules) preview.RecordsetRule(*result_.ResultRules);
     preview.Recordset(rs);

@@ -1,6 +1,7 @@
 #include "result/prod_result_grid.h"
 
 #include "common/temp_tables.h"
+#include "result/grid_totals.h"
 #include "rules/rule_set.h"
 #include "util/text.h"
 
@@ -91,6 +92,13 @@ void FillProdResultGrid(const WindowContext& context, const db::Recordset& resul
       grid.SetTextMatrix(k, static_cast<int>(c) + 1,
                          std::string(TrimBlanks(fill.Get(columns[c].field).AsText())));
   }
+  std::vector<int> fields;
+  std::vector<std::string> captions;
+  for (const ProdColumn& c : columns) {
+    fields.push_back(c.field);
+    captions.push_back(c.caption);
+  }
+  ShowTotals(grid, result, fields, captions);
   grid.SetRowCol(1, 1);
   grid.SetRedraw(true);
 }

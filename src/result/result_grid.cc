@@ -5,6 +5,8 @@
 
 #include "common/remarks.h"
 #include "result/export_table.h"
+#include "result/grid_tools.h"
+#include "result/grid_totals.h"
 #include "rules/rule_set.h"
 #include "util/error.h"
 #include "util/text.h"
@@ -57,8 +59,9 @@ void FillGrid(const db::Recordset& result, const ColumnPlan& plan, ResultState& 
                              : forms::Grid::Align::General);
   }
   // The grid reads the result's rows in their natural order as they are shown.
-  grid.ShowCells(std::make_shared<RecordsetCells>(result.Clone(), plan.shown, std::move(captions)),
+  grid.ShowCells(std::make_shared<RecordsetCells>(result.Clone(), plan.shown, captions),
                  static_cast<int>(rows) + 1);
+  ShowTotals(grid, result, plan.shown, captions);
   // The class number of a grid row is read from the result when asked, in the same order.
   state.GridRows = result.Clone();
 }
@@ -96,15 +99,20 @@ db::Recordset ExportRows(db::Connection& conn, const ResultState& state) {
 }
 
 forms::Grid& BuildResultTab(forms::Form& form, forms::Frame& page, std::function<void()> on_excel,
-                            std::function<void()> on_zoom) {
+                            std::function<void()> on_zoom,
+                            std::function<std::optional<forms::PrintJob>()> print_job) {
   auto& excel = form.Place<forms::Button>(&page, "FIX", 120, 240, 1095, 375, "cmdExcel");
   excel.SetCaption("To Excel..");
   excel.on_click = std::move(on_excel);
+  auto& print = form.Place<forms::Button>(&page, "FIX", 1320, 240, 1095, 375, "cmdPrint");
+  print.SetCaption("打印");
   auto& bar = form.Place<forms::ToolBar>(&page, "LEFT", 10740, 240, 495, 450, "Toolbar1");
   bar.SetImages({"zoom-in"});
   bar.AddButton({"Zoom", "", "放大显示", 0});
   bar.on_button_click = [zoom = std::move(on_zoom)](const forms::ToolBar::ToolButton&) { zoom(); };
-  return form.Place<forms::Grid>(&page, "", 120, 705, 11115, 5595, "DBGrid");
+  auto& grid = form.Place<forms::Grid>(&page, "", 120, 705, 11115, 5595, "DBGrid");
+  print.on_click = AttachGridTools(form, grid, std::move(print_job));
+  return grid;
 }
 
 RecordsetCells::RecordsetCells(const db::Recordset& rs, std::vector<int> fields,
@@ -146,9 +154,10 @@ void BindRecordsetToGrid(db::Recordset& rs, forms::Grid& g) {
     fields.push_back(i);
     names.push_back(f.name);
   }
-  auto cells = std::make_shared<RecordsetCells>(rs, std::move(fields), std::move(names));
+  auto cells = std::make_shared<RecordsetCells>(rs, fields, names);
   long rows = cells->RowCount();
   g.ShowCells(std::move(cells), static_cast<int>(rows) + 1);
+  ShowTotals(g, rs, fields, names);
   // The cursor ends past the last row, as after laying the rows in one by one.
   rs.MoveFirst();
   if (!rs.Eof()) {

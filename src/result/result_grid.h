@@ -12,6 +12,7 @@
 #include "db/recordset.h"
 #include "forms/controls.h"
 #include "forms/form.h"
+#include "forms/print_job.h"
 #include "forms/ui.h"
 #include "host/window_context.h"
 #include "result/column_plan.h"
@@ -55,6 +56,8 @@ class RecordsetCells : public forms::GridCellSource {
   std::vector<std::string> captions_;
 };
 
+// (FillResultGrid and ShowPreparedResult give the grid its totals row too: see grid_totals.h.)
+
 // A result made ready in the database, before anything is shown: the remark-field count and the
 // column plan. Touches no form, so it may run off the window's thread.
 struct PreparedResult {
@@ -75,12 +78,14 @@ void FillResultGrid(const WindowContext& context, const db::Recordset& result,
 void ClearResultGrid(forms::Grid& grid);
 // Lays a recordset into a grid as the preview and the viewer show it: a row-number column, then a
 // column per field keyed by its name (header: the field name, numbers right-aligned), the rows'
-// trimmed texts (null left empty). Leaves redraw off for the caller to finish.
+// trimmed texts (null left empty), and the totals row. Leaves redraw off for the caller to finish.
 void BindRecordsetToGrid(db::Recordset& rs, forms::Grid& grid);
-// The controls of a result tab inside `page`: "To Excel..", the tool bar with Zoom and the grid
-// DBGrid; the two actions are the window's handlers. Returns the grid.
+// The controls of a result tab inside `page`: "To Excel..", 打印, the tool bar with Zoom and the
+// grid DBGrid with its find bar (see AttachGridTools); the first two actions are the window's
+// handlers, 打印 (and Ctrl+P) prints what `print_job` gives. Returns the grid.
 forms::Grid& BuildResultTab(forms::Form& form, forms::Frame& page, std::function<void()> on_excel,
-                            std::function<void()> on_zoom);
+                            std::function<void()> on_zoom,
+                            std::function<std::optional<forms::PrintJob>()> print_job);
 // The export table of the last result: written now (caption rows and description row with it)
 // when it is still due, so the rows are walked only when the user exports. With `ui` the writing
 // runs as long work that the user can cancel (it touches only the database; the state is taken

@@ -8,8 +8,10 @@
 
 #include "common/remarks.h"
 #include "common/settings.h"
+#include "result/grid_tools.h"
 #include "result/result_grid.h"
 #include "util/atomic_file.h"
+#include "result/result_print.h"
 #include "util/error.h"
 #include "util/text.h"
 
@@ -139,6 +141,13 @@ frmSearchPreView::frmSearchPreView(db::Connection& connection, std::string layou
   exit_->SetCaption("返 回");
   exit_->SetCancel(true);
   exit_->on_click = [this] { cmdExit_Click(); };
+  print_ = &Place<forms::Button>(frame_, "ALL", 5880, 4440, 975, 375, "cmdPrint");
+  print_->SetCaption("打印");
+  print_->on_click = AttachGridTools(*this, *grid_, [this]() -> std::optional<forms::PrintJob> {
+    if (!result_) return std::nullopt;
+    return PrintJobOfGrid(*grid_, print_title_.empty() ? Caption() : print_title_,
+                          RemarkCaptionsByClass(conn_, *grid_));
+  });
   grid_->on_row_col_change = [this] { grdView_RowColChange(); };
   grid_->on_lost_focus = [this] { grdView_LostFocus(); };
   grid_->SetRows(1);

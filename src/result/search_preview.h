@@ -2,7 +2,8 @@
 // frmSearchPreView: the zoom of the document windows. Shows the query result itself in a large
 // grid with the rules' captions, widths and visibility, titles the remark columns F1..F10 for the
 // material class of the current row, and remembers the user's column widths and order per
-// window in the layout file FormInfo.DAT.
+// window in the layout file FormInfo.DAT. 打印 (or Ctrl+P) prints the grid as shown, a caption
+// row for each class; Ctrl+F finds, Ctrl+C copies (see grid_tools.h).
 //
 // Building the grid ignores failures step by step. A damaged layout file (not one, or not a
 // regular file) is reported once and moved aside, and a fresh one is started. A layout file that
@@ -52,7 +53,10 @@ class frmSearchPreView : public forms::Form {
 
   forms::Grid& grdView() const { return *grid_; }
   forms::Button& cmdExit() const { return *exit_; }
+  forms::Button& cmdPrint() const { return *print_; }
   const std::string& LayoutWindow() const { return layout_window_; }
+  // The title on the printed pages (the window whose result is shown); the caption when empty.
+  void PrintTitle(std::string title) { print_title_ = std::move(title); }
 
   // --- handlers
   void grdView_RowColChange();
@@ -81,6 +85,8 @@ class frmSearchPreView : public forms::Form {
   forms::Frame* frame_ = nullptr;
   forms::Grid* grid_ = nullptr;
   forms::Button* exit_ = nullptr;
+  forms::Button* print_ = nullptr;
+  std::string print_title_;
   std::optional<db::Recordset> result_, rules_;
   int16_t max_remark_field_count_ = 0;
   int prev_row_ = -1, prev_col_ = -1;

@@ -89,6 +89,14 @@ TEST(ScriptDriver, BadLinesFailWithTheirLineNumber) {
       {"tick lstAll 0", "lstAll is a listbox, which has no tick"},
       {"frobnicate", "unknown command frobnicate"},
       {"answer maybe", "answer: yes, no, ok, cancel or retry"},
+      {"range DBGrid 1 1 3 1", "DBGrid (rows) has no 3 (0 to 2)"},
+      {"range DBGrid 1 1 2", "range: a number is missing"},
+      {"rows DBGrid 1 5", "DBGrid (rows) has no 5 (0 to 2)"},
+      {"copy lstAll", "lstAll is a listbox, which has no copy"},
+      {"find DBGrid PO", "find: DBGrid has no find bar"},
+      {"totals DBGrid", "totals: DBGrid shows no totals row"},
+      {"print-pdf DBGrid", "print-pdf: a file name is missing"},
+      {"print-pdf DBGrid /tmp/x.pdf", "print-pdf: DBGrid has nothing to print"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);

@@ -8,6 +8,7 @@
 #include "query/windows/window_parts.h"
 #include "result/excel_export.h"
 #include "result/prod_result_grid.h"
+#include "result/result_print.h"
 #include "result/search_view.h"
 #include "rules/csql.h"
 #include "util/error.h"
@@ -174,7 +175,8 @@ void frmSea_Prod::BuildFrame() {
 
 void frmSea_Prod::BuildResultPage(forms::Frame& page) {
   grid_ = &BuildResultTab(
-      *this, page, [this] { cmdExcel_Click(); }, [this] { Toolbar1_ButtonClick(); });
+      *this, page, [this] { cmdExcel_Click(); }, [this] { Toolbar1_ButtonClick(); },
+      [this] { return ResultPrintJob(context_.Connection(), result_, *grid_, Caption()); });
 }
 
 void frmSea_Prod::Form_Load() {
