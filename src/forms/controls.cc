@@ -276,6 +276,18 @@ void TabStrip::UserSelectTab(int i) {
   Touch();
   Raise(on_click);
 }
+void TabStrip::UserStepTab(int step) {
+  int n = Tabs();
+  if (n == 0 || step == 0) return;
+  step = step > 0 ? 1 : -1;
+  for (int k = 1; k < n; ++k) {
+    int j = ((tab_ + step * k) % n + n) % n;
+    if (visible_[j]) {
+      UserSelectTab(j);
+      return;
+    }
+  }
+}
 
 // ---------------------------------------------------------------- list view
 void ListView::AddColumn(std::string key, std::string caption, long width) {
@@ -470,6 +482,7 @@ void Grid::ClearCells() {
   } else {
     for (auto& c : cells_) c.clear();
   }
+  ++cells_revision_;
   Touch();
 }
 void Grid::ShowCells(std::shared_ptr<const GridCellSource> source, int rows) {
@@ -482,6 +495,7 @@ void Grid::ShowCells(std::shared_ptr<const GridCellSource> source, int rows) {
   source_rows_ = source_ ? rows : 0;
   for (int c = 0; c < cols_; ++c) col_info_[c].source_col = source_ ? c : -1;
   if (row_ >= rows_) row_ = rows_ > 0 ? rows_ - 1 : 0;
+  ++cells_revision_;
   Touch();
 }
 long Grid::ColWidth(int col) const {

@@ -8,6 +8,7 @@
 #include "query/pages/material_page.h"
 #include "query/pages/prod_page.h"
 #include "query/statement.h"
+#include "query/windows/window_parts.h"
 #include "result/excel_export.h"
 #include "result/search_preview.h"
 #include "util/error.h"
@@ -23,14 +24,6 @@ constexpr const char* kRootTag7 =
     "Scale|SSTab1|Frame1|Frame2|Frame3|Frame4|Frame5|Frame6|Frame7|ChildRightMargin_120|"
     "ChildBottomMargin_435|ChildInterval_465|ChildMoveInterval_15|Root";
 
-db::DateTime MonthBefore(db::DateTime d) {
-  static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (--d.month == 0) d.month = 12, --d.year;
-  int last = days[d.month - 1] +
-             (d.month == 2 && ((d.year % 4 == 0 && d.year % 100 != 0) || d.year % 400 == 0));
-  if (d.day > last) d.day = last;
-  return d;
-}
 }  // namespace
 
 QueryForm::QueryForm(const DocWindow& window, WindowContext context)
@@ -124,6 +117,7 @@ void QueryForm::BuildFrame() {
     c->SetTag("ALL");
   cmdOK_->on_click = [this] { cmdOK_Click(); };
   cmdNo_->on_click = [this] { cmdNo_Click(); };
+  cmdHelp_->on_click = [this] { ShowWindowKeys(*this); };
 }
 
 void QueryForm::BuildResultPage(forms::Frame& page) {
@@ -215,6 +209,7 @@ void QueryForm::RunQuery() {
   }
   RuleSnapshot = rules;
   ShowPreparedResult(context_, *prepared, result_, *grid_, ui());
+  EnableResultActions(*this, result_.ResultRecordset.has_value());
   for (auto& page : pages_)
     if (page) page->ResultShown();
   strip_->SetTab(strip_->Tabs() - 1);
@@ -261,6 +256,7 @@ void QueryForm::Toolbar1_ButtonClick() {
     frmSearchPreView preview(context_.Connection(), name());
     preview.SetUi(&ui());
     preview.Load();
+    preview.OpenOver(*this);
     preview.MaxRemarkFieldCount(result_.RemarkFieldCount);
     if (result_.ResultRules) preview.RecordsetRule(*result_.ResultRules);
     preview.Recordset(rs);

@@ -14,6 +14,7 @@
 #include "forms/form.h"
 #include "forms/ui.h"
 #include "host/window_context.h"
+#include "result/cell_format.h"
 #include "result/column_plan.h"
 #include "result/export_table.h"
 
@@ -36,20 +37,24 @@ struct ResultState {
 };
 
 // The cells of a recordset as the result grids show them: row 0 the captions (column 0 empty),
-// row k the number k and the trimmed texts of `fields` of the k-th row of the recordset's view as
-// it was when given (a null empty). The rows are read when shown, never copied.
+// row k the number k and the values of `fields` of the k-th row of the recordset's view as it was
+// when given, each column in its one format (cell_format.h; a null empty). The rows are read
+// when shown, never copied; a column's format is worked out when its first cell is read.
 class RecordsetCells : public forms::GridCellSource {
  public:
   RecordsetCells(const db::Recordset& rs, std::vector<int> fields,
                  std::vector<std::string> captions);
   std::string CellText(int row, int col) const override;
   long RowCount() const { return static_cast<long>(rows_.size()); }
+  // The format of grid column `col` (1-based, as the cells count).
+  const CellFormat& Format(int col) const;
 
  private:
   db::Recordset rs_;
   std::vector<uint32_t> rows_;
   std::vector<int> fields_;
   std::vector<std::string> captions_;
+  mutable std::vector<std::optional<CellFormat>> formats_;
 };
 
 // A result made ready in the database, before anything is shown: the remark-field count, the
@@ -76,9 +81,12 @@ void ClearResultGrid(forms::Grid& grid);
 // trimmed texts (null left empty). Leaves redraw off for the caller to finish.
 void BindRecordsetToGrid(db::Recordset& rs, forms::Grid& grid);
 // The controls of a result tab inside `page`: "To Excel..", the tool bar with Zoom and the grid
-// DBGrid; the two actions are the window's handlers. Returns the grid.
+// DBGrid; the two actions are the window's handlers. Returns the grid, empty. Export and zoom
+// start disabled: they have nothing to act on before a query (see EnableResultActions).
 forms::Grid& BuildResultTab(forms::Form& form, forms::Frame& page, std::function<void()> on_excel,
                             std::function<void()> on_zoom);
+// Enables "To Excel.." and Zoom of the result tab of `form` while there is a result to act on.
+void EnableResultActions(forms::Form& form, bool has_result);
 // The rows of the export table of the last result (read when asked: only the export needs them).
 db::Recordset ExportRows(db::Connection& connection, const ResultState& state);
 // The class number of grid row `row` (1-based) of the last result; empty without one.

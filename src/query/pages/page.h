@@ -123,6 +123,7 @@ class DocumentListPage : public ConditionPage {
   std::vector<forms::ComboBox*> combos_;
   std::vector<int> boxes_;  // chkSelect indexes of the page's date and flag boxes
   std::vector<int> pickers_;
+  std::vector<std::pair<int, int>> date_ranges_;  // (date box, its picker pair)
 };
 
 // A field value as text (null as empty text), trimmed, padded with one blank for an odd width
