@@ -11,7 +11,9 @@ namespace {
 constexpr double kPow10[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
 static_assert(sizeof kPow10 / sizeof kPow10[0] > kMaxDecimals);
 
-std::string Two(int v) { return {static_cast<char>('0' + v / 10 % 10), static_cast<char>('0' + v % 10)}; }
+std::string Two(int v) {
+  return {static_cast<char>('0' + v / 10 % 10), static_cast<char>('0' + v % 10)};
+}
 }  // namespace
 
 int DecimalsOf(double value) {

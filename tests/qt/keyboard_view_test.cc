@@ -16,11 +16,11 @@
 #include <functional>
 
 #include "host/modules.h"
+#include "qt/form_view.h"
+#include "qt/qt_ui.h"
 #include "query/catalog.h"
 #include "query/query_form.h"
 #include "query/windows/prod_window.h"
-#include "qt/form_view.h"
-#include "qt/qt_ui.h"
 #include "rules/csql.h"
 #include "support/window_fixture.h"
 
@@ -50,8 +50,7 @@ void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
 
 // Presses Tab until `target` has the focus (at most `limit` times): whether it got there.
 bool TabTo(QWidget* target, int limit = 80) {
-  for (int i = 0; i < limit && Focused() != target; ++i)
-    QTest::keyClick(Focused(), Qt::Key_Tab);
+  for (int i = 0; i < limit && Focused() != target; ++i) QTest::keyClick(Focused(), Qt::Key_Tab);
   return Focused() == target;
 }
 

@@ -13,10 +13,10 @@
 #include <functional>
 
 #include "host/modules.h"
-#include "query/catalog.h"
-#include "query/query_form.h"
 #include "qt/form_view.h"
 #include "qt/qt_ui.h"
+#include "query/catalog.h"
+#include "query/query_form.h"
 #include "result/result_grid.h"
 #include "support/window_fixture.h"
 
