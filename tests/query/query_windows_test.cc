@@ -564,7 +564,7 @@ TEST_F(Windows, EveryWindowWritesTheRecordedStatements) {
 // the grid layout passes over.
 TEST_F(Windows, ZoomOpensOverItsWindowAndKeepsItsSize) {
   auto f = Open(queryPo);
-  Choose(*f, {"采购单号", "数量"});
+  Choose(*f, {"采购单号", "数量", "开单日期"});
   f->Get<Button>("cmdOK").UserPress();
   ASSERT_TRUE(ui.Messages().empty());
   f->SetSize(15000, 9000);
@@ -575,7 +575,13 @@ TEST_F(Windows, ZoomOpensOverItsWindowAndKeepsItsSize) {
   ui.on_show = [&](Form& form) {
     sizes.emplace_back(form.Width(), form.Height());
     states.push_back(form.State());
-    grid_width = form.Get<Grid>("grdView").Width();
+    auto& g = form.Get<Grid>("grdView");
+    grid_width = g.Width();
+    // The order dates carry times: the column is wider than its rule's 1100 for them.
+    int date = g.ColIndex("CreateDate");
+    ASSERT_GE(date, 1);
+    EXPECT_EQ(g.TextMatrix(1, date).size(), std::string("2026-06-30 08:15").size());
+    EXPECT_GE(g.ColWidth(date), FixedTextWidth({CellFormat::Kind::DateMinutes}));
     form.SetSize(16500, 9600);  // the user makes it larger
     form.NotifyResize();
   };
