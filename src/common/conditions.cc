@@ -1,6 +1,8 @@
 #include "common/conditions.h"
 
+#include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "common/temp_tables.h"
 #include "util/error.h"
@@ -119,15 +121,42 @@ std::string BuildInList(const forms::ListBox& list, std::string_view separator, 
   return "(" + t.substr(1) + ")";
 }
 
+std::string DocumentNumberOfLine(std::string_view line, int16_t first_field_length) {
+  auto pad = [&](size_t i) { return line.substr(i).starts_with(kListPadChar); };
+  auto separator = [&](size_t i) {
+    return i >= line.size() || line[i] == ' ' || line[i] == '\t' || pad(i);
+  };
+  size_t i = 0;
+  int width = 0;
+  auto take = [&] {
+    size_t n = Utf8CharLength(line.substr(i));
+    width += n == 1 ? 1 : 2;  // a Chinese character, like the pad, is two units
+    i += n;
+  };
+  // The host's first units of the line, at least one character, never past the number's column
+  // (the next field starts there).
+  int limit = std::min<int>(first_field_length, kDocumentNumberWidth);
+  while (i < line.size() && (width < limit || i == 0)) take();
+  // A number longer than the host's length goes on to its padding.
+  while (i < line.size() && width < kDocumentNumberWidth && !pad(i) && line[i] != '\t') take();
+  // A number wider than its column stands whole, followed by one blank and the next field.
+  if (width >= kDocumentNumberWidth && !separator(i)) {
+    size_t at = i;
+    int at_width = width;
+    while (!separator(i)) take();
+    if (!(i + 1 < line.size() && line[i] == ' ' && !separator(i + 1))) i = at, width = at_width;
+  }
+  return std::string(TrimBlanks(ReplaceAll(std::string(line.substr(0, i)), kListPadChar, "  ")));
+}
+
 std::string BuildDocumentInList(const forms::ListBox& list, const std::string& key,
                                 int16_t first_field_length) {
   std::string acc;
+  std::set<std::string> seen;
   for (int i = 1; i < list.ListCount(); ++i) {
-    std::string number =
-        AsciiUpper(TrimBlanks(CutToByteWidth(list.List(i), first_field_length, false)));
-    std::string quoted = "'" + DoubleQuotes(number) + "'";
-    if (acc.find(quoted) != std::string::npos) continue;
-    acc += (acc.empty() ? "" : ",") + quoted;
+    std::string number = AsciiUpper(DocumentNumberOfLine(list.List(i), first_field_length));
+    if (number.empty() || !seen.insert(number).second) continue;
+    acc += (acc.empty() ? "'" : ",'") + DoubleQuotes(number) + "'";
   }
   if (acc.empty()) return "";
   return key + " In (" + acc + ")";

@@ -39,7 +39,15 @@ std::string MatchComboValue(const forms::ComboBox& box, std::string_view text,
 // "('a','b')" or "(1,2)"; empty text for an empty list.
 std::string BuildInList(const forms::ListBox& list, std::string_view separator, bool take_last,
                         bool quote);
-// key + " In ('A','B')" from the chosen document lines (line 0 is the header); empty when none.
+// The width units of the first column of a document list line: the document number.
+inline constexpr int kDocumentNumberWidth = 16;
+// The document number at the start of a list line: its first `first_field_length` units, pads
+// read as blanks, trimmed (a number may hold blanks). The reading stays within the number's
+// column, goes on to the number's padding when the host's length is shorter than the number,
+// and takes a number wider than its column whole (such a number is followed by one blank).
+std::string DocumentNumberOfLine(std::string_view line, int16_t first_field_length);
+// key + " In ('A','B')" from the chosen document lines (line 0 is the header): each number
+// once, upper-cased and quote-doubled; empty text when none is chosen.
 std::string BuildDocumentInList(const forms::ListBox& list, const std::string& key,
                                 int16_t first_field_length);
 // "(Select Material_ID From ##A...)" over the ticked materials, or empty text. Errors of the

@@ -76,6 +76,12 @@ struct DocWindow {
   bool prod_through_order_lines = false;
   // The purchase-order page's frame starts at the top of the page (the purchase-order window).
   bool po_frame_at_top = false;
+  // The production-order page's control indexes: its two date boxes (with the picker pairs of
+  // the same offset from prod_first_picker) and, from prod_first_flag, the posted and the
+  // finished pair.
+  int prod_first_date_box = 3;
+  int prod_first_picker = 3;
+  int prod_first_flag = 9;
   // Failures of OK are shown as a detailed error report with the source chain.
   bool error_report = false;
   DocList doc_list = DocList::None;  // what the document page lists

@@ -4,9 +4,7 @@
 #include "common/settings.h"
 #include "forms/long_work.h"
 #include "host/modules.h"
-#include "query/goods/frm_sele_goods.h"
 #include "query/pages/material_page.h"
-#include "query/pages/prod_page.h"
 #include "query/statement.h"
 #include "query/windows/window_parts.h"
 #include "result/excel_export.h"
@@ -86,12 +84,6 @@ void QueryForm::BuildFrame() {
     pages_.push_back(MakeConditionPage(kind, *this, window_, context_));
     if (pages_.back()) {
       pages_.back()->Build(frame);
-      // The production-order page's "…" opens the goods picker.
-      if (auto* prod = dynamic_cast<ProdPage*>(pages_.back().get()))
-        prod->SetGoodsPicker(
-            [this](forms::Form& owner, const std::function<void(const std::string&)>& get_datas) {
-              if (auto goods = PickGoods(context_, owner)) get_datas(*goods);
-            });
     } else if (kind == PageKind::Rules) {
       chooser_ =
           std::make_unique<ctlRulesOfSea>(*this, "ctlRules", &frame, -1, 120, 240, 10935, 6015);

@@ -140,7 +140,8 @@ TEST(Conditions, DocumentInListReadsTheFirstColumn) {
   lst.AddItem("PO-002" + Pad(5) + "H2");
   lst.AddItem("PO-001" + Pad(5) + "H1");
   EXPECT_EQ(BuildDocumentInList(lst, "Po_No", 16), "Po_No In ('PO-001','PO-002')");
-  EXPECT_EQ(BuildDocumentInList(lst, "Po_No", 0), "Po_No In ('P')");  // a width of 0: one character
+  // A length shorter than the numbers still reads them whole, up to their padding.
+  EXPECT_EQ(BuildDocumentInList(lst, "Po_No", 0), "Po_No In ('PO-001','PO-002')");
 }
 
 TEST(Conditions, MaterialIdSubqueryThroughATemporaryTable) {

@@ -175,17 +175,24 @@ TEST_F(GoodsPicker, GoodsNumberSearchSelectsTheFirstMatchAfterTheCaption) {
   EXPECT_EQ(all.ListIndex(), -1);
 }
 
-TEST_F(GoodsPicker, ConfirmGivesBareOneQuotedManyAndAsksWhenNoneIsChosen) {
+TEST_F(GoodsPicker, ConfirmGivesBareOneQuotedManyAndEveryGoodsWhenNoneIsChosen) {
   ctx.Connection().Execute("Insert Into Goods (Goods_No, Goods_Name) Values ('G''Q1', 'quote')");
+  // Nothing chosen: every goods number, quoted, in the order the goods table gives them.
+  std::string every;
+  db::Recordset all = ctx.Connection().Open("Select Goods_No From Goods");
+  for (all.MoveFirst(); !all.Eof(); all.MoveNext())
+    every += (every.empty() ? "'" : ",'") + std::string(TrimBlanks(all.Get(0).AsText())) + "'";
   struct Case {
     std::vector<std::string> picks;  // goods numbers moved to the chosen list
-    std::optional<std::string> want;
+    std::string want;
   };
   const Case cases[] = {
-      {{}, std::nullopt},
+      {{}, every},
       {{"G25001"}, "G25001"},
       {{"G25001", "G26002"}, "'G25001','G26002'"},
-      {{"G'Q1", "G27003"}, "'G''Q1','G27003'"},
+      // the numbers as they are: the page doubles the quote where it builds its statement
+      {{"G'Q1", "G27003"}, "'G'Q1','G27003'"},
+      {{"G'Q1"}, "G'Q1"},
   };
   for (const auto& c : cases) {
     auto d = Loaded();
@@ -202,13 +209,9 @@ TEST_F(GoodsPicker, ConfirmGivesBareOneQuotedManyAndAsksWhenNoneIsChosen) {
       pair.cmdRightOne().UserPress();
     }
     d->Get<Button>("cmdEnd", 2).UserPress();
-    EXPECT_EQ(got, c.want);
-    EXPECT_EQ(d->Closed(), c.want.has_value());
-    if (!c.want) {
-      ASSERT_EQ(ui.Messages().size(), 1u);
-      EXPECT_EQ(ui.Messages()[0].text, "请选择货号！");
-      EXPECT_EQ(ui.Messages()[0].icon, MsgIcon::None);
-    }
+    EXPECT_EQ(got, std::optional<std::string>(c.want));
+    EXPECT_TRUE(d->Closed());
+    EXPECT_TRUE(ui.Messages().empty()) << ui.Messages()[0].text;
   }
 }
 
@@ -247,14 +250,11 @@ TEST_F(GoodsPicker, EmptyGoodsTableAndFailingFillsAreHandled) {
   EXPECT_EQ(ui.MousePointer(), kPointerDefault);
 }
 
-// The picker opened from a window and driven by a script: filters, choice, the no-choice message,
-// and Esc.
+// The picker opened from a window and driven by a script: filters, choice, and Esc.
 TEST_F(GoodsPicker, ScriptPicksGoodsThroughTheNestedModalWindow) {
   HostForm host(ctx);
   const std::string script =
       "click cmdSeleGoods\n"
-      "click cmdEnd(2)\n"
-      "expect 请选择货号！\n"
       "pick CtlGoods1.CmbGoodsFilter(1) 衬衫\n"
       "text CtlGoods1.CmbGoodsFilter(2) 2025\n"
       "text CtlGoods1.CmbGoodsFilter(8) 旧款\n"

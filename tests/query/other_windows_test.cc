@@ -265,23 +265,28 @@ TEST_F(OtherWindows, LinesWithoutColourOrLengthStillGetTheirTotal) {
             (std::vector<std::string>{"G1|10", "G2|10", "G3|5", "G4|7"}));
 }
 
-TEST_F(OtherWindows, SizesThatNoClassHasAreLeftOutAndNoSizesStillQuery) {
+TEST_F(OtherWindows, SizesThatNoClassHasStayEmptyAndNoSizesStillQuery) {
   auto f = OpenProd();
   Choose(*f, {"生产单号", "尺码8数量", "尺码10数量", "尺码7数量"});
   std::string sql = *f->GetSQL();
-  EXPECT_EQ(sql.find("S8"), std::string::npos) << sql;
+  // Chosen sizes that no size class has are empty columns under their captions.
+  EXPECT_NE(sql.find("Null As S8"), std::string::npos) << sql;
+  EXPECT_NE(sql.find("Null As S10"), std::string::npos) << sql;
   EXPECT_NE(sql.find("Sum(IsNull(X.S7,0)) As S7"), std::string::npos) << sql;
   f->Get<Button>("cmdOK").UserPress();
   EXPECT_TRUE(ui.Messages().empty()) << ui.Messages()[0].text;
-  EXPECT_EQ(f->DBGrid().Cols(), 3);
+  ASSERT_EQ(f->DBGrid().Cols(), 5);
+  EXPECT_EQ(f->DBGrid().TextMatrix(0, 2), "尺码8数量");
+  EXPECT_EQ(f->DBGrid().TextMatrix(1, 2), "");
 
-  // Only sizes that do not exist: nothing to output. (A fresh rule folder: no earlier choice.)
+  // Only sizes that do not exist: a result of empty columns. (A fresh rule folder.)
   ctx.rule_folder = talvex::testing::NewTempFolder("lib") + "/data";
   auto g = OpenProd();
   Choose(*g, {"尺码9数量"});
   g->Get<Button>("cmdOK").UserPress();
-  ASSERT_EQ(ui.Messages().size(), 1u);
-  EXPECT_EQ(ui.Messages()[0].text, "没有选择输出字段！");
+  EXPECT_TRUE(ui.Messages().empty()) << ui.Messages()[0].text;
+  EXPECT_EQ(g->DBGrid().TextMatrix(0, 1), "尺码9数量");
+  EXPECT_EQ(g->DBGrid().Rows() - 1, conn().Open("Select Count(*) From ProdAdd").Get(0).AsInt());
 
   conn().Execute("Delete From DictSize");
   ctx.rule_folder = talvex::testing::NewTempFolder("lib") + "/data";
@@ -289,7 +294,7 @@ TEST_F(OtherWindows, SizesThatNoClassHasAreLeftOutAndNoSizesStillQuery) {
   EXPECT_EQ(h->SizeColumnCount(), 0);
   Choose(*h, {"生产单号", "总数量"});
   h->Get<Button>("cmdOK").UserPress();
-  ASSERT_EQ(ui.Messages().size(), 1u);
+  EXPECT_TRUE(ui.Messages().empty()) << ui.Messages()[0].text;
   EXPECT_EQ(h->DBGrid().Rows() - 1, conn().Open("Select Count(*) From Prod").Get(0).AsInt());
   EXPECT_EQ(h->DBGrid().TextMatrix(1, 2), "0");
 }
@@ -676,7 +681,10 @@ TEST_F(OtherWindows, ScriptsQueryZoomAndExportEachWindow) {
   }
   auto total = std::find(grid[0].begin(), grid[0].end(), "总数量") - grid[0].begin();
   ASSERT_LT(total, static_cast<long>(grid[0].size()));
-  EXPECT_EQ(std::find(grid[0].begin(), grid[0].end(), "尺码8数量"), grid[0].end());
+  // The sizes beyond the size classes' count are there, empty.
+  auto s8 = std::find(grid[0].begin(), grid[0].end(), "尺码8数量") - grid[0].begin();
+  ASSERT_LT(s8, static_cast<long>(grid[0].size()));
+  for (size_t r = 1; r < grid.size(); ++r) EXPECT_EQ(grid[r][s8], "");
   double sum = 0;
   for (size_t r = 1; r < grid.size(); ++r) sum += std::stod(grid[r][total]);
   EXPECT_DOUBLE_EQ(sum, conn()

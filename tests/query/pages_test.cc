@@ -8,6 +8,7 @@
 #include <set>
 #include <sstream>
 
+#include "common/conditions.h"
 #include "common/lists.h"
 #include "common/settings.h"
 #include "entry/host_context.h"
@@ -96,8 +97,11 @@ TEST(DocumentLines, PadToByteWidth) {
       {db::Value(), 12, Pad(6)},
       {db::Value(std::string("仓库一")), 12, "仓库一" + Pad(3)},
       {db::Value(std::string("中文A")), 10, "中文A " + Pad(2)},
-      // as wide as the column, or wider: whole, and one blank keeps the next column apart
-      {db::Value(std::string("PA20261201000001")), 16, "PA20261201000001 "},
+      // as wide as the column: no padding, the next column starts right after it
+      {db::Value(std::string("PA20261201000001")), 16, "PA20261201000001"},
+      {db::Value(std::string("中文单号八个字符")), 16, "中文单号八个字符"},
+      // wider: whole, and one blank keeps the next column apart
+
       {db::Value(std::string("PA2026120100000123")), 16, "PA2026120100000123 "},
       {db::Value(int64_t{42}), 10, "42" + Pad(4)},
   };
@@ -116,8 +120,13 @@ TEST(DocumentLines, TheDocumentNumberIsReadBackWhole) {
       {"PA001 " + Pad(5) + "H1", 16, "PA001"},
       {"PA001 " + Pad(5) + "H1", 20, "PA001"},  // wider than the column: stops at pads
       {"PA0001234567" + Pad(2) + "H1", 12, "PA0001234567"},
-      {"PA20261201000001 H1" + Pad(7), 16, "PA20261201000001"},  // exactly 16 units
-      {"PA2026120100000123 H1", 16, "PA2026120100000123"},       // wider: taken whole
+      {"PA20261201000001H1" + Pad(7), 16, "PA20261201000001"},  // exactly 16 units
+      {"PA20261201000001H12 " + Pad(7), 16, "PA20261201000001"},
+      {"SH 777" + Pad(5) + "H1", 16, "SH 777"},  // a number may hold blanks
+      {"SH 77 " + Pad(5) + "H1", 16, "SH 77"},
+      {"SH 777" + Pad(5) + "H1", 4, "SH 777"},  // the host's length is shorter than the number
+      {"SH 777" + Pad(5) + "H1", 0, "SH 777"},
+      {"PA2026120100000123 H1", 16, "PA2026120100000123"},  // wider: taken whole
       {"PA2026120100000123 H1", 12, "PA2026120100000123"},
       {"po-1" + Pad(6), 16, "po-1"},
       {"中文单号" + Pad(4) + "X", 16, "中文单号"},
@@ -129,11 +138,11 @@ TEST(DocumentLines, TheDocumentNumberIsReadBackWhole) {
   Form f("page");
   auto& l = f.Add<ListBox>("lst");
   l.AddItem("header");
-  EXPECT_EQ(ChosenDocumentsInList(l, "K", 16), "");  // only the header line
-  l.AddItem("o'k-1" + Pad(5) + "x");
-  l.AddItem("O'K-1" + Pad(5) + "y");
-  l.AddItem("B-2" + Pad(6) + "z");
-  EXPECT_EQ(ChosenDocumentsInList(l, "K", 16), "K In ('O''K-1','B-2')");
+  EXPECT_EQ(BuildDocumentInList(l, "K", 16), "");  // only the header line
+  l.AddItem("o'k-1 " + Pad(5) + "x");
+  l.AddItem("O'K-1 " + Pad(5) + "y");
+  l.AddItem("B-2 " + Pad(6) + "z");
+  EXPECT_EQ(BuildDocumentInList(l, "K", 16), "K In ('O''K-1','B-2')");
 }
 
 TEST(DocumentLines, GoodsBoxAndProcessType) {
@@ -502,7 +511,7 @@ TEST_F(Pages, GoodsPickerHookAndDeleteKey) {
   auto& page = PageOf<ProdPage>(*f, PageKind::Prod);
   f->SSTab1().UserSelectTab(2);
   auto& goods = f->Get<TextBox>("txtGoods_No");
-  f->Get<Button>("cmdSeleGoods").UserPress();  // no picker yet: nothing happens
+  f->Get<Button>("cmdSeleGoods").UserPress();  // the shared picker, left without a choice
   EXPECT_EQ(goods.Text(), "");
   EXPECT_TRUE(ui.Messages().empty());
   db::Recordset g = conn().Open("Select Goods_No From Goods Order By Goods_No");

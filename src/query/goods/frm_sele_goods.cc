@@ -19,7 +19,8 @@ std::string frmSele_Goods::QueryFromGoods() {
   goods_text_.clear();
   if (rs.RecordCount() == 0) return goods_text_;
   rs.MoveFirst();
-  auto number = [&] { return DoubleQuotes(TrimBlanks(rs["Goods_No"].AsText())); };
+  // The numbers go out as they are: the page that puts them into a statement doubles quotes.
+  auto number = [&] { return std::string(TrimBlanks(rs["Goods_No"].AsText())); };
   if (rs.RecordCount() < 2) return goods_text_ = number();
   for (; !rs.Eof(); rs.MoveNext())
     goods_text_ += (goods_text_.empty() ? "'" : ",'") + number() + "'";
@@ -27,11 +28,7 @@ std::string frmSele_Goods::QueryFromGoods() {
 }
 
 void frmSele_Goods::Action() {
-  // Nothing chosen besides the caption line: the user is asked to choose.
-  if (CtlGoods1().ctlListMove1().ListSelected().ListCount() < 2) {
-    ui().MsgBox("请选择货号！");
-    return;
-  }
+  // Nothing chosen means every goods (GetGoods); only an empty goods text asks for a choice.
   try {
     QueryFromGoods();
   } catch (const std::exception& e) {

@@ -1,11 +1,13 @@
 #pragma once
 // frmSele_Goods ("选择货号"): the modal goods picker of the query windows, a CtlGoods above the
-// buttons 确认(&S) and 退出(&Q). Confirming with chosen goods raises GetDatas with the goods text
-// and closes the dialog; confirming with none chosen says "请选择货号！" and keeps it open; an
-// error while the chosen goods are written is shown in a message box and keeps it open.
+// buttons 确认(&S) and 退出(&Q). Confirming raises GetDatas with the goods text and closes the
+// dialog; with nothing chosen the text holds every goods number. An empty goods text (no goods
+// at all, or a single empty number) says "请选择货号！" and keeps the dialog open; an error while
+// the chosen goods are written is shown in a message box and keeps it open.
 //
-// The goods text is ready to stand in an In list: one goods number bare, several quoted and
-// separated by commas ('A','B'); quotes inside a goods number are doubled.
+// The goods text: one goods number bare, several quoted and separated by commas ('A','B'). The
+// numbers are as they are (a quote inside one is not doubled): whoever puts the text into a
+// statement doubles quotes there.
 #include <functional>
 #include <optional>
 #include <string>

@@ -160,7 +160,7 @@ void DocumentPage::Build(forms::Frame& page) {
     LabelBefore(fr, "lblChkNo", -1, "盘次:", 1080, 1200);
     auto& n = f.Place<forms::TextBox>(&fr, "FIX", 1080, 1200, 2145, 300, "txtChkNo");
     EnterAsTab(n);
-    n.on_change = [this] { MarkChanged(); };
+    WireField(n);  // 清除 empties it with the other fields
     n.on_lost_focus = [this] { NormaliseCountNumber(); };
   }
   // Two date rows leave the third row to the flags; with three the rows close up so that the

@@ -1,7 +1,5 @@
 #include "query/pages/page.h"
 
-#include <set>
-
 #include "common/conditions.h"
 #include "common/lists.h"
 #include "query/pages/document_page.h"
@@ -112,7 +110,7 @@ void ConditionPage::BuildListPair(forms::Frame& page, const std::string& offered
 std::string DocumentListFragment(const forms::ListBox* chosen, const std::string& column,
                                  int16_t first_field_length) {
   if (!chosen) return "";
-  std::string in = ChosenDocumentsInList(*chosen, column, first_field_length);
+  std::string in = BuildDocumentInList(*chosen, column, first_field_length);
   if (TrimBlanks(in).empty()) return "";
   return " And X." + in;
 }
@@ -121,7 +119,7 @@ std::string DocumentListFragment(const forms::ListBox* chosen, const std::string
 std::string PadToByteWidth(const db::Value& value, int width) {
   std::string s(TrimBlanks(value.IsNull() ? std::string() : value.AsText()));
   int d = width - CodePageByteLength(s);
-  if (d <= 0) return s + " ";
+  if (d < 0) return s + " ";
   std::string out = s + std::string(d % 2, ' ');
   for (int i = 0; i < d / 2; ++i) out += kListPadChar;
   return out;
@@ -164,33 +162,6 @@ void FillDocumentList(const db::Recordset& rows, forms::ListBox& offered, forms:
     }
     offered.AddItem(line);
   }
-}
-
-std::string DocumentNumberOfLine(const std::string& line, int16_t first_field_length) {
-  std::string cut = CutToByteWidth(line, first_field_length, true);
-  auto stop = [](std::string_view rest) {
-    return rest.empty() || rest[0] == ' ' || rest[0] == '\t' || rest.starts_with(kListPadChar);
-  };
-  size_t i = 0;
-  while (i < cut.size() && !stop(std::string_view(cut).substr(i)))
-    i += Utf8CharLength(std::string_view(cut).substr(i));
-  if (i == cut.size())  // the number runs on: take it up to its end
-    while (i < line.size() && !stop(std::string_view(line).substr(i)))
-      i += Utf8CharLength(std::string_view(line).substr(i));
-  return std::string(TrimBlanks(std::string_view(line).substr(0, i)));
-}
-
-std::string ChosenDocumentsInList(const forms::ListBox& list, const std::string& key,
-                                  int16_t first_field_length) {
-  std::string acc;
-  std::set<std::string> seen;
-  for (int i = 1; i < list.ListCount(); ++i) {
-    std::string number = AsciiUpper(DocumentNumberOfLine(list.List(i), first_field_length));
-    if (number.empty() || !seen.insert(number).second) continue;
-    acc += (acc.empty() ? "'" : ",'") + DoubleQuotes(number) + "'";
-  }
-  if (acc.empty()) return "";
-  return key + " In (" + acc + ")";
 }
 
 // ------------------------------------------------------------------ list pages

@@ -127,8 +127,8 @@ class DocumentListPage : public ConditionPage {
 };
 
 // A field value as text (null as empty text), trimmed, padded with one blank for an odd width
-// and pad characters to `width` units. A value as wide as its column or wider is kept whole and
-// followed by one blank, so that the next column stays apart.
+// and pad characters to `width` units. A value as wide as its column is not padded; a wider one
+// is kept whole and followed by one blank, so that the next column stays apart.
 std::string PadToByteWidth(const db::Value& value, int width);
 // A header line: each caption followed by its number of pad characters.
 std::string ListHeader(const std::vector<std::pair<std::string, int>>& captions);
@@ -137,14 +137,6 @@ void WriteListHeader(forms::ListBox& list, const std::string& header);
 // cannot be read or padded is left out of its line.
 void FillDocumentList(const db::Recordset& rows, forms::ListBox& offered, forms::ListBox& chosen,
                       const std::string& header, const std::vector<int16_t>& widths);
-// The document number at the start of a list line: its first `first_field_length` units up to
-// the first blank or pad; a number that runs on past them is taken whole.
-std::string DocumentNumberOfLine(const std::string& line, int16_t first_field_length);
-// key + " In ('A','B')" from the chosen lines (line 0 is the header), each number once,
-// upper-cased and quote-doubled; empty text when none is chosen.
-std::string ChosenDocumentsInList(const forms::ListBox& list, const std::string& key,
-                                  int16_t first_field_length);
-
 std::unique_ptr<ConditionPage> MakeConditionPage(PageKind kind, forms::Form& form,
                                                  const DocWindow& window,
                                                  const WindowContext& context);

@@ -2,6 +2,7 @@
 
 #include "common/conditions.h"
 #include "common/lists.h"
+#include "query/goods/frm_sele_goods.h"
 
 namespace talvex {
 
@@ -50,17 +51,26 @@ void ProdPage::Build(forms::Frame& page) {
   auto& goods = f.Place<forms::Button>(&fr, "FIX", 2490, 735, 375, 255, "cmdSeleGoods");
   goods.SetCaption("…");
   goods.on_click = [this] {
-    if (!Active() || !goods_picker_) return;
-    goods_picker_(form(), [this](const std::string& no) { GetDatas(no); });
+    if (!Active()) return;
+    auto get_datas = [this](const std::string& no) { GetDatas(no); };
+    if (goods_picker_) {
+      goods_picker_(form(), get_datas);
+      return;
+    }
+    // Every window that shows this page opens the shared goods picker over itself.
+    if (auto goods = PickGoods(context(), form())) get_datas(*goods);
   };
-  DateBox(fr, 3, "&A.开单日期", 3240, 360, 3, 4500, 6570);
-  WireDateBox(3, 3);
-  DateBox(fr, 4, "&B.到货日期", 3240, 780, 4, 4500, 6570);
-  WireDateBox(4, 4);
+  const DocWindow& w = window();
+  const char* dates[2] = {"&A.开单日期", "&B.到货日期"};
+  for (int i = 0; i < 2; ++i) {
+    DateBox(fr, w.prod_first_date_box + i, dates[i], 3240, 360 + i * 420, w.prod_first_picker + i,
+            4500, 6570);
+    WireDateBox(w.prod_first_date_box + i, w.prod_first_picker + i);
+  }
   const char* flags[4] = {"&D.已审核", "&E.未审核", "&F.已完工", "&G.未完工"};
   for (int i = 0; i < 4; ++i) {
-    FlagBox(fr, 9 + i, flags[i], 3240 + i * 1260, 1200);
-    WireFlagBox(9 + i);
+    FlagBox(fr, w.prod_first_flag + i, flags[i], 3240 + i * 1260, 1200);
+    WireFlagBox(w.prod_first_flag + i);
   }
   BuildListPair(page, "lstAll", -1, "lstSelected", -1, "cmdMovej", false, 0);
   WireLists("lstAll", -1, "lstSelected", -1, "cmdMovej", 0);
@@ -127,10 +137,13 @@ std::string ProdPage::ListCondition() {
   if (auto factory = text("cmbFactory"); !factory.empty())
     c += " And Factory Like '%" + DoubleQuotes(factory) + "%'";
   auto checks = Checks();
-  c += DateRangeCondition(checks, Begins(), Ends(), "Add_Date", 3, 3);
-  c += DateRangeCondition(checks, Begins(), Ends(), "Deli_Date", 4, 4);
-  c += FlagCondition(checks, "Posted", 9);
-  c += FlagCondition(checks, "Finished", 11);
+  const DocWindow& w = window();
+  c += DateRangeCondition(checks, Begins(), Ends(), "Add_Date", w.prod_first_date_box,
+                          w.prod_first_picker);
+  c += DateRangeCondition(checks, Begins(), Ends(), "Deli_Date", w.prod_first_date_box + 1,
+                          w.prod_first_picker + 1);
+  c += FlagCondition(checks, "Posted", w.prod_first_flag);
+  c += FlagCondition(checks, "Finished", w.prod_first_flag + 2);
   return c;
 }
 
@@ -147,7 +160,7 @@ std::string ProdPage::Header() const {
 std::vector<int16_t> ProdPage::Widths() const { return {16, 16, 22}; }
 
 std::string ProdPage::Fragment() {
-  std::string p = ChosenDocumentsInList(*ChosenList(), "Prod_No", context().first_field_length);
+  std::string p = BuildDocumentInList(*ChosenList(), "Prod_No", context().first_field_length);
   if (TrimBlanks(p).empty()) return "";
   // Machining orders reach production orders through their order lines.
   if (window().prod_through_order_lines)

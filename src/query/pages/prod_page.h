@@ -19,7 +19,7 @@ class ProdPage : public DocumentListPage {
 
   // The goods picker behind "…": opens it modally over `owner`; for each confirmed choice it
   // calls `get_datas` with the goods numbers (one bare, or several quoted and separated by
-  // commas). Until a picker is set, "…" shows nothing.
+  // commas). Without one set, "…" opens the shared goods picker (frmSele_Goods).
   using GoodsPicker = std::function<void(forms::Form& owner,
                                          const std::function<void(const std::string&)>& get_datas)>;
   void SetGoodsPicker(GoodsPicker picker) { goods_picker_ = std::move(picker); }

@@ -43,19 +43,10 @@ class PmcConditionPage : public ConditionPage {
     EnterAsTab(*item_);
   }
 
-  // The item box lists the dictionary's items; the drop-down is as wide as the widest.
+  // The item box lists the dictionary's items, the drop-down as wide as the widest; a
+  // dictionary that cannot be read is reported and the window opens all the same.
   void Load() override {
-    db::Recordset rs = context().Connection().Open(
-        std::string("Select * From ") + pmc_.item_dictionary + " Order By " + pmc_.item_column);
-    item_->Clear();
-    int64_t widest = 0;
-    if (rs.RecordCount() > 0)
-      for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
-        std::string item(TrimBlanks(rs[pmc_.item_column].AsText()));
-        widest = std::max(widest, GbkByteWidth(item));
-        item_->AddItem(item);
-      }
-    item_->SetDropDownWidth(static_cast<int>(widest * 7 + 24));
+    FillComboAutoWidth(context().Connection(), *item_, pmc_.item_dictionary, pmc_.item_column);
   }
 
   std::string Fragment() override {

@@ -83,8 +83,8 @@ void ProdSumAndGroup(std::string& list, std::string& group, db::Recordset& rules
 
 const DocWindow& ProdWindowRow() {
   using P = PageKind;
-  // The document tab is hidden and does nothing; its boxes and pickers keep clear of the
-  // production-order page's.
+  // The document tab is hidden and does nothing; the production-order page's boxes are 0 to 5
+  // with the pickers 0 and 1.
   static const DocWindow row{
       .number = queryProd,
       .name = "frmSea_Prod",
@@ -97,8 +97,11 @@ const DocWindow& ProdWindowRow() {
       .text_caption = "手工单:",
       .text_column = "Self_NO",
       .combos = {{"cmbStore", "仓库:", "A.Store_ID", ComboFill::Stores}},
-      .dates = {{6, "&A.开单日期", "Add_Date", 2}, {7, "&B.审核日期", "PostedDate", 5}},
-      .posted_box = 13};
+      .dates = {{6, "&A.开单日期", "Add_Date", 2}, {7, "&B.审核日期", "PostedDate", 3}},
+      .posted_box = 8,
+      .prod_first_date_box = 0,
+      .prod_first_picker = 0,
+      .prod_first_flag = 2};
   return row;
 }
 
@@ -270,8 +273,10 @@ std::optional<std::string> frmSea_Prod::GetSQL() {
     for (RuleSnapshot.MoveFirst(); !RuleSnapshot.Eof(); RuleSnapshot.MoveNext()) {
       if (!RuleSnapshot["IsSelected"].AsBool()) continue;
       std::string name = AsciiUpper(TrimBlanks(RuleSnapshot["ColumnName"].AsText()));
-      // A size column that no size class has would make the statement fail.
-      if (name.empty() || IsMissingSize(name, size_count_)) continue;
+      if (name.empty()) continue;
+      // A size that no size class has is not in the detail table: the chosen column stays in
+      // the result, empty, under its caption.
+      if (IsMissingSize(name, size_count_)) name = "Null As " + name;
       l += (l.empty() ? "" : ",") + name;
     }
   std::string g;
