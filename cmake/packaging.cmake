@@ -28,7 +28,7 @@ set(talvex_soversion ${PROJECT_VERSION_MAJOR})
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME libtalvex63-${talvex_soversion})
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION libs)
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_RECOMMENDS
-  "tdsodbc, fonts-wqy-microhei, qt6-translations-l10n, xdg-utils")
+  "tdsodbc, fonts-wqy-microhei, fonts-noto-cjk, qt6-translations-l10n, xdg-utils")
 set(CPACK_COMPONENT_RUNTIME_DESCRIPTION
   "query windows for the garment factory's host suite (shared libraries)
  The query library of the factory suite: modal query windows over purchase orders, receipts,

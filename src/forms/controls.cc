@@ -276,6 +276,18 @@ void TabStrip::UserSelectTab(int i) {
   Touch();
   Raise(on_click);
 }
+void TabStrip::UserStepTab(int step) {
+  int n = Tabs();
+  if (n == 0 || step == 0) return;
+  step = step > 0 ? 1 : -1;
+  for (int k = 1; k < n; ++k) {
+    int j = ((tab_ + step * k) % n + n) % n;
+    if (visible_[j]) {
+      UserSelectTab(j);
+      return;
+    }
+  }
+}
 
 // ---------------------------------------------------------------- list view
 std::optional<long> ScreenTwips(double twips) {
@@ -483,6 +495,7 @@ void Grid::ClearCells() {
   } else {
     for (auto& c : cells_) c.clear();
   }
+  ++cells_revision_;
   Touch();
 }
 void Grid::ShowCells(std::shared_ptr<const GridCellSource> source, int rows) {
@@ -498,6 +511,7 @@ void Grid::ShowCells(std::shared_ptr<const GridCellSource> source, int rows) {
   footer_ = false;
   if (row_ >= rows_) row_ = rows_ > 0 ? rows_ - 1 : 0;
   row_sel_ = row_, col_sel_ = col_;
+  ++cells_revision_;
   Touch();
 }
 const std::string& Grid::FooterText(int col) const {

@@ -49,10 +49,11 @@ struct Font {
   bool bold = false;
 };
 
-// Key codes of the host platform, and the masks of the Shift and Ctrl keys held with them.
-inline constexpr int kKeyTab = 9, kKeyReturn = 13, kKeyEscape = 27, kKeyDelete = 46;
+// Key codes of the host platform, and the masks of the Shift, Ctrl and Alt keys held with them.
+inline constexpr int kKeyTab = 9, kKeyReturn = 13, kKeyEscape = 27, kKeyPageUp = 33,
+                     kKeyPageDown = 34, kKeyDelete = 46;
 inline constexpr int kKeyC = 67, kKeyF = 70, kKeyP = 80;
-inline constexpr int kShiftMask = 1, kCtrlMask = 2;
+inline constexpr int kShiftMask = 1, kCtrlMask = 2, kAltMask = 4;
 
 class Control {
  public:
@@ -217,6 +218,10 @@ class ListBox : public Control, public ItemList {
   void SetMultiSelect(bool v) { multi_ = v, Touch(); }
   int HorizontalExtent() const { return extent_px_; }
   void SetHorizontalExtent(int px) { extent_px_ = px, Touch(); }
+  // The lines are columns padded in code-page units (a character below U+0080 one unit, any
+  // other two): shown in a font whose CJK characters are exactly two Latin characters wide.
+  bool FixedPitch() const { return fixed_pitch_; }
+  void SetFixedPitch(bool v) { fixed_pitch_ = v, Touch(); }
   bool CanFocus() const override { return true; }
   // The user selects these lines (replacing the selection), then Click.
   void UserSelect(const std::vector<int>& lines);
@@ -225,6 +230,7 @@ class ListBox : public Control, public ItemList {
   std::vector<char> selected_;
   int list_index_ = -1;
   bool multi_ = true;
+  bool fixed_pitch_ = false;
   int extent_px_ = 0;
 };
 
@@ -307,6 +313,11 @@ class TabStrip : public Control {
   void SetTab(int i);  // by code: raises nothing
   // The user clicks a tab: it becomes current, then Click.
   void UserSelectTab(int i);
+  // The user steps to the next (step 1) or previous (step -1) visible tab from the keyboard,
+  // round the end: it becomes current, then Click.
+  void UserStepTab(int step);
+  // The tab captions take the focus (the keyboard steps through the tabs from there).
+  bool CanFocus() const override { return true; }
   // Height of the row of tab captions, in twips.
   static constexpr long kTabHeight = 420;
 
@@ -403,6 +414,9 @@ class Grid : public Control {
   void SetTextMatrix(int row, int col, std::string text);
   // Empties every cell and lets go of the cell source.
   void ClearCells();
+  // Changes whenever the grid is given its cells anew (ClearCells, ShowCells), so that a view
+  // knows when to fit the columns it sizes itself to their new contents.
+  uint64_t CellsRevision() const { return cells_revision_; }
   // The grid becomes `rows` rows whose cells `source` gives for the current columns (in their
   // current order; columns added later are empty); the grid's own texts are dropped. Moving
   // columns moves the source's columns with them.
@@ -470,6 +484,7 @@ class Grid : public Control {
   int row_sel_ = 1, col_sel_ = 1;
   bool footer_ = false;
   bool redraw_ = true;
+  uint64_t cells_revision_ = 1;
 };
 
 class ToolBar : public Control {

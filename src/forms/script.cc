@@ -400,11 +400,12 @@ std::vector<ScriptCommand> BuiltInCommands() {
          ToolBar& tb = As<ToolBar>(l, l.ControlAt(1));
          tb.UserClickButton(l.IndexBelow(2, static_cast<int>(tb.Buttons().size()), tb.FullName()));
        }},
-      {"key", "NAME CODE", "presses a key in a control (13 Enter, 27 Esc, 46 Delete)", Scope::kForm,
+      {"key", "NAME CODE [SHIFT]",
+       "presses a key in a control (13 Enter, 27 Esc, 46 Delete, 9 Tab, 33/34 PgUp/PgDn; SHIFT 1 "
+       "Shift, 2 Ctrl, 3 both)",
+       Scope::kForm,
        [](ScriptLine& l) {
-         Control& c = l.ControlAt(1);
-         int key = l.Number(2);
-         Focused(c).UserKeyDown(key);
+         Focused(l.ControlAt(1)).UserKeyDown(l.Number(2), l.size() > 3 ? l.Number(3) : 0);
        }},
       {"focus", "NAME", "moves the focus to a control (the old one loses it)", Scope::kForm,
        [](ScriptLine& l) { l.ControlAt(1).SetFocus(); }},

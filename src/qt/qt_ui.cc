@@ -133,6 +133,8 @@ void QtUi::ShowModal(forms::Form& form, forms::Form* owner) {
   if (!form.Closed()) {
     FormView* owner_view = owner ? ViewOf(*owner) : nullptr;
     FormView view(form, owner_view);
+    if (form.State() == forms::WindowState::Maximized)
+      view.setWindowState(view.windowState() | Qt::WindowMaximized);
     views_[&form] = &view;
     struct Forget {
       std::map<const forms::Form*, FormView*>& m;

@@ -6,6 +6,7 @@
 #include "host/modules.h"
 #include "query/pages/material_page.h"
 #include "query/statement.h"
+#include "query/windows/window_parts.h"
 #include "result/excel_export.h"
 #include "result/result_print.h"
 #include "result/search_preview.h"
@@ -22,14 +23,6 @@ constexpr const char* kRootTag7 =
     "Scale|SSTab1|Frame1|Frame2|Frame3|Frame4|Frame5|Frame6|Frame7|ChildRightMargin_120|"
     "ChildBottomMargin_435|ChildInterval_465|ChildMoveInterval_15|Root";
 
-db::DateTime MonthBefore(db::DateTime d) {
-  static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (--d.month == 0) d.month = 12, --d.year;
-  int last = days[d.month - 1] +
-             (d.month == 2 && ((d.year % 4 == 0 && d.year % 100 != 0) || d.year % 400 == 0));
-  if (d.day > last) d.day = last;
-  return d;
-}
 }  // namespace
 
 QueryForm::QueryForm(const DocWindow& window, WindowContext context)
@@ -119,6 +112,7 @@ void QueryForm::BuildFrame() {
   cmdNo_->on_click = [this] { cmdNo_Click(); };
   sets_ = std::make_unique<SavedSets>(*this, context_, pages_, chooser_.get(), check1_);
   sets_->AddButton(120, 7080);
+  cmdHelp_->on_click = [this] { ShowWindowKeys(*this); };
 }
 
 void QueryForm::BuildResultPage(forms::Frame& page) {
@@ -212,6 +206,7 @@ void QueryForm::RunQuery() {
   }
   RuleSnapshot = rules;
   ShowPreparedResult(context_, *prepared, result_, *grid_, ui());
+  EnableResultActions(*this, result_.ResultRecordset.has_value());
   for (auto& page : pages_)
     if (page) page->ResultShown();
   strip_->SetTab(strip_->Tabs() - 1);
@@ -262,6 +257,7 @@ void QueryForm::Toolbar1_ButtonClick() {
     preview.SetUi(&ui());
     preview.Load();
     preview.PrintTitle(Caption());
+    preview.OpenOver(*this);
     preview.MaxRemarkFieldCount(result_.RemarkFieldCount);
     if (result_.ResultRules) preview.RecordsetRule(*result_.ResultRules);
     preview.Recordset(rs);

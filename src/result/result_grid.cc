@@ -112,7 +112,16 @@ forms::Grid& BuildResultTab(forms::Form& form, forms::Frame& page, std::function
   bar.on_button_click = [zoom = std::move(on_zoom)](const forms::ToolBar::ToolButton&) { zoom(); };
   auto& grid = form.Place<forms::Grid>(&page, "", 120, 705, 11115, 5595, "DBGrid");
   print.on_click = AttachGridTools(form, grid, std::move(print_job));
+  // No rows and no columns before the first query: nothing to show, no cell to stand on.
+  ClearResultGrid(grid);
+  grid.SetCols(1);
+  EnableResultActions(form, false);
   return grid;
+}
+
+void EnableResultActions(forms::Form& form, bool has_result) {
+  for (const char* name : {"cmdExcel", "Toolbar1"})
+    if (forms::Control* c = form.Find(name)) c->SetEnabled(has_result);
 }
 
 RecordsetCells::RecordsetCells(const db::Recordset& rs, std::vector<int> fields,
@@ -120,7 +129,14 @@ RecordsetCells::RecordsetCells(const db::Recordset& rs, std::vector<int> fields,
     : rs_(rs.Clone()),
       rows_(rs.ViewRows()),
       fields_(std::move(fields)),
-      captions_(std::move(captions)) {}
+      captions_(std::move(captions)),
+      formats_(fields_.size()) {}
+
+const CellFormat& RecordsetCells::Format(int col) const {
+  auto& f = formats_.at(static_cast<size_t>(col - 1));
+  if (!f) f = ColumnFormatOf(rs_, rows_, fields_[col - 1]);
+  return *f;
+}
 
 std::string RecordsetCells::CellText(int row, int col) const {
   if (row < 0 || col < 0 || col > static_cast<int>(fields_.size())) return std::string();
@@ -129,9 +145,7 @@ std::string RecordsetCells::CellText(int row, int col) const {
                                                                 : captions_[col - 1];
   if (row > static_cast<int>(rows_.size())) return std::string();
   if (col == 0) return std::to_string(row);
-  db::Value v = rs_.CellAt(rows_[row - 1], fields_[col - 1]);
-  if (v.IsNull()) return std::string();
-  return std::string(TrimBlanks(v.AsText()));
+  return FormatCell(rs_.CellAt(rows_[row - 1], fields_[col - 1]), Format(col));
 }
 
 void BindRecordsetToGrid(db::Recordset& rs, forms::Grid& g) {

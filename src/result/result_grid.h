@@ -15,6 +15,7 @@
 #include "forms/print_job.h"
 #include "forms/ui.h"
 #include "host/window_context.h"
+#include "result/cell_format.h"
 #include "result/column_plan.h"
 #include "result/export_table.h"
 
@@ -40,20 +41,24 @@ struct ResultState {
 };
 
 // The cells of a recordset as the result grids show them: row 0 the captions (column 0 empty),
-// row k the number k and the trimmed texts of `fields` of the k-th row of the recordset's view as
-// it was when given (a null empty). The rows are read when shown, never copied.
+// row k the number k and the values of `fields` of the k-th row of the recordset's view as it was
+// when given, each column in its one format (cell_format.h; a null empty). The rows are read
+// when shown, never copied; a column's format is worked out when its first cell is read.
 class RecordsetCells : public forms::GridCellSource {
  public:
   RecordsetCells(const db::Recordset& rs, std::vector<int> fields,
                  std::vector<std::string> captions);
   std::string CellText(int row, int col) const override;
   long RowCount() const { return static_cast<long>(rows_.size()); }
+  // The format of grid column `col` (1-based, as the cells count).
+  const CellFormat& Format(int col) const;
 
  private:
   db::Recordset rs_;
   std::vector<uint32_t> rows_;
   std::vector<int> fields_;
   std::vector<std::string> captions_;
+  mutable std::vector<std::optional<CellFormat>> formats_;
 };
 
 // (FillResultGrid and ShowPreparedResult give the grid its totals row too: see grid_totals.h.)
@@ -82,10 +87,13 @@ void ClearResultGrid(forms::Grid& grid);
 void BindRecordsetToGrid(db::Recordset& rs, forms::Grid& grid);
 // The controls of a result tab inside `page`: "To Excel..", 打印, the tool bar with Zoom and the
 // grid DBGrid with its find bar (see AttachGridTools); the first two actions are the window's
-// handlers, 打印 (and Ctrl+P) prints what `print_job` gives. Returns the grid.
+// handlers, 打印 (and Ctrl+P) prints what `print_job` gives. Returns the grid, empty. Export and
+// zoom start disabled: they have nothing to act on before a query (see EnableResultActions).
 forms::Grid& BuildResultTab(forms::Form& form, forms::Frame& page, std::function<void()> on_excel,
                             std::function<void()> on_zoom,
                             std::function<std::optional<forms::PrintJob>()> print_job);
+// Enables "To Excel.." and Zoom of the result tab of `form` while there is a result to act on.
+void EnableResultActions(forms::Form& form, bool has_result);
 // The export table of the last result: written now (caption rows and description row with it)
 // when it is still due, so the rows are walked only when the user exports. With `ui` the writing
 // runs as long work that the user can cancel (it touches only the database; the state is taken

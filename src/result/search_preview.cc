@@ -8,10 +8,11 @@
 
 #include "common/remarks.h"
 #include "common/settings.h"
+#include "result/cell_format.h"
 #include "result/grid_tools.h"
 #include "result/result_grid.h"
-#include "util/atomic_file.h"
 #include "result/result_print.h"
+#include "util/atomic_file.h"
 #include "util/error.h"
 #include "util/text.h"
 
@@ -78,35 +79,66 @@ std::string MoveDamagedLayoutAside(const std::string& path) {
   return aside;
 }
 
-void SaveGridLayout(const std::string& path, const std::string& window, const forms::Grid& grid) {
+namespace {
+struct LayoutRow {
+  std::string field_name;
+  int64_t width, position;
+};
+// Replaces the rows of (window, grid id) by `rows`; the rows of other windows and grids stay as
+// they were, in their order.
+void ReplaceLayoutRows(const std::string& path, const std::string& window,
+                       const std::string& grid_id, const std::vector<LayoutRow>& rows) {
   db::Recordset old = OpenLayout(path);
-  std::string grid_id = GridIdOf(grid);
   db::Recordset out(LayoutFields());
-  // Rows of other windows and grids stay as they were, in their order.
   for (old.MoveFirst(); !old.Eof(); old.MoveNext()) {
     if (IsLayoutRow(old, window, grid_id)) continue;
     out.AddNew();
     for (const auto& f : LayoutFields()) out.Set(f.name, old[f.name]);
     out.Update();
   }
-  for (int c = grid.FixedCols(); c < grid.Cols(); ++c) {
-    if (grid.ColKey(c).empty()) continue;
+  for (const auto& r : rows) {
     out.AddNew();
     out.Set("ModuleID", window);
     out.Set("GridID", grid_id);
-    out.Set("FieldName", grid.ColKey(c));
-    out.Set("Width", static_cast<int64_t>(grid.ColWidth(c)));
-    out.Set("Position", static_cast<int64_t>(c));
+    out.Set("FieldName", r.field_name);
+    out.Set("Width", r.width);
+    out.Set("Position", r.position);
     out.Update();
   }
-  out.AddNew();
-  out.Set("ModuleID", window);
-  out.Set("GridID", grid_id);
-  out.Set("FieldName", grid.name());
-  out.Set("Width", static_cast<int64_t>(grid.Width()));
-  out.Set("Position", static_cast<int64_t>(0));
-  out.Update();
   out.Save(path);
+}
+}  // namespace
+
+void SaveGridLayout(const std::string& path, const std::string& window, const forms::Grid& grid) {
+  std::vector<LayoutRow> rows;
+  for (int c = grid.FixedCols(); c < grid.Cols(); ++c)
+    if (!grid.ColKey(c).empty())
+      rows.push_back({grid.ColKey(c), static_cast<int64_t>(grid.ColWidth(c)), c});
+  rows.push_back({grid.name(), static_cast<int64_t>(grid.Width()), 0});
+  ReplaceLayoutRows(path, window, GridIdOf(grid), rows);
+}
+
+void SaveWindowSize(const std::string& path, const std::string& window, const forms::Form& form) {
+  ReplaceLayoutRows(path, window, form.name(),
+                    {{"Width", static_cast<int64_t>(form.Width()), 0},
+                     {"Height", static_cast<int64_t>(form.Height()), 0}});
+}
+
+std::optional<std::pair<long, long>> SavedWindowSize(const std::string& path,
+                                                     const std::string& window,
+                                                     const std::string& form_name) {
+  if (!std::filesystem::exists(path)) return std::nullopt;
+  db::Recordset rs = OpenLayout(path);
+  long width = 0, height = 0;
+  for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
+    if (!IsLayoutRow(rs, window, form_name) || rs["Width"].IsNull()) continue;
+    std::string key(TrimBlanks(rs["FieldName"].AsText()));
+    long v = forms::ScreenTwips(rs["Width"].AsDouble()).value_or(0);  // a hostile number: ignored
+    if (EqualsNoCase(key, "Width")) width = v;
+    if (EqualsNoCase(key, "Height")) height = v;
+  }
+  if (width <= 0 || height <= 0) return std::nullopt;
+  return std::make_pair(width, height);
 }
 
 void ApplySavedLayout(const std::string& path, const std::string& window, forms::Grid& grid) {
@@ -161,6 +193,24 @@ void frmSearchPreView::Form_Load() {
 void frmSearchPreView::Form_Resize() { resize_.Resize(); }
 void frmSearchPreView::Form_Unload() {
   if (built_) SaveLayout();
+  try {
+    SaveWindowSize(FormInfoPath(), layout_window_, *this);
+  } catch (const Error& e) {
+    ReportLayoutFailure(e.Description());
+  }
+}
+
+void frmSearchPreView::OpenOver(const forms::Form& owner) {
+  long width = std::max(Width(), owner.Width()), height = std::max(Height(), owner.Height());
+  try {
+    if (auto saved = SavedWindowSize(FormInfoPath(), layout_window_, name()))
+      width = std::max(width, saved->first), height = std::max(height, saved->second);
+  } catch (const Error& e) {
+    ReportLayoutFailure(e.Description());
+  }
+  SetSize(width, height);
+  if (owner.State() == forms::WindowState::Maximized) SetState(forms::WindowState::Maximized);
+  NotifyResize();
 }
 
 void frmSearchPreView::Recordset(const db::Recordset& result_in) {
@@ -184,6 +234,13 @@ void frmSearchPreView::Recordset(const db::Recordset& result_in) {
   try {
     ApplyRulesToGrid(description);
   } catch (const std::exception&) {
+  }
+  // A date column is at least as wide as its dates (with their times): a rule's width is
+  // made for the date alone.
+  for (int c = 1; c < g.Cols() && c - 1 < result.FieldCount(); ++c) {
+    if (g.ColWidth(c) <= 0 || !db::IsDateType(result.Field(c - 1).type)) continue;
+    long need = FixedTextWidth(ColumnFormatOf(result, c - 1));
+    if (g.ColWidth(c) < need) g.SetColWidth(c, need);
   }
   // 5. The user's layout of this window.
   if (layout_path_.empty()) layout_path_ = FormInfoPath();

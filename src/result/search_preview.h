@@ -14,6 +14,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "db/connection.h"
 #include "db/recordset.h"
@@ -39,6 +40,14 @@ void SaveGridLayout(const std::string& path, const std::string& window, const fo
 // their own order. A stored width is given only to a shown column (width 0 stays the rules'
 // business). No file: nothing happens. Raises talvex::Error when the file cannot be read.
 void ApplySavedLayout(const std::string& path, const std::string& window, forms::Grid& grid);
+// The size of a window kept beside the grid layout: the rows of (window, the form's name) with
+// FieldName "Width" and "Height" and the outer size in twips as their Width (a grid layout
+// reader passes over them: no grid has that name). Raises talvex::Error as SaveGridLayout does.
+void SaveWindowSize(const std::string& path, const std::string& window, const forms::Form& form);
+// The size kept by SaveWindowSize (width, height), nullopt when none is kept.
+std::optional<std::pair<long, long>> SavedWindowSize(const std::string& path,
+                                                     const std::string& window,
+                                                     const std::string& form_name);
 
 class frmSearchPreView : public forms::Form {
  public:
@@ -50,6 +59,9 @@ class frmSearchPreView : public forms::Form {
   void RecordsetRule(const db::Recordset& rules) { rules_ = rules.Clone(); }
   // Stores the result and builds the grid.
   void Recordset(const db::Recordset& result);
+  // Sizes the loaded window for showing over `owner`: no smaller than the owner (maximised over
+  // a maximised owner) and no smaller than the size the user left it at, which closing keeps.
+  void OpenOver(const forms::Form& owner);
 
   forms::Grid& grdView() const { return *grid_; }
   forms::Button& cmdExit() const { return *exit_; }

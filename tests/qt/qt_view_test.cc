@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
@@ -205,30 +206,33 @@ int main(int argc, char** argv) {
   return RUN_ALL_TESTS();
 }
 
-// Document lines are drawn in cells of code-page units: lines of the same width in units take
-// the same room whatever the glyphs, so their padded columns stand aligned.
+// Document lines are drawn in cells of code-page units, in the list font: every line is as wide
+// as the widest, so the list scrolls to its end, and the padded columns stand aligned.
 TEST(QtView, DocumentLinesStandInColumnsOfUnits) {
   qt::QtUi ui;
   SampleDialog f;
   f.SetUi(&ui);
   const std::string pad = talvex::testing::ListPads(1);
+  f.lstAll->SetFixedPitch(true);
   f.lstAll->AddItem("采购单" + pad + pad + pad + pad + pad + "手工单");  // 16 units, then 6
   f.lstAll->AddItem("PO-1" + pad + pad + pad + pad + pad + pad + "H00001");
-  f.lstAll->AddItem("PO-2" + pad + pad + pad + pad + pad + pad + "H000012");
-  f.lstAll->AddItem("S001\t华纺布业");  // not a document line: drawn as text
+  f.lstAll->AddItem("PO-2" + pad + pad + pad + pad + pad + pad + "H000012");  // 23 units
+  f.lstAll->AddItem("S001\t华纺布业");
   f.strip->SetTab(1);
   qt::FormView view(f, nullptr);
   view.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
   auto* list = WidgetFor<QListView>(view, "lstAll");
   ASSERT_NE(list, nullptr);
+  EXPECT_TRUE(qt::CjkIsTwoCells(list->font()));
   QStyleOptionViewItem option;
   option.initFrom(list);
+  option.font = list->font();
   auto width = [&](int row) {
     return list->itemDelegate()->sizeHint(option, list->model()->index(row, 0)).width();
   };
-  EXPECT_EQ(width(0), width(1));
-  EXPECT_GT(width(2), width(1));
+  int cell = QFontMetrics(list->font()).horizontalAdvance(QLatin1Char('0'));
+  for (int row = 0; row < 4; ++row) EXPECT_EQ(width(row), 23 * cell + 8) << row;
   QImage image = view.grab().toImage();
   EXPECT_FALSE(image.isNull());
 }

@@ -549,14 +549,15 @@ TEST_F(MasterWindows, ExportTakesEveryTickedRowWithAClassNumber) {
   EXPECT_TRUE(Messages().empty());
 }
 
-TEST_F(MasterWindows, ExportWithNothingTickedDoesNothingAndAFailedInsertIsShown) {
+TEST_F(MasterWindows, ExportWithNothingTickedSaysSoAndAFailedInsertIsShown) {
   {
     frmSea_MaterialNO f(ctx);
     f.Load();
     f.cmdSelect(2).UserPress();
     f.cmdSelect(0).UserPress();
     EXPECT_TRUE(ui.OpenedDocuments().empty());
-    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"请先勾选要导出的分类号！"}));
+    ui.ClearMessages();
   }
   ctx.connection = std::make_shared<FailingConnection>(ctx.connection, "Insert Into ##");
   frmSea_MaterialNO f(ctx);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -21,6 +22,7 @@
 #include "query/statement.h"
 #include "result/excel_export.h"
 #include "result/result_grid.h"
+#include "result/search_preview.h"
 #include "support/sample_fixture.h"
 #include "support/window_fixture.h"
 #include "support/xlsx_reader.h"
@@ -366,7 +368,12 @@ TEST_F(Windows, ZoomAndExportWorkOnTheLastResult) {
                 std::to_string(g.ColWidth(g.ColIndex("Remarks"))),
                 g.TextMatrix(0, g.ColIndex("F1"))};
   };
-  // Before any query both do nothing and say nothing.
+  // Before any query both are disabled (they do nothing and say nothing) over an empty grid:
+  // no rows, no columns, no cell to stand on.
+  EXPECT_FALSE(zoom.Enabled());
+  EXPECT_FALSE(excel.Enabled());
+  EXPECT_EQ(f->DBGrid().Rows(), 0);
+  EXPECT_EQ(f->DBGrid().Cols(), f->DBGrid().FixedCols());
   zoom.UserClickButton(0);
   excel.UserPress();
   EXPECT_TRUE(shown.empty());
@@ -376,6 +383,8 @@ TEST_F(Windows, ZoomAndExportWorkOnTheLastResult) {
   Choose(*f, {"采购单号", "物料备注"});
   f->Get<Button>("cmdOK").UserPress();
   ASSERT_TRUE(ui.Messages().empty());
+  EXPECT_TRUE(zoom.Enabled());
+  EXPECT_TRUE(excel.Enabled());
   const ResultState& r = f->Result();
   zoom.UserClickButton(0);
   ASSERT_EQ(shown, std::vector<std::string>{"frmSearchPreView"});
@@ -739,4 +748,101 @@ TEST_F(Windows, TheExportTableIsWrittenWhenTheExportFirstNeedsIt) {
   EXPECT_NE(second, name);
   EXPECT_TRUE(exists(second));
   EXPECT_EQ(tables(), after_second + 1);
+}
+
+// The zoom opens no smaller than its window (maximised over a maximised one) and no smaller than
+// the user left it; the size goes into the layout file beside the grid's layout, which a reader of
+// the grid layout passes over.
+TEST_F(Windows, ZoomOpensOverItsWindowAndKeepsItsSize) {
+  auto f = Open(queryPo);
+  Choose(*f, {"采购单号", "数量", "开单日期"});
+  f->Get<Button>("cmdOK").UserPress();
+  ASSERT_TRUE(ui.Messages().empty());
+  f->SetSize(15000, 9000);
+  f->NotifyResize();
+  std::vector<std::pair<long, long>> sizes;
+  std::vector<WindowState> states;
+  long grid_width = 0;
+  ui.on_show = [&](Form& form) {
+    sizes.emplace_back(form.Width(), form.Height());
+    states.push_back(form.State());
+    auto& g = form.Get<Grid>("grdView");
+    grid_width = g.Width();
+    // The order dates carry times: the column is wider than its rule's 1100 for them.
+    int date = g.ColIndex("CreateDate");
+    ASSERT_GE(date, 1);
+    EXPECT_EQ(g.TextMatrix(1, date).size(), std::string("2026-06-30 08:15").size());
+    EXPECT_GE(g.ColWidth(date), FixedTextWidth({CellFormat::Kind::DateMinutes}));
+    form.SetSize(16500, 9600);  // the user makes it larger
+    form.NotifyResize();
+  };
+  auto& zoom = f->Get<ToolBar>("Toolbar1");
+  zoom.UserClickButton(0);
+  ASSERT_EQ(sizes.size(), 1u);
+  EXPECT_EQ(sizes[0], std::make_pair(15000L, 9000L));
+  EXPECT_GT(grid_width, 7815);  // the grid grew with the window
+  zoom.UserClickButton(0);      // as the user left it
+  ASSERT_EQ(sizes.size(), 2u);
+  EXPECT_EQ(sizes[1], std::make_pair(16500L, 9600L));
+  EXPECT_EQ(states[1], WindowState::Normal);
+  f->SetState(WindowState::Maximized);
+  zoom.UserClickButton(0);
+  EXPECT_EQ(states.back(), WindowState::Maximized);
+  EXPECT_TRUE(ui.Messages().empty());
+
+  // The file: the grid's rows and the size rows, each under its own grid name.
+  db::Recordset file = db::Recordset::OpenFile(FormInfoPath());
+  int grid_rows = 0;
+  std::map<std::string, long> size;
+  for (file.MoveFirst(); !file.Eof(); file.MoveNext()) {
+    EXPECT_EQ(file["ModuleID"].AsText(), f->name());
+    if (file["GridID"].AsText() == "grdView") ++grid_rows;
+    if (file["GridID"].AsText() == "frmSearchPreView")
+      size[file["FieldName"].AsText()] = static_cast<long>(file["Width"].AsDouble());
+  }
+  EXPECT_GE(grid_rows, 3);
+  EXPECT_EQ(size, (std::map<std::string, long>{{"Height", 9600}, {"Width", 16500}}));
+  auto saved = SavedWindowSize(FormInfoPath(), f->name(), "frmSearchPreView");
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(*saved, std::make_pair(16500L, 9600L));
+  EXPECT_FALSE(SavedWindowSize(FormInfoPath(), "frmSea_Other", "frmSearchPreView"));
+}
+
+TEST_F(Windows, HelpShowsTheWindowsKeys) {
+  auto f = Open(queryPo);
+  f->Get<Button>("cmdHelp").UserPress();
+  ASSERT_EQ(ui.Messages().size(), 1u);
+  const auto& m = ui.Messages()[0];
+  EXPECT_EQ(m.title, "键盘操作");
+  for (const char* want : {"Ctrl+Tab 或 Ctrl+PgDn：下一页", "Enter：条件页中移到下一个输入项",
+                           "Alt+O：确定", "Esc：放弃（关闭窗口）", "Alt+H：帮助"})
+    EXPECT_NE(m.text.find(want), std::string::npos) << want << "\n" << m.text;
+}
+
+// A range that ends before it begins still makes its condition (only documents without that date
+// pass it) and the user is told that the range is empty.
+TEST_F(Windows, AReversedDateRangeListsAndSaysItIsEmpty) {
+  auto f = Open(queryPo);
+  conn().Execute("Update PO Set CreateDate=Null Where PO_NO In (Select Min(PO_NO) From PO)");
+  std::string undated =
+      conn().Open("Select PO_NO From PO Where CreateDate Is Null").Get(0).AsText();
+  f->SSTab1().UserSelectTab(f->TabOf(PageKind::PurchaseOrder));
+  f->Get<CheckBox>("chkSelect", 0).UserToggle();
+  f->Get<DatePicker>("dpkBegin", 0).UserSetDate(*db::DateTime::Parse("2026-12-01"));
+  f->Get<DatePicker>("dpkEnd", 0).UserSetDate(*db::DateTime::Parse("2026-01-01"));
+  f->Get<Button>("cmdSelect", 2).UserPress();
+  ASSERT_EQ(ui.Messages().size(), 1u);
+  EXPECT_EQ(ui.Messages()[0].text,
+            "日期范围为空：开单日期的开始日期晚于结束日期，这个范围里没有日期。");
+  EXPECT_EQ(ui.Messages()[0].icon, MsgIcon::Information);
+  auto& offered = f->Get<ListBox>("List2", 0);
+  // The header, then the one order without a date (if the user may see its supplier).
+  ASSERT_LE(offered.ListCount(), 2);
+  if (offered.ListCount() == 2) EXPECT_TRUE(offered.List(1).starts_with(undated));
+  // In order again: no message.
+  f->Get<DatePicker>("dpkBegin", 0).UserSetDate(*db::DateTime::Parse("2000-01-01"));
+  f->Get<DatePicker>("dpkEnd", 0).UserSetDate(*db::DateTime::Parse("2030-12-31"));
+  f->Get<Button>("cmdSelect", 2).UserPress();
+  EXPECT_EQ(ui.Messages().size(), 1u);
+  EXPECT_GT(offered.ListCount(), 1);
 }

@@ -86,6 +86,7 @@ void ConditionPage::BuildListPair(forms::Frame& page, const std::string& offered
   auto& offered = form_.Place<forms::ListBox>(&page, "Scale|SSTab1|LeftFIX|Size", 120, 2040, 5415,
                                               kListHeight, offered_name, offered_index);
   offered.SetHorizontalExtent(500);
+  offered.SetFixedPitch(true);
   EnterAsTab(offered);
   const long tops_list[4] = {2070, 2490, 3165, 3585};
   const long tops_doc[4] = {2040, 2460, 3135, 3555};
@@ -102,6 +103,7 @@ void ConditionPage::BuildListPair(forms::Frame& page, const std::string& offered
   auto& chosen = form_.Place<forms::ListBox>(&page, "Scale|SSTab1|Left|Size", 6000, 2040, 5415,
                                              kListHeight, chosen_name, chosen_index);
   chosen.SetHorizontalExtent(500);
+  chosen.SetFixedPitch(true);
   EnterAsTab(chosen);
 }
 
@@ -185,7 +187,11 @@ void DocumentListPage::ListDocuments() {
   } catch (const std::exception& e) {
     const auto* own = dynamic_cast<const Error*>(&e);
     ui.MsgBox(own ? own->Description() : std::string(e.what()));
+    return;
   }
+  // A range that ends before it begins lists only documents without that date: say why.
+  std::string empty = EmptyDateRangeMessage(Checks(), Begins(), Ends(), date_boxes_);
+  if (!empty.empty()) ui.MsgBox(empty, forms::MsgButtons::Ok, forms::MsgIcon::Information);
 }
 
 void DocumentListPage::ClearPage() {

@@ -163,7 +163,7 @@ void frmSea_Prod::BuildFrame() {
   auto& no = button("cmdNo", "放弃(&C)", 7950);
   no.SetCancel(true);
   no.on_click = [this] { cmdNo_Click(); };
-  button("cmdHelp", "帮助(&H)", 9000);
+  button("cmdHelp", "帮助(&H)", 9000).on_click = [this] { ShowWindowKeys(*this); };
   check1_ = &Add<forms::CheckBox>("Check1");
   check1_->SetCaption("按输出字段排序");
   check1_->Move(10080, 7140, 1575, 255);
@@ -312,6 +312,7 @@ void frmSea_Prod::RunQuery() {
   RuleSnapshot = chooser_->Recordset().Clone();
   std::string old_export = result_.ExportTable;
   FillProdResultGrid(context_, rs, RuleSnapshot, result_, *grid_, ui());
+  EnableResultActions(*this, result_.ResultRecordset.has_value());
   // The export table of the last result is replaced by this one.
   if (!old_export.empty() && old_export != result_.ExportTable) DropTableIfExists(conn, old_export);
   strip_->SetTab(strip_->Tabs() - 1);
