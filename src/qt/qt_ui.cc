@@ -1,7 +1,6 @@
 #include "qt/qt_ui.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QEventLoop>
 #include <QFontDatabase>
 #include <QLibraryInfo>
@@ -10,11 +9,11 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTranslator>
-#include <QUrl>
 #include <chrono>
 #include <future>
 
 #include "forms/form.h"
+#include "forms/open_document.h"
 #include "qt/form_view.h"
 
 namespace talvex::qt {
@@ -174,7 +173,9 @@ forms::ScreenSize QtUi::Screen() const {
 }
 
 bool QtUi::OpenDocument(const std::string& path) {
-  return QDesktopServices::openUrl(QUrl::fromLocalFile(Q(path)));
+  // Qt's own opener needs xdg-open and gives up without it; a spreadsheet program on the PATH
+  // does as well.
+  return !forms::OpenWithDesktopProgram(path).empty();
 }
 
 bool QtUi::Progress(const std::string& text, long done, long total) {

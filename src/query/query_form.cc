@@ -234,10 +234,13 @@ void QueryForm::DBGrid_RowColChange() {
   }
 }
 
+const std::string& QueryForm::ExportTableName() { return ExportTableOf(context_, result_, &ui()); }
+
 // The result tab's export and zoom work on the last result; without one they do nothing.
 void QueryForm::cmdExcel_Click() {
-  if (!result_.ResultRecordset || result_.ExportTable.empty() || !result_.ResultRules) return;
+  if (!result_.ResultRecordset || !result_.ResultRules) return;
   try {
+    if (ExportTableName().empty()) return;
     ExportResultToExcel(*result_.ResultRecordset, ExportRows(context_.Connection(), result_),
                         *result_.ResultRules, Caption(), ui(), &result_.CaptionRows);
   } catch (const Error& e) {

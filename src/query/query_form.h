@@ -31,6 +31,9 @@ class QueryForm : public forms::Form {
   forms::Grid& DBGrid() { return *grid_; }
   forms::CheckBox& Check1() { return *check1_; }
   const ResultState& Result() const { return result_; }
+  // The export table of the last result, written now when it is still due (the export's first
+  // step); empty without one. Raises what the database raises.
+  const std::string& ExportTableName();
   bool MaterialNoAdded() const { return material_no_added_; }
   // The chosen list of a page (nullptr when the window has no such page).
   forms::ListBox* ChosenList(PageKind page) const;

@@ -1,6 +1,8 @@
 #include "result/excel_export.h"
 
+#include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -10,6 +12,7 @@
 #include "common/settings.h"
 #include "rules/rule_set.h"
 #include "util/error.h"
+#include "util/file_error.h"
 #include "util/text.h"
 
 namespace talvex {
@@ -26,13 +29,13 @@ std::string& ExportFolderOverride() {
 constexpr long kProgressStep = 512;
 
 const char* kProgressText = "正在导出到 Excel ...";
-const char* kNoProgram = "Office -- Excel 未安装!不能导出到 Excel ";
+const char* kNoProgram = "没有找到可以打开工作簿的程序。";
 
 // A file name made from a window title: separators and characters that file systems refuse
 // become "_", so a title never points the file elsewhere.
 std::string FileNameOf(const std::string& title) {
   std::string name;
-  for (unsigned char c : title) {
+  for (unsigned char c : ToValidUtf8(title)) {
     if (c < 0x20 || c == '/' || c == '\\' || c == ':' || c == '*' || c == '?' || c == '"' ||
         c == '<' || c == '>' || c == '|')
       name += '_';
@@ -45,20 +48,44 @@ std::string FileNameOf(const std::string& title) {
   return name;
 }
 
+// The workbook's name: the title and the moment; the workbook takes the next free name when
+// another export of the same second has it.
 std::string NewWorkbookPath(const std::string& title) {
   namespace fs = std::filesystem;
   fs::path folder(ExportFolder());
-  fs::create_directories(folder);
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  if (ec)
+    throw Error(kErrGeneric, "ExportFolder",
+                "不能创建导出文件夹 " + folder.string() + "：" + DescribeFileError(ec.value()));
   std::time_t now = std::time(nullptr);
   std::tm tm{};
   localtime_r(&now, &tm);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
-  std::string base = FileNameOf(title) + "_" + stamp;
-  for (int n = 1;; ++n) {
-    fs::path p = folder / (base + (n == 1 ? "" : "(" + std::to_string(n) + ")") + ".xlsx");
-    if (!fs::exists(p) && !fs::exists(p.string() + ".part")) return p.string();
-  }
+  return (folder / (FileNameOf(title) + "_" + stamp + ".xlsx")).string();
+}
+
+// The number a cell text of a number column holds: the whole text, a finite number.
+std::optional<double> NumberOf(const std::string& text) {
+  if (text.empty()) return std::nullopt;
+  const char* begin = text.data();
+  const char* end = begin + text.size();
+  if (*begin == '+') ++begin;
+  double d = 0;
+  auto [ptr, ec] = std::from_chars(begin, end, d);
+  if (ec != std::errc() || ptr != end || !std::isfinite(d)) return std::nullopt;
+  return d;
+}
+
+// Decimals a number's plain text shows.
+int DecimalsOf(std::string_view text) {
+  size_t point = text.find('.');
+  if (point == std::string_view::npos) return 0;
+  size_t end = point + 1;
+  while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+  while (end > point + 1 && text[end - 1] == '0') --end;
+  return static_cast<int>(std::min<size_t>(end - point - 1, kMaxNumberDecimals));
 }
 
 std::vector<std::string> RowTexts(const db::Recordset& rs) {
@@ -79,6 +106,41 @@ std::string ExportFolder() {
 
 void SetExportFolder(const std::string& folder) { ExportFolderOverride() = folder; }
 
+std::vector<bool> NumericFields(const db::Recordset& data) {
+  std::vector<bool> numeric(static_cast<size_t>(data.FieldCount()));
+  for (int i = 0; i < data.FieldCount(); ++i) numeric[i] = db::IsNumericType(data.Field(i).type);
+  return numeric;
+}
+
+std::vector<ColumnFormat> NumberColumnFormats(const db::Recordset& data,
+                                              const std::vector<bool>& numeric,
+                                              const std::vector<long>* caption_rows) {
+  std::vector<ColumnFormat> formats(numeric.size());
+  std::vector<int> columns;
+  for (size_t c = 0; c < numeric.size() && c < static_cast<size_t>(data.FieldCount()); ++c)
+    if (numeric[c]) {
+      formats[c].number = true;
+      columns.push_back(static_cast<int>(c));
+    }
+  if (columns.empty()) return formats;
+  db::Recordset rows = data.Clone();
+  size_t next_caption = 0;
+  long k = 0;
+  for (rows.MoveFirst(); !rows.Eof(); rows.MoveNext(), ++k) {
+    while (caption_rows && next_caption < caption_rows->size() && (*caption_rows)[next_caption] < k)
+      ++next_caption;
+    if (caption_rows && next_caption < caption_rows->size() && (*caption_rows)[next_caption] == k)
+      continue;
+    for (int c : columns) {
+      if (formats[c].decimals == kMaxNumberDecimals) continue;
+      const db::Value& v = rows.Get(c);
+      if (v.kind() == db::Value::Kind::Integer || v.IsNull()) continue;
+      formats[c].decimals = std::max(formats[c].decimals, DecimalsOf(v.AsText()));
+    }
+  }
+  return formats;
+}
+
 // ------------------------------------------------------------------ ExcelSheet
 ExcelSheet::ExcelSheet(Workbook& workbook, forms::Ui* ui, long total_rows)
     : wb_(workbook), ui_(ui), total_(total_rows) {}
@@ -86,36 +148,57 @@ ExcelSheet::ExcelSheet(Workbook& workbook, forms::Ui* ui, long total_rows)
 void ExcelSheet::Begin(const std::string& title, int columns) {
   title_ = title;
   title_columns_ = std::max(1, columns);
-  NewSheet();
+  NewSheet(false);
   next_row_ = 3;
 }
 
-void ExcelSheet::NewSheet() {
+void ExcelSheet::NewSheet(bool repeat_captions) {
   wb_.AddSheet();
   ++sheets_;
   wb_.WriteTitle(1, 1, title_columns_, title_);
   next_row_ = 3;
+  sheet_first_row_ = 0;
+  sheet_has_data_ = false;
   // The caption rows in force head the continuation, unless they would fill the sheet.
-  if (sheets_ > 1 && 3 + static_cast<long>(captions_.size()) <= wb_.MaxRows()) {
+  if (repeat_captions && sheets_ > 1 && !captions_.empty() &&
+      3 + static_cast<long>(captions_.size()) <= wb_.MaxRows()) {
     for (const auto& row : captions_) {
       for (size_t c = 0; c < row.size(); ++c)
         wb_.WriteBlockCell(next_row_, static_cast<int>(c) + 1, row[c], keep_formats_);
       ++next_row_;
     }
+    sheet_first_row_ = 3;
+    wb_.SetHeadingRows(3, next_row_ - 1);
   }
 }
 
 long ExcelSheet::WriteRow(const std::vector<std::string>& cells, bool keep_formats, bool caption) {
   if (sheets_ == 0) Begin("", static_cast<int>(cells.size()));
   keep_formats_ = keep_formats;
+  // A new run of caption rows replaces the one in force; when it opens a sheet, the sheet
+  // repeats nothing of the group before.
+  bool new_run = caption && !last_was_caption_;
+  if (next_row_ > wb_.MaxRows()) NewSheet(!new_run);
   if (caption) {
-    if (!last_was_caption_) captions_.clear();
+    if (new_run) captions_.clear();
     captions_.push_back(cells);
   }
   last_was_caption_ = caption;
-  if (next_row_ > wb_.MaxRows()) NewSheet();
-  for (size_t c = 0; c < cells.size(); ++c)
-    wb_.WriteBlockCell(next_row_, static_cast<int>(c) + 1, cells[c], keep_formats);
+  if (!sheet_first_row_) sheet_first_row_ = next_row_;
+  for (size_t c = 0; c < cells.size(); ++c) {
+    int col = static_cast<int>(c) + 1;
+    if (!caption && c < formats_.size() && formats_[c].number)
+      if (std::optional<double> n = NumberOf(cells[c])) {
+        wb_.WriteBlockNumber(next_row_, col, *n, formats_[c].decimals);
+        continue;
+      }
+    wb_.WriteBlockCell(next_row_, col, cells[c], keep_formats);
+  }
+  // The caption rows at the top of the sheet head it: printed on every page, frozen in view.
+  if (!caption)
+    sheet_has_data_ = true;
+  else if (!sheet_has_data_)
+    wb_.SetHeadingRows(sheet_first_row_, next_row_);
   if (ui_ && ++done_ % kProgressStep == 0 && !ui_->Progress(kProgressText, done_, total_))
     throw Error(kErrUserInterrupt, "ExcelSheet", "导出已取消");
   return next_row_++;
@@ -125,6 +208,7 @@ long ExcelSheet::WriteRow(const std::vector<std::string>& cells, bool keep_forma
 long ExcelWriteTable(ExcelSheet& sheet, db::Recordset& data, const db::Recordset& header,
                      long start_row, bool keep_formats) {
   sheet.MoveTo(start_row);
+  sheet.SetColumnFormats(NumberColumnFormats(data, NumericFields(data)));
   long last = start_row - 1;
   db::Recordset h = header.Clone();
   for (h.MoveFirst(); !h.Eof(); h.MoveNext())
@@ -134,8 +218,10 @@ long ExcelWriteTable(ExcelSheet& sheet, db::Recordset& data, const db::Recordset
 }
 
 long ExcelWriteBlock(ExcelSheet& sheet, db::Recordset& data, long start_row, bool keep_formats,
-                     const std::vector<long>* caption_rows) {
+                     const std::vector<long>* caption_rows, const std::vector<bool>* numeric) {
   sheet.MoveTo(start_row);
+  sheet.SetColumnFormats(
+      NumberColumnFormats(data, numeric ? *numeric : NumericFields(data), caption_rows));
   long last = start_row - 1;
   size_t next_caption = 0;
   for (long k = 0; !data.Eof(); data.MoveNext(), ++k) {
@@ -155,12 +241,14 @@ std::string WriteWorkbook(const std::string& title, int columns, long total_rows
   std::string path;
   try {
     path = NewWorkbookPath(title);
+    ClearStaleWorkbookParts(ExportFolder());
     std::unique_ptr<Workbook> wb = CreateXlsxWorkbook(path);
     try {
       ExcelSheet sheet(*wb, &ui, total_rows);
       sheet.Begin(title, columns);
       body(sheet);
       wb->Close();
+      path = wb->Path();
     } catch (...) {
       wb->Discard();
       throw;
@@ -175,9 +263,11 @@ std::string WriteWorkbook(const std::string& title, int columns, long total_rows
     ui.MsgBox(e.what());
     return "";
   }
+  // The export has succeeded either way: without a program to open it, the user is told where
+  // the workbook is.
   if (!ui.OpenDocument(path))
     ui.MsgBox(std::string(kNoProgram) + "\n工作簿已保存到: " + path, forms::MsgButtons::Ok,
-              forms::MsgIcon::Critical);
+              forms::MsgIcon::Information);
   return path;
 }
 
@@ -188,9 +278,15 @@ std::string ExportResultToExcel(const db::Recordset& result, const db::Recordset
   int columns = result.FieldCount();
   db::Recordset data = grid.Clone();
   data.SetFilter("");
+  // The table's columns are the result's fields of the same names.
+  std::vector<bool> numeric(static_cast<size_t>(data.FieldCount()));
+  for (int c = 0; c < data.FieldCount(); ++c) {
+    int f = result.FieldIndex(data.Field(c).name);
+    numeric[c] = f >= 0 && db::IsNumericType(result.Field(f).type);
+  }
   return WriteWorkbook(title, columns, data.RecordCount(), ui, [&](ExcelSheet& sheet) {
     data.MoveFirst();
-    ExcelWriteBlock(sheet, data, 3, false, caption_rows);
+    ExcelWriteBlock(sheet, data, 3, false, caption_rows, &numeric);
   });
 }
 

@@ -1,12 +1,16 @@
 #pragma once
 // The export of a query result to a new workbook, in one sheet layout: row 1 the title merged
 // over the result's columns (font size 18, centred both ways), row 2 empty, from row 3 the
-// block: caption rows, then the data rows, every cell bordered, left-aligned and formatted as
-// text so that values stay the texts they are (leading zeros kept).
+// block: caption rows, then the data rows, every cell bordered. Texts are left-aligned and
+// formatted as text so that they stay the texts they are (leading zeros kept); the cells of a
+// numeric field are numbers, right-aligned and shown with as many decimals as the column's values
+// need, so that a sheet can sum them. The sheet is set up as the workbook writer does it (columns
+// fitted to their texts, landscape, one page wide) and frozen below the caption rows that head
+// it, which every printed page repeats.
 //
-// The workbook is streamed to a file in the export folder and then opened with the desktop's
-// spreadsheet program; when there is none, "Office -- Excel 未安装!不能导出到 Excel " is shown with
-// the place where the file was kept. A result longer than a sheet goes on to further sheets, each
+// The workbook is streamed to a file in the export folder (stale part files of killed exports
+// are cleared first) and then opened with the desktop's program; when there is none, the user
+// is told where the file was saved. A result longer than a sheet goes on to further sheets, each
 // starting again with the title and the caption rows in force. The export shows progress and can
 // be cancelled; a cancelled or failed export leaves no file behind. The export routines report
 // their failures in a message box and restore the mouse pointer; they raise nothing.
@@ -28,6 +32,22 @@ inline constexpr long kErrUserInterrupt = 18;
 std::string ExportFolder();
 void SetExportFolder(const std::string& folder);
 
+// How the data cells of a block column are written: as text, or as numbers with `decimals`
+// decimals (a cell whose text is not a number stays text). Caption rows are always text.
+struct ColumnFormat {
+  bool number = false;
+  int decimals = 0;
+};
+
+// The formats of the columns of `data` whose flag in `numeric` is set: numbers, with the most
+// decimals any of their values shows (at most kMaxNumberDecimals); rows listed in caption_rows
+// (0-based) are not counted. Reads the rows through a clone: the cursor of `data` stays.
+std::vector<ColumnFormat> NumberColumnFormats(const db::Recordset& data,
+                                              const std::vector<bool>& numeric,
+                                              const std::vector<long>* caption_rows = nullptr);
+// The flags of the fields of `data` that hold numbers (ADO numeric types; not bit fields).
+std::vector<bool> NumericFields(const db::Recordset& data);
+
 // The sheets of a workbook as the block routines fill them: a row cursor, the title that every
 // sheet repeats, and the caption rows in force (the latest run of caption rows written), which a
 // continuation sheet repeats below its title. Reports progress to `ui` (when given) every few
@@ -37,15 +57,17 @@ class ExcelSheet {
   ExcelSheet(Workbook& workbook, forms::Ui* ui = nullptr, long total_rows = 0);
   // Starts the first sheet with the title merged over columns 1..columns.
   void Begin(const std::string& title, int columns);
+  // How the data cells of each column are written from now on (columns past the end: text).
+  void SetColumnFormats(std::vector<ColumnFormat> formats) { formats_ = std::move(formats); }
   // Writes one row at the cursor and moves the cursor on; returns the row written (of the sheet
-  // that holds it).
+  // that holds it). Caption rows at the top of a sheet head it (see Workbook::SetHeadingRows).
   long WriteRow(const std::vector<std::string>& cells, bool keep_formats, bool caption);
   void MoveTo(long row) { next_row_ = row; }
   long NextRow() const { return next_row_; }
   int Sheets() const { return sheets_; }
 
  private:
-  void NewSheet();
+  void NewSheet(bool repeat_captions);
 
   Workbook& wb_;
   forms::Ui* ui_;
@@ -57,16 +79,21 @@ class ExcelSheet {
   bool last_was_caption_ = false;
   bool keep_formats_ = false;
   std::vector<std::vector<std::string>> captions_;
+  std::vector<ColumnFormat> formats_;
+  long sheet_first_row_ = 0;     // the first block row of the sheet (0: none yet)
+  bool sheet_has_data_ = false;  // a data row was written on the sheet
 };
 
 // Writes the header rows, then the data from its current row, with the top-left cell at
-// start_row; returns the last row written.
+// start_row; the data's numeric fields become number cells. Returns the last row written.
 long ExcelWriteTable(ExcelSheet& sheet, db::Recordset& data, const db::Recordset& header,
                      long start_row, bool keep_formats);
 // Writes the data from its current row at start_row; rows whose 0-based position in the data
-// is listed in caption_rows are caption rows. Returns the last row written.
+// is listed in caption_rows are caption rows. The columns flagged in `numeric` (by default the
+// data's numeric fields) become number cells. Returns the last row written.
 long ExcelWriteBlock(ExcelSheet& sheet, db::Recordset& data, long start_row, bool keep_formats,
-                     const std::vector<long>* caption_rows = nullptr);
+                     const std::vector<long>* caption_rows = nullptr,
+                     const std::vector<bool>* numeric = nullptr);
 
 // Makes a workbook in the export folder named after the title, begins its sheet with the title
 // over `columns`, lets `body` write the block, and opens the file for the user. Returns the
@@ -75,7 +102,8 @@ std::string WriteWorkbook(const std::string& title, int columns, long total_rows
                           const std::function<void(ExcelSheet&)>& body);
 
 // The export of the document windows: the export table (a caption row per remark group, listed
-// in caption_rows) under a title merged over all fields of the result.
+// in caption_rows) under a title merged over all fields of the result. The export table holds
+// texts: its columns of numeric result fields (matched by name) become number cells.
 std::string ExportResultToExcel(const db::Recordset& result, const db::Recordset& grid,
                                 const db::Recordset& rules, const std::string& title, forms::Ui& ui,
                                 const std::vector<long>* caption_rows = nullptr);

@@ -64,6 +64,28 @@ void FillGrid(const db::Recordset& result, const ColumnPlan& plan, ResultState& 
 }
 }  // namespace
 
+const std::string& ExportTableOf(const WindowContext& context, ResultState& state, forms::Ui* ui) {
+  if (!state.ExportPending || !state.ResultRecordset) return state.ExportTable;
+  db::Connection& conn = context.Connection();
+  // The result in the order the statement gave it, whatever a clone of it was set to since.
+  db::Recordset result = state.ResultRecordset->Clone();
+  result.SetFilter("");
+  result.SetSort("");
+  std::optional<ExportTable> table;
+  auto write = [&] {
+    table = WriteExportTable(conn, context.server_process_id, result, state.Plan);
+  };
+  if (ui)
+    ui->RunCancellable("正在导出到 Excel ...", write, [&] { conn.Cancel(); });
+  else
+    write();
+  state.ExportTable = table->name;
+  state.CaptionRows = std::move(table->caption_rows);
+  if (table->description) state.Description = std::move(table->description);
+  state.ExportPending = false;
+  return state.ExportTable;
+}
+
 db::Recordset ExportRows(db::Connection& conn, const ResultState& state) {
   if (state.ExportTable.empty()) throw Error(kErrGeneric, "ExportRows", "没有可导出的查询结果。");
   // The column names first (no rows), then the rows in the table's order.
@@ -172,8 +194,6 @@ PreparedResult PrepareResult(const WindowContext& context, const db::Recordset& 
   p.plan = PlanColumns(result.Fields(), rules, p.remark_field_count, material_no_added);
   // The preview shows this result's columns: the added class number hidden there too, in a copy.
   if (p.plan.hide_material_no) p.shown_rules = RulesHiding(rules, "Material_No");
-  if (p.plan.Empty()) return p;
-  p.table = WriteExportTable(conn, context.server_process_id, result, p.plan);
   return p;
 }
 
@@ -182,6 +202,7 @@ void ShowPreparedResult(const WindowContext& context, const PreparedResult& prep
   const db::Recordset& result = prepared.result;
   state.ResultRecordset = result.Clone();
   state.ResultRules = prepared.rules.Clone();
+  state.ExportPending = false;  // a due table of the last result can no longer be written
   if (result.RecordCount() == 0) {
     ClearResultGrid(grid);
     return;
@@ -200,9 +221,9 @@ void ShowPreparedResult(const WindowContext& context, const PreparedResult& prep
     return;
   }
 
-  state.ExportTable = prepared.table->name;
-  state.CaptionRows = prepared.table->caption_rows;
-  if (prepared.table->description) state.Description = prepared.table->description;
+  // This result's export table is written when the export first asks for it.
+  state.ExportTable.clear();
+  state.ExportPending = true;
 
   FillGrid(result, state.Plan, state, grid);
   RefreshRemarkCaptions(context.Connection(), grid, state, 1);

@@ -30,7 +30,10 @@ struct ResultState {
   // The result in the grid's row order (grid row k: its k-th row), for reading a row's class
   // number when asked; its cursor moves.
   mutable std::optional<db::Recordset> GridRows;
+  // The export table's name once it is written. It is written when the export first needs it
+  // (ExportTableOf), from ResultRecordset and Plan, while ExportPending says it is still due.
   std::string ExportTable;
+  bool ExportPending = false;
   std::string PageClassNo;                   // the material page's class number, emptied
   std::optional<db::Recordset> Description;  // the last description row read
 };
@@ -52,14 +55,13 @@ class RecordsetCells : public forms::GridCellSource {
   std::vector<std::string> captions_;
 };
 
-// A result made ready in the database, before anything is shown: the remark-field count, the
-// column plan and the export table. Touches no form, so it may run off the window's thread.
+// A result made ready in the database, before anything is shown: the remark-field count and the
+// column plan. Touches no form, so it may run off the window's thread.
 struct PreparedResult {
   db::Recordset result, rules;
   int16_t remark_field_count = 0;
   ColumnPlan plan;
   std::optional<db::Recordset> shown_rules;  // the rules with the added class number hidden
-  std::optional<ExportTable> table;          // none without rows or with an empty plan
 };
 PreparedResult PrepareResult(const WindowContext& context, const db::Recordset& result,
                              const db::Recordset& rules, bool material_no_added);
@@ -79,7 +81,15 @@ void BindRecordsetToGrid(db::Recordset& rs, forms::Grid& grid);
 // DBGrid; the two actions are the window's handlers. Returns the grid.
 forms::Grid& BuildResultTab(forms::Form& form, forms::Frame& page, std::function<void()> on_excel,
                             std::function<void()> on_zoom);
+// The export table of the last result: written now (caption rows and description row with it)
+// when it is still due, so the rows are walked only when the user exports. With `ui` the writing
+// runs as long work that the user can cancel (it touches only the database; the state is taken
+// on the caller's thread). Empty without a result to export. Raises what the database raises
+// (a cancel too); the table then stays due.
+const std::string& ExportTableOf(const WindowContext& context, ResultState& state,
+                                 forms::Ui* ui = nullptr);
 // The rows of the export table of the last result (read when asked: only the export needs them).
+// The table must have been written (ExportTableOf).
 db::Recordset ExportRows(db::Connection& connection, const ResultState& state);
 // The class number of grid row `row` (1-based) of the last result; empty without one.
 std::string RowMaterialNo(const ResultState& state, long row);

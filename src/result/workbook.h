@@ -4,8 +4,15 @@
 // mode), so memory stays flat however long the result is. Rows of a sheet must therefore be
 // written top to bottom, and the cells of a row left to right.
 //
+// Every sheet is set up for paper: landscape A4, one page wide (as many pages long as it takes),
+// its heading rows printed on every page; its columns are as wide as their block cells need (a
+// character outside ASCII counts two), within bounds; the columns that only a title spans are
+// hidden, so that a title wider than the block widens neither the sheet nor the print. Texts
+// are written as well-formed UTF-8: an ill-formed part becomes U+FFFD.
+//
 // Rows and columns count from 1, as the spreadsheet counts. Raises talvex::Error when a cell is
-// out of order or out of the sheet, or when the file cannot be written.
+// out of order or out of the sheet, or when the file cannot be written (the reason in Chinese,
+// then the system's text).
 #include <memory>
 #include <string>
 
@@ -13,6 +20,8 @@ namespace talvex {
 
 // Rows of one sheet of an .xlsx workbook.
 inline constexpr long kXlsxSheetRows = 1048576;
+// Decimals a number cell shows at most.
+inline constexpr int kMaxNumberDecimals = 6;
 
 class Workbook {
  public:
@@ -25,18 +34,36 @@ class Workbook {
   // text number format "@" so that a value stays the text it is (leading zeros kept). An empty
   // text gives a bordered blank cell.
   virtual void WriteBlockCell(long row, int col, const std::string& text, bool keep_formats) = 0;
+  // A number cell of a result block: bordered as the text cells, right-aligned as numbers are in
+  // the grid, shown with `decimals` decimals (0 to kMaxNumberDecimals; "0", "0.00", ...). A value
+  // that is not finite is refused.
+  virtual void WriteBlockNumber(long row, int col, double value, int decimals) = 0;
+  // Rows first..last of the current sheet head it: they are printed at the top of every page and
+  // the sheet is frozen below them. A later call replaces an earlier one.
+  virtual void SetHeadingRows(long first, long last) = 0;
   // The last row a sheet holds.
   virtual long MaxRows() const = 0;
   // Writes the whole file; nothing of the workbook may be written afterwards.
   virtual void Close() = 0;
-  // Gives the work up: nothing is left at the path (an earlier file there is not touched).
+  // Gives the work up: nothing is left of it (an earlier file is not touched).
   virtual void Discard() = 0;
+  // Where the workbook is written; after Close, where it was kept.
+  virtual const std::string& Path() const = 0;
 };
 
-// An .xlsx workbook that appears at `path` only when Close succeeds: it is written beside it
-// under a temporary name and renamed over it. `max_rows` below kXlsxSheetRows makes sheets
-// shorter (for tests of results that go on to further sheets).
+// An .xlsx workbook that appears only when Close succeeds, under the name asked for or, when that
+// is taken, the next free one ("name(2).xlsx", "name(3).xlsx", ...): it never replaces a file.
+// While it is written it is "<name>.xlsx.part" beside it, created exclusively (two workbooks
+// written at once never share a name) and locked for as long as the workbook lives, so that
+// ClearStaleWorkbookParts can tell a part file in use from one that a killed program left.
+// `max_rows` below kXlsxSheetRows makes sheets shorter (for tests of results that go on to
+// further sheets).
 std::unique_ptr<Workbook> CreateXlsxWorkbook(const std::string& path,
                                              long max_rows = kXlsxSheetRows);
+
+// Removes the "*.xlsx.part" files of `folder` that no workbook being written holds (left behind
+// by a program that was killed while writing). Returns how many were removed; a folder that
+// cannot be read removes none.
+int ClearStaleWorkbookParts(const std::string& folder);
 
 }  // namespace talvex

@@ -1,5 +1,8 @@
 #include "util/text.h"
 
+#include <bit>
+#include <cstring>
+
 namespace talvex {
 
 std::string AsciiUpper(std::string_view s) {
@@ -26,9 +29,41 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
     if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
   return true;
 }
+namespace {
+// Eight bytes with A..Z lowered and every other byte (a UTF-8 byte of a Chinese text included)
+// kept: per byte, the high bit of (b & 0x7F) + 0x3F says b >= 'A', of (b & 0x7F) + 0x25 says
+// b > 'Z'; no sum carries into the next byte.
+inline uint64_t LowerEight(uint64_t w) {
+  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full, kHigh = 0x8080808080808080ull;
+  uint64_t t = w & kLow7;
+  uint64_t upper = (t + 0x3F3F3F3F3F3F3F3Full) & ~(t + 0x2525252525252525ull) & ~w & kHigh;
+  return w | (upper >> 2);
+}
+inline uint64_t LoadEight(const char* p) {
+  uint64_t w;
+  std::memcpy(&w, p, sizeof w);
+  return w;
+}
+}  // namespace
+
 int CompareTextNoCase(std::string_view a, std::string_view b) {
-  size_t n = a.size() < b.size() ? a.size() : b.size();
-  for (size_t i = 0; i < n; ++i) {
+  const size_t n = a.size() < b.size() ? a.size() : b.size();
+  size_t i = 0;
+  // Eight bytes at a time while they are equal once lowered; the first differing byte decides,
+  // as in the byte loop below.
+  for (; i + 8 <= n; i += 8) {
+    uint64_t x = LoadEight(a.data() + i), y = LoadEight(b.data() + i);
+    if (x == y) continue;
+    x = LowerEight(x);
+    y = LowerEight(y);
+    if (x == y) continue;
+    if constexpr (std::endian::native == std::endian::little) {
+      x = __builtin_bswap64(x);
+      y = __builtin_bswap64(y);
+    }
+    return x < y ? -1 : 1;
+  }
+  for (; i < n; ++i) {
     unsigned char x = static_cast<unsigned char>(AsciiLower(a[i]));
     unsigned char y = static_cast<unsigned char>(AsciiLower(b[i]));
     if (x != y) return x < y ? -1 : 1;
@@ -71,6 +106,70 @@ size_t Utf8CharLength(std::string_view s) {
     if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) return 1;
   return n;
 }
+namespace {
+// The length of the well-formed character at the start of `s`, or 0 when it is ill-formed; in
+// that case `bad` is the length of the maximal part to replace (at least 1).
+size_t WellFormedLength(std::string_view s, size_t& bad) {
+  auto b = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
+  unsigned char c = b(0);
+  bad = 1;
+  if (c < 0x80) return 1;
+  size_t n;
+  unsigned char lo = 0x80, hi = 0xBF;  // the range of the second byte
+  if (c >= 0xC2 && c <= 0xDF) {
+    n = 2;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    n = 3;
+    if (c == 0xE0) lo = 0xA0;  // no overlong forms
+    if (c == 0xED) hi = 0x9F;  // no surrogates
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    n = 4;
+    if (c == 0xF0) lo = 0x90;
+    if (c == 0xF4) hi = 0x8F;  // nothing above U+10FFFF
+  } else {
+    return 0;
+  }
+  for (size_t i = 1; i < n; ++i) {
+    if (i >= s.size()) return 0;
+    unsigned char t = b(i);
+    if (i == 1 ? (t < lo || t > hi) : (t & 0xC0) != 0x80) return 0;
+    bad = i + 1;
+  }
+  return n;
+}
+}  // namespace
+
+bool IsValidUtf8(std::string_view s) {
+  size_t bad;
+  for (size_t i = 0; i < s.size();) {
+    if (static_cast<unsigned char>(s[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    size_t n = WellFormedLength(s.substr(i), bad);
+    if (!n) return false;
+    i += n;
+  }
+  return true;
+}
+
+std::string ToValidUtf8(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  size_t bad;
+  for (size_t i = 0; i < s.size();) {
+    size_t n = WellFormedLength(s.substr(i), bad);
+    if (n) {
+      out.append(s.substr(i, n));
+      i += n;
+    } else {
+      out.append("\xEF\xBF\xBD");
+      i += bad;
+    }
+  }
+  return out;
+}
+
 std::string CutToGbkWidth(std::string_view s, int64_t width) {
   std::string out;
   int64_t w = 0;

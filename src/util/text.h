@@ -32,6 +32,12 @@ int64_t GbkByteWidth(std::string_view utf8);
 std::string CutToGbkWidth(std::string_view utf8, int64_t width);
 // Number of bytes that the first character of a UTF-8 text takes (1 for a broken sequence).
 size_t Utf8CharLength(std::string_view s);
+// Whether a text is well-formed UTF-8 (no stray or overlong bytes, no surrogates, nothing above
+// U+10FFFF).
+bool IsValidUtf8(std::string_view s);
+// The text with every ill-formed part replaced by U+FFFD (one for each maximal part that begins
+// a character and cannot be completed, as Unicode recommends); well-formed text comes back as is.
+std::string ToValidUtf8(std::string_view s);
 // The pad character of document list lines (U+E009, two code-page bytes wide).
 inline constexpr const char* kListPadChar = "\xEE\x80\x89";
 

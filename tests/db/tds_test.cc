@@ -102,8 +102,9 @@ std::optional<Error> CancelWhenArrived(db::Connection& conn, std::function<void(
   return done.get();
 }
 
-// Opens the purchase-order window on `connection`, chooses the output fields by caption and
-// presses OK; the run must show no message.
+// Opens the purchase-order window on `connection`, chooses the output fields by caption, presses
+// OK and has the export table written as the export's first step does; the run must show no
+// message.
 void RunPurchaseOrders(db::ConnectionPtr connection, const std::vector<std::string>& captions) {
   forms::HeadlessUi ui;
   WindowContext ctx;
@@ -117,6 +118,8 @@ void RunPurchaseOrders(db::ConnectionPtr connection, const std::vector<std::stri
   f.SSTab1().UserSelectTab(f.TabOf(PageKind::Rules));
   talvex::testing::ChooseOutputFields(f.ctlRules(), captions);
   f.Get<forms::Button>("cmdOK").UserPress();
+  EXPECT_TRUE(ui.Messages().empty()) << ui.Messages()[0].text;
+  EXPECT_FALSE(f.ExportTableName().empty());
   EXPECT_TRUE(ui.Messages().empty()) << ui.Messages()[0].text;
 }
 

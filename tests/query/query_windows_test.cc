@@ -1,13 +1,17 @@
 // The document query windows on the sample database, driven headless through user actions.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <set>
 #include <sstream>
 
 #include "common/conditions.h"
 #include "common/settings.h"
+#include "db/tsql/translator.h"
 #include "entry/cls_main.h"
 #include "entry/host_context.h"
 #include "forms/headless_ui.h"
@@ -240,7 +244,7 @@ TEST_F(Windows, EveryWindowRunsAQueryAndFillsTheGrid) {
     EXPECT_EQ(f->DBGrid().ColWidth(4), 0);
     EXPECT_EQ(f->DBGrid().TextMatrix(0, 2), "数量");
     EXPECT_EQ(f->DBGrid().TextMatrix(0, 3), "金额");
-    EXPECT_FALSE(f->Result().ExportTable.empty());
+    EXPECT_FALSE(f->ExportTableName().empty());
     ui.ClearMessages();
   }
 }
@@ -335,6 +339,7 @@ TEST_F(Windows, AddedClassNumberIsHiddenAndRemarkCaptionsFollowTheRow) {
   std::set<std::string> groups;
   db::Recordset res = *r.ResultRecordset;
   for (res.MoveFirst(); !res.Eof(); res.MoveNext()) groups.insert(res["Remarks"].AsText());
+  ASSERT_FALSE(f->ExportTableName().empty());  // written as the export's first step writes it
   db::Recordset exp = ExportRows(conn(), r);
   int captions = 0;
   for (exp.MoveFirst(); !exp.Eof(); exp.MoveNext()) {
@@ -403,48 +408,140 @@ TEST_F(Windows, ZoomAndExportWorkOnTheLastResult) {
   EXPECT_FALSE(r.CaptionRows.empty());
   EXPECT_EQ(sheet.Row(3 + r.CaptionRows[0], 1)[0], "采购单号");
 
-  // No spreadsheet program: the message, and the workbook is kept.
+  // No spreadsheet program: the user is told where the workbook was kept, as information.
   ui.can_open_documents = false;
   excel.UserPress();
   ASSERT_EQ(ui.Messages().size(), 1u);
-  EXPECT_EQ(ui.Messages()[0].text.rfind("Office -- Excel 未安装!不能导出到 Excel ", 0), 0u);
+  EXPECT_EQ(ui.Messages()[0].text,
+            "没有找到可以打开工作簿的程序。\n工作簿已保存到: " + ui.OpenedDocuments().back());
+  EXPECT_EQ(ui.Messages()[0].icon, MsgIcon::Information);
   EXPECT_TRUE(std::filesystem::exists(ui.OpenedDocuments().back()));
   SetExportFolder("");
 }
 
 // The exported workbook as a spreadsheet program reads it: LibreOffice, headless, gives the
-// title, the caption row of each remark group and every row with its leading zeros.
+// title, the caption row of each remark group and every row with its leading zeros; the
+// quantities are numbers with the decimals the column needs; the columns are as wide as their
+// texts, the page landscape and one page wide with the first caption row on every page.
 TEST_F(Windows, LibreOfficeReadsTheExportBack) {
   if (!talvex::testing::HaveLibreOffice()) GTEST_SKIP() << "soffice is not installed";
   std::string exports = talvex::testing::NewTempFolder("exports");
   SetExportFolder(exports);
   conn().Execute("Update PO Set Self_NO='007' Where PO_NO In (Select Min(PO_NO) From PO)");
+  conn().Execute("Update POList Set Quantity=16.7 Where PO_NO In (Select Min(PO_NO) From PO)");
   auto f = Open(queryPo);
-  Choose(*f, {"采购单号", "手工单号", "物料备注"});
+  Choose(*f, {"采购单号", "手工单号", "物料备注", "数量"});
   f->Get<Button>("cmdOK").UserPress();
   ASSERT_TRUE(ui.Messages().empty());
   f->Get<Button>("cmdExcel").UserPress();
   ASSERT_EQ(ui.OpenedDocuments().size(), 1u);
   SetExportFolder("");
+  const std::string path = ui.OpenedDocuments()[0];
 
-  auto lines = talvex::testing::ReadWithLibreOffice(ui.OpenedDocuments()[0]);
+  auto lines = talvex::testing::ReadWithLibreOffice(path);
   const ResultState& r = f->Result();
   db::Recordset exp = ExportRows(conn(), r);
   int c = exp.FieldCount();
+  int qty = exp.FieldIndex("Quantity");
+  ASSERT_GE(qty, 0);
+  std::set<long> caption_lines;
+  for (long k : r.CaptionRows) caption_lines.insert(2 + k);
   ASSERT_EQ(lines.size(), static_cast<size_t>(exp.RecordCount()) + 2);
   EXPECT_EQ(lines[0].at(0), f->Caption());
   long row = 2, zeros = 0;
+  std::set<size_t> decimals_shown;
   for (exp.MoveFirst(); !exp.Eof(); exp.MoveNext(), ++row) {
     std::vector<std::string> want;
     for (int i = 0; i < c; ++i) want.push_back(exp.Get(i).AsText());
     std::vector<std::string> got = lines[row];
     got.resize(c);
+    if (!caption_lines.count(row) && !want[qty].empty()) {
+      // A number, shown with the column's decimals: the same value.
+      EXPECT_DOUBLE_EQ(std::stod(got[qty]), std::stod(want[qty])) << "line " << row + 1;
+      size_t point = got[qty].find('.');
+      decimals_shown.insert(point == std::string::npos ? 0 : got[qty].size() - point - 1);
+      got[qty] = want[qty];
+    }
     ASSERT_EQ(got, want) << "line " << row + 1;
     zeros += want[1] == "007";
   }
   EXPECT_GT(zeros, 0);
+  // One number of decimals for the whole column, enough for 16.7.
+  ASSERT_EQ(decimals_shown.size(), 1u);
+  EXPECT_GE(*decimals_shown.begin(), 1u);
   ASSERT_FALSE(r.CaptionRows.empty());
   for (long k : r.CaptionRows) EXPECT_EQ(lines[2 + k].at(0), "采购单号");
+
+  auto lo = talvex::testing::ReadLayoutWithLibreOffice(path);
+  EXPECT_EQ(lo.orientation, "landscape");
+  EXPECT_EQ(lo.scale_to_x, 1);
+  EXPECT_EQ(lo.header_first, 3);
+  EXPECT_EQ(lo.header_last, 3);
+  ASSERT_EQ(lo.cells.at({3, qty + 1}).text, "数量");
+  EXPECT_EQ(lo.cells.at({3, qty + 1}).type, "string");
+  EXPECT_EQ(lo.cells.at({4, qty + 1}).type, "float");
+  EXPECT_EQ(lo.cells.at({4, 1}).type, "string");
+  // The columns that only the title spans are hidden; the others are as wide as their texts:
+  // the purchase-order numbers' column is wider than the narrow quantities'.
+  int n = r.ResultRecordset->FieldCount();
+  ASSERT_GE(lo.column_widths.size(), static_cast<size_t>(n));
+  for (int col = 0; col < n; ++col) EXPECT_EQ(lo.column_hidden[col], col >= c) << col;
+  EXPECT_GT(lo.column_widths[0], lo.column_widths[qty]);
+}
+
+// The printed export: LibreOffice lays a long purchase-order result out one page wide, in
+// landscape, as many pages long as it takes, every page headed by the caption row. The first
+// page is kept as PNG for a look ($TALVEX_SHOTS, else a temporary folder).
+TEST_F(Windows, PrintedExportIsOnePageWideWithCaptionsOnEveryPage) {
+  if (!talvex::testing::HaveLibreOffice()) GTEST_SKIP() << "soffice is not installed";
+  std::string exports = talvex::testing::NewTempFolder("exports");
+  SetExportFolder(exports);
+  auto f = Open(queryPo);
+  Choose(*f, {"采购单号", "手工单号", "供应商", "物料编号", "物料名称", "数量", "单价", "金额",
+              "物料备注"});
+  f->Get<Button>("cmdOK").UserPress();
+  ASSERT_TRUE(ui.Messages().empty());
+  f->Get<Button>("cmdExcel").UserPress();
+  SetExportFolder("");
+  ASSERT_EQ(ui.OpenedDocuments().size(), 1u);
+  const char* env = std::getenv("TALVEX_SHOTS");
+  std::string shots = env && *env ? env : talvex::testing::NewTempFolder("shots");
+  std::filesystem::create_directories(shots);
+  std::string book = shots + "/export_po.xlsx";
+  std::filesystem::copy_file(ui.OpenedDocuments()[0], book,
+                             std::filesystem::copy_options::overwrite_existing);
+  std::string pdf = talvex::testing::ConvertWithLibreOffice(book, "pdf", ".pdf", shots);
+  auto run = [](const std::string& command) {
+    std::string out;
+    if (FILE* p = ::popen(command.c_str(), "r")) {
+      char buf[4096];
+      for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+      ::pclose(p);
+    }
+    return out;
+  };
+  std::string info = run("pdfinfo '" + pdf + "'");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(info, m, std::regex("Pages:\\s+(\\d+)"))) << info;
+  int pages = std::stoi(m[1]);
+  ASSERT_TRUE(std::regex_search(info, m, std::regex("Page size:\\s+([\\d.]+) x ([\\d.]+)")));
+  EXPECT_GT(std::stod(m[1]), std::stod(m[2]));  // landscape
+  db::Recordset exp = ExportRows(conn(), f->Result());
+  ASSERT_GT(exp.RecordCount(), 100);
+  // One page wide: each page holds its rows whole; a page holds dozens of rows, never all.
+  EXPECT_GT(pages, 1);
+  EXPECT_LT(pages, exp.RecordCount() / 15);
+  // Every page begins with the caption row and shows the last column.
+  for (int page = 1; page <= pages; ++page) {
+    SCOPED_TRACE(page);
+    std::string text = run("pdftotext -layout -f " + std::to_string(page) + " -l " +
+                           std::to_string(page) + " '" + pdf + "' -");
+    EXPECT_NE(text.find("采购单号"), std::string::npos);
+    EXPECT_NE(text.find("金额"), std::string::npos);
+  }
+  run("pdftoppm -png -r 60 -f 1 -l 1 '" + pdf + "' '" + shots + "/export_po'");
+  EXPECT_TRUE(std::filesystem::exists(shots + "/export_po-1.png") ||
+              std::filesystem::exists(shots + "/export_po-01.png"));
 }
 
 TEST_F(Windows, ExportGroupOrderFollowsTheStatement) {
@@ -460,6 +557,7 @@ TEST_F(Windows, ExportGroupOrderFollowsTheStatement) {
     ResultState st;
     FillResultGrid(ctx, rs, rules, st, grid, false, ui);
     std::string order;
+    ExportTableOf(ctx, st);
     db::Recordset e = ExportRows(conn(), st);
     for (e.MoveFirst(); !e.Eof(); e.MoveNext()) order += e["PO_NO"].AsText() + " ";
     std::string shown;
@@ -505,6 +603,7 @@ TEST_F(Windows, ClassNumbersReachTheExportOnceChosenAfterAQueryWithout) {
   ASSERT_TRUE(ui.Messages().empty());
   const ResultState& r = g->Result();
   EXPECT_NE(g->DBGrid().ColWidth(r.Plan.material_no_column), 0);  // shown
+  ASSERT_FALSE(g->ExportTableName().empty());
   db::Recordset exp = ExportRows(conn(), r);
   int with_class = 0;
   for (exp.MoveFirst(); !exp.Eof(); exp.MoveNext())
@@ -548,4 +647,96 @@ TEST_F(Windows, EveryWindowWritesTheRecordedStatements) {
   driver.Run();
   ui.SetDriver(nullptr);
   EXPECT_EQ(out.str(), read("every_window.sql"));
+}
+
+// Every recorded statement, and every window's statement for fields without the posted column,
+// finished as OK runs it (with its Distinct), gives on the embedded database the rows, in the same
+// order, that it gives under a Distinct that surely runs (an outer one): where the translation
+// leaves the Distinct out, the Group By made it a repetition.
+TEST_F(Windows, StatementsGiveTheSameRowsWhereTheirDistinctIsLeftOut) {
+  std::vector<std::string> statements;
+  std::ifstream in(std::string(TALVEX_TEST_DATA) + "/every_window.sql");
+  for (std::string line; std::getline(in, line);)
+    if (AsciiUpper(line).find("GROUP BY") != std::string::npos) statements.push_back(line);
+  for (const auto& window : DocumentWindows()) {
+    auto f = Open(window.number);
+    Choose(*f, {"物料名称", "数量", "金额"});
+    statements.push_back(*f->GetSQL());
+  }
+  auto lines = [](db::Recordset rs) {
+    std::vector<std::string> out;
+    if (rs.RecordCount() == 0) return out;
+    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
+      std::string line;
+      for (int i = 0; i < rs.FieldCount(); ++i)
+        line += (i ? "|" : "") + (rs.Get(i).IsNull() ? "NULL" : rs.Get(i).AsText());
+      out.push_back(line);
+    }
+    return out;
+  };
+  int left_out = 0, kept = 0, rows = 0;
+  for (const auto& statement : statements) {
+    for (bool ordered : {false, true}) {
+      std::string sql = FinishStatement(statement, ordered);
+      SCOPED_TRACE(sql);
+      bool dropped = db::tsql::TranslateToText(sql).find("DISTINCT") == std::string::npos;
+      (dropped ? left_out : kept)++;
+      std::vector<std::string> got = lines(conn().Open(sql));
+      EXPECT_EQ(got, lines(conn().Open("Select Distinct * From (" + sql + ") D")));
+      rows += static_cast<int>(got.size());
+    }
+  }
+  // Both kinds are there, and they return rows.
+  EXPECT_GT(left_out, 0);
+  EXPECT_GT(kept, 0);
+  EXPECT_GT(rows, 0);
+}
+
+// OK leaves the export table due: it is written, once, when the export first asks for it, from the
+// held result; the next OK makes a new one due and leaves the written one on the server.
+TEST_F(Windows, TheExportTableIsWrittenWhenTheExportFirstNeedsIt) {
+  auto tables = [&] {
+    return conn()
+        .Open("Select Count(*) From tempdb..sysObjects Where Name Like '##A%'")
+        .Get(0)
+        .AsInt();
+  };
+  auto exists = [&](const std::string& name) {
+    return conn()
+               .Open("Select Count(*) From tempdb..sysObjects Where Name='" + name + "'")
+               .Get(0)
+               .AsInt() == 1;
+  };
+  auto f = Open(queryPo);
+  Choose(*f, {"采购单号", "物料备注", "数量"});
+  f->Get<Button>("cmdOK").UserPress();
+  ASSERT_TRUE(ui.Messages().empty());
+  EXPECT_TRUE(f->Result().ExportPending);
+  EXPECT_TRUE(f->Result().ExportTable.empty());
+  EXPECT_TRUE(f->Result().CaptionRows.empty());
+  const long after_ok = tables();
+
+  const std::string name = f->ExportTableName();
+  ASSERT_FALSE(name.empty());
+  EXPECT_TRUE(exists(name));
+  EXPECT_FALSE(f->Result().ExportPending);
+  EXPECT_EQ(tables(), after_ok + 1);
+  EXPECT_EQ(f->ExportTableName(), name);  // written once
+  EXPECT_EQ(tables(), after_ok + 1);
+  // A caption row per remark group and every row of the grid.
+  const ResultState& r = f->Result();
+  ASSERT_FALSE(r.CaptionRows.empty());
+  db::Recordset rows = ExportRows(conn(), r);
+  EXPECT_EQ(rows.RecordCount(), static_cast<long>(f->DBGrid().Rows() - 1 + r.CaptionRows.size()));
+  rows.MoveFirst();
+  EXPECT_EQ(rows.Get(0).AsText(), "采购单号");
+
+  f->Get<Button>("cmdOK").UserPress();
+  EXPECT_TRUE(f->Result().ExportPending);
+  EXPECT_TRUE(exists(name));
+  const long after_second = tables();
+  const std::string second = f->ExportTableName();
+  EXPECT_NE(second, name);
+  EXPECT_TRUE(exists(second));
+  EXPECT_EQ(tables(), after_second + 1);
 }

@@ -2,16 +2,28 @@
 // cancelling, failures and the message for a desktop without a spreadsheet program.
 #include "result/excel_export.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <set>
+#include <thread>
+#include <tuple>
 
 #include "forms/headless_ui.h"
+#include "rules/rule_set.h"
 #include "support/sample_fixture.h"
 #include "support/xlsx_reader.h"
 #include "util/error.h"
+#include "util/file_error.h"
 
 using namespace talvex;
 using talvex::testing::ReadXlsx;
@@ -86,14 +98,18 @@ TEST_F(Export, SheetLayoutTitleCaptionsAndTextBlock) {
   EXPECT_EQ(sheet.Row(5, 3), (std::vector<std::string>{"002", "", "2.5"}));
   EXPECT_EQ(sheet.Row(6, 3), (std::vector<std::string>{"003", "品名3", "3.5"}));
   EXPECT_EQ(sheet.LastRow(), 6);
-  // Every cell of the block, the blank one too: text format, left, thin blue border.
+  // Every cell of the block, the blank one too, has a thin blue border. Texts (the caption row
+  // too) are left-aligned in the text format; the numbers of the numeric field are numbers,
+  // right-aligned, with the decimals its values need.
   for (long r = 3; r <= 6; ++r)
     for (int c = 1; c <= 3; ++c) {
       SCOPED_TRACE(std::to_string(r) + "," + std::to_string(c));
       ASSERT_TRUE(sheet.Has(r, c));
       const auto& s = book.StyleAt(0, r, c);
-      EXPECT_EQ(s.num_format, "@");
-      EXPECT_EQ(s.h_align, "left");
+      bool number = c == 3 && r > 3;
+      EXPECT_EQ(s.num_format, number ? "0.0" : "@");
+      EXPECT_EQ(s.h_align, number ? "right" : "left");
+      EXPECT_EQ(sheet.cells.at({r, c}).type, number ? "" : (r == 5 && c == 2 ? "" : "inlineStr"));
       EXPECT_EQ(s.border, "thin");
       EXPECT_EQ(s.border_colour, "FF0000FF");
     }
@@ -137,16 +153,22 @@ TEST_F(Export, TitleSpansTheResultAndTheBlockTheExportTable) {
   for (size_t k = 0; k < rows.size(); ++k) EXPECT_EQ(sheet.Row(3 + k, 3), rows[k]);
   EXPECT_FALSE(sheet.Has(3, 4));
   EXPECT_EQ(sheet.LastRow(), 7);
+  // The column that only the title spans is hidden: neither the sheet nor its print is wider
+  // than the block.
+  for (int c = 1; c <= 3; ++c) EXPECT_FALSE(sheet.columns.at(c).hidden) << c;
+  EXPECT_TRUE(sheet.columns.at(4).hidden);
+  EXPECT_TRUE(sheet.fit_to_page);
+  EXPECT_EQ(sheet.fit_to_width, 1);
 }
 
-TEST_F(Export, WithoutASpreadsheetProgramTheFileIsKeptAndNamed) {
+TEST_F(Export, WithoutASpreadsheetProgramTheUserIsToldWhereTheWorkbookIs) {
   ui.can_open_documents = false;
   std::string path = ExportToExcel("物料分类号查询", MakeData(2), nullptr, ui);
   ASSERT_EQ(ui.Messages().size(), 1u);
   const auto& m = ui.Messages()[0];
-  EXPECT_EQ(m.text.rfind("Office -- Excel 未安装!不能导出到 Excel ", 0), 0u);
-  EXPECT_NE(m.text.find(path), std::string::npos);
-  EXPECT_EQ(m.icon, forms::MsgIcon::Critical);
+  // The export succeeded: information, not an error.
+  EXPECT_EQ(m.text, "没有找到可以打开工作簿的程序。\n工作簿已保存到: " + path);
+  EXPECT_EQ(m.icon, forms::MsgIcon::Information);
   EXPECT_TRUE(fs::exists(path));
   EXPECT_EQ(ReadXlsx(path).sheets[0].Row(4, 1)[0], "001");
 }
@@ -221,6 +243,10 @@ TEST_P(Continuation, RowsGoOnToFurtherSheetsUnderTitleAndCaptions) {
     for (long r = 3; r <= sh.LastRow(); ++r) firsts.push_back(sh.Row(r, 1)[0]);
     EXPECT_EQ(firsts, tc.sheets[s]);
     EXPECT_LE(sh.LastRow(), tc.max_rows);
+    // A sheet that a caption row opens is frozen below it and prints it on every page.
+    bool headed = !firsts.empty() && firsts[0][0] == 'C';
+    EXPECT_EQ(sh.frozen_rows, headed ? 3 : 0);
+    EXPECT_EQ(sh.print_titles, headed ? "$3:$3" : "");
   }
 }
 
@@ -236,7 +262,9 @@ INSTANTIATE_TEST_SUITE_P(
         // No caption rows: plain continuation.
         ContinuationCase{5, {}, 5, {{"d0", "d1", "d2"}, {"d3", "d4"}}},
         // Exactly full: no empty further sheet.
-        ContinuationCase{6, {0}, 4, {{"C0", "d1", "d2", "d3"}}}));
+        ContinuationCase{6, {0}, 4, {{"C0", "d1", "d2", "d3"}}},
+        // A group that opens a sheet heads it alone, without the captions of the group before.
+        ContinuationCase{6, {0, 4}, 8, {{"C0", "d1", "d2", "d3"}, {"C4", "d5", "d6", "d7"}}}));
 
 TEST(Workbook, RowsOutOfTheSheetAreRefusedAndNothingIsLeft) {
   std::string folder = talvex::testing::NewTempFolder("wb");
@@ -255,4 +283,421 @@ TEST(Workbook, RowsOutOfTheSheetAreRefusedAndNothingIsLeft) {
     wb->WriteBlockCell(1, 1, "x", false);
   }  // dropped without Close: nothing at the path
   EXPECT_TRUE(FilesIn(folder).empty());
+}
+
+namespace {
+
+// A column width as written (libxlsxwriter adds the cell padding, 5 pixels of 7 a character)
+// in characters.
+double CharsOf(const talvex::testing::XlsxColumn& c) { return c.width - 5.0 / 7; }
+
+struct WidthCase {
+  std::vector<std::string> texts;  // the cells of the column
+  double number = 0;               // and, when decimals >= 0, a number cell
+  int decimals = -1;
+  double width;  // in characters
+};
+
+}  // namespace
+
+TEST(Workbook, ColumnsAreAsWideAsTheirWidestCell) {
+  const std::vector<WidthCase> cases = {
+      {{"001", "0001234567"}, 0, -1, 12},  // the widest text and a margin of 2
+      {{"采购单号", "PO1"}, 0, -1, 10},    // a Chinese character counts two
+      {{"品名1"}, 0, -1, 7},
+      {{"", ""}, 0, -1, 4},  // blank cells: the narrowest column
+      {{"x"}, 0, -1, 4},
+      {{std::string(100, 'a')}, 0, -1, 60},  // a long text: the widest column
+      {{"数量"}, 1234.5, 2, 9},              // the number as shown: "1234.50"
+  };
+  std::string folder = talvex::testing::NewTempFolder("widths");
+  auto wb = CreateXlsxWorkbook(folder + "/w.xlsx");
+  wb->AddSheet();
+  wb->WriteTitle(1, 1, static_cast<int>(cases.size()), "标题不算宽度标题不算宽度标题不算宽度");
+  for (size_t r = 0; r < 3; ++r)
+    for (size_t c = 0; c < cases.size(); ++c) {
+      const WidthCase& w = cases[c];
+      long row = 3 + static_cast<long>(r);
+      int col = static_cast<int>(c) + 1;
+      if (r < w.texts.size())
+        wb->WriteBlockCell(row, col, w.texts[r], false);
+      else if (r == w.texts.size() && w.decimals >= 0)
+        wb->WriteBlockNumber(row, col, w.number, w.decimals);
+      else
+        wb->WriteBlockCell(row, col, "", false);
+    }
+  wb->Close();
+  auto sheet = ReadXlsx(wb->Path()).sheets.at(0);
+  for (size_t c = 0; c < cases.size(); ++c) {
+    SCOPED_TRACE("column " + std::to_string(c + 1));
+    const auto& col = sheet.columns.at(static_cast<int>(c) + 1);
+    EXPECT_NEAR(CharsOf(col), cases[c].width, 0.15);
+    EXPECT_FALSE(col.hidden);
+  }
+  EXPECT_EQ(sheet.cells.at({4, 7}).text, "1234.5");
+  EXPECT_EQ(sheet.cells.at({4, 7}).type, "");
+}
+
+// Every sheet, the first and those that continue it: landscape A4, one page wide and as long as
+// it takes, the caption row printed on every page and the sheet frozen below it.
+TEST_F(Export, EverySheetIsSetUpForPaperAndFrozenBelowItsCaptions) {
+  db::Recordset data = MakeData(9);
+  db::Recordset rules = MakeRules();
+  std::optional<db::Recordset> header = BuildCaptionRows(data, &rules);
+  ASSERT_TRUE(header);
+  std::string path = folder + "/p.xlsx";
+  auto wb = CreateXlsxWorkbook(path, 7);
+  ExcelSheet sheet(*wb);
+  sheet.Begin("生产单", 3);
+  data.MoveFirst();
+  ExcelWriteTable(sheet, data, *header, 3, false);
+  wb->Close();
+  XlsxBook book = ReadXlsx(path);
+  ASSERT_EQ(book.sheets.size(), 3u);
+  for (const auto& s : book.sheets) {
+    EXPECT_EQ(s.Row(3, 1)[0], "编号");
+    EXPECT_EQ(s.orientation, "landscape");
+    EXPECT_EQ(s.paper, 9);
+    EXPECT_TRUE(s.fit_to_page);
+    EXPECT_EQ(s.fit_to_width, 1);
+    EXPECT_EQ(s.fit_to_height, 0);
+    EXPECT_EQ(s.frozen_rows, 3);
+    EXPECT_EQ(s.print_titles, "$3:$3");
+    // As written: the pane below row 3, the page set-up, the number cells without a text type.
+    EXPECT_NE(s.xml.find("<pane ySplit=\"3\" topLeftCell=\"A4\""), std::string::npos);
+    EXPECT_NE(s.xml.find("<pageSetUpPr fitToPage=\"1\"/>"), std::string::npos);
+    EXPECT_NE(s.xml.find("fitToHeight=\"0\" orientation=\"landscape\""), std::string::npos);
+    EXPECT_EQ(s.cells.at({4, 3}).type, "");
+    EXPECT_EQ(s.xml.find("t=\"s\""), std::string::npos);
+  }
+}
+
+TEST_F(Export, NumericFieldsOfTheExportTableBecomeNumbers) {
+  // The export table holds texts; its columns of numeric result fields become numbers with the
+  // decimals the column needs (caption rows stay text, a text that is no number stays text).
+  db::Recordset result({{"Remarks", db::adVarChar, 10},
+                        {"PO_NO", db::adVarChar, 10},
+                        {"Qty", db::adDouble, 8},
+                        {"Amount", db::adNumeric, 19},
+                        {"Lines", db::adInteger, 4},
+                        {"Done", db::adBoolean, 2}});
+  db::Recordset grid({{"PO_NO", db::adVarChar, 10},
+                      {"Qty", db::adVarChar, 30},
+                      {"Amount", db::adVarChar, 30},
+                      {"Lines", db::adVarChar, 30},
+                      {"Done", db::adVarChar, 30}});
+  std::vector<std::vector<std::string>> rows = {{"单号", "数量", "金额", "行数", "完成"},
+                                                {"0001", "16.7", "85.73", "3", "1"},
+                                                {"0002", "-2", "1200", "12", "0"},
+                                                {"单号", "数量", "金额", "行数", "完成"},
+                                                {"0003", "0.125", "", "0", "1"}};
+  for (const auto& r : rows) {
+    grid.AddNew();
+    for (int i = 0; i < 5; ++i) grid.Set(i, r[i]);
+    grid.Update();
+  }
+  std::vector<long> captions = {0, 3};
+  std::string path = ExportResultToExcel(result, grid, MakeRules(), "采购单查询", ui, &captions);
+  ASSERT_FALSE(path.empty());
+  XlsxBook book = ReadXlsx(path);
+  const auto& sheet = book.sheets[0];
+  struct Expect {
+    long row;
+    int col;
+    std::string text, type, format, align;
+  };
+  const std::vector<Expect> expected = {
+      {3, 2, "数量", "inlineStr", "@", "left"},  // a caption row
+      {4, 1, "0001", "inlineStr", "@", "left"},  // a text field keeps its leading zeros
+      {4, 2, "16.7", "", "0.000", "right"},      // three decimals: 0.125 needs them
+      {5, 2, "-2", "", "0.000", "right"},
+      {7, 2, "0.125", "", "0.000", "right"},
+      {4, 3, "85.73", "", "0.00", "right"},
+      {5, 3, "1200", "", "0.00", "right"},
+      {7, 3, "", "", "@", "left"},  // no value: a bordered blank
+      {4, 4, "3", "", "0", "right"},
+      {6, 4, "行数", "inlineStr", "@", "left"},  // the second group's caption row
+      {4, 5, "1", "inlineStr", "@", "left"},     // a bit field stays text
+  };
+  for (const auto& e : expected) {
+    SCOPED_TRACE(std::to_string(e.row) + "," + std::to_string(e.col));
+    ASSERT_TRUE(sheet.Has(e.row, e.col));
+    EXPECT_EQ(sheet.cells.at({e.row, e.col}).text, e.text);
+    EXPECT_EQ(sheet.cells.at({e.row, e.col}).type, e.type);
+    EXPECT_EQ(book.StyleAt(0, e.row, e.col).num_format, e.format);
+    EXPECT_EQ(book.StyleAt(0, e.row, e.col).h_align, e.align);
+    EXPECT_EQ(book.StyleAt(0, e.row, e.col).border, "thin");
+  }
+  EXPECT_EQ(sheet.frozen_rows, 3);
+  EXPECT_EQ(sheet.print_titles, "$3:$3");
+  EXPECT_TRUE(sheet.columns.at(6).hidden);  // Remarks: in the title's span only
+}
+
+// Texts with ill-formed UTF-8 from the database: the workbook stays well formed, every row
+// reads back, and each ill-formed part is one U+FFFD.
+TEST_F(Export, IllFormedTextStillGivesAWellFormedWorkbook) {
+  const std::vector<std::pair<std::string, std::string>> texts = {
+      {"bad\xff\xfe", "bad\uFFFD\uFFFD"},
+      {"cut \xe4\xb8", "cut \uFFFD"},  // a character cut short
+      {"\xed\xa0\x80 surrogate", "\uFFFD\uFFFD\uFFFD surrogate"},
+      {"over\xc0\xaflong", "over\uFFFD\uFFFDlong"},
+      {"non\xef\xbf\xbe"
+       "char",
+       "non\uFFFDchar"},         // U+FFFE: no XML character
+      {"ctl\x01z", "ctl\x01z"},  // a control character is kept
+      {"中文", "中文"}};
+  db::Recordset data({{"Code", db::adVarChar, 10}, {"Text", db::adVarChar, 40}});
+  for (int k = 0; k < 210; ++k) {
+    data.AddNew();
+    data.Set("Code", "0" + std::to_string(k));
+    data.Set("Text", k % 30 == 7 ? texts[(k / 30) % texts.size()].first : "正常");
+    data.Update();
+  }
+  std::string path = ExportToExcel("物料\xff查询", data, nullptr, ui);
+  ASSERT_FALSE(path.empty());
+  EXPECT_TRUE(ui.Messages().empty());
+  XlsxBook book = ReadXlsx(path);
+  const auto& sheet = book.sheets[0];
+  EXPECT_EQ(sheet.Row(1, 1)[0], "物料\uFFFD查询");
+  for (int k = 7; k < 210; k += 30) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(sheet.Row(4 + k, 2)[1], texts[(k / 30) % texts.size()].second);
+  }
+  EXPECT_EQ(sheet.LastRow(), 213);
+  if (!talvex::testing::HaveLibreOffice()) GTEST_SKIP() << "soffice is not installed";
+  auto lines = talvex::testing::ReadWithLibreOffice(path);
+  ASSERT_EQ(lines.size(), 213u);  // the title, the empty row, the captions, 210 rows
+  for (int k = 0; k < 210; ++k) EXPECT_EQ(lines[3 + k].at(0), "0" + std::to_string(k));
+  EXPECT_EQ(lines[3 + 37].at(1), "cut \uFFFD");
+}
+
+// Four exports of one window at once, in the same second: four workbooks, each with its own
+// rows, no failure, no part file left.
+TEST_F(Export, ExportsStartedTogetherNeverShareAName) {
+  constexpr int kExports = 4;
+  std::vector<std::string> paths(kExports);
+  std::vector<forms::HeadlessUi> uis(kExports);
+  std::vector<db::Recordset> data;
+  for (int t = 0; t < kExports; ++t) {
+    data.push_back(MakeData(300));
+    db::Recordset& d = data.back();
+    d.MoveFirst();
+    d.Set("Code", "export" + std::to_string(t));
+    d.Update();
+  }
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kExports; ++t)
+    threads.emplace_back(
+        [&, t] { paths[t] = ExportToExcel("采购单查询", data[t], nullptr, uis[t]); });
+  for (auto& th : threads) th.join();
+  std::set<std::string> distinct(paths.begin(), paths.end());
+  EXPECT_EQ(distinct.size(), static_cast<size_t>(kExports));
+  for (int t = 0; t < kExports; ++t) {
+    SCOPED_TRACE(t);
+    ASSERT_FALSE(paths[t].empty());
+    EXPECT_TRUE(uis[t].Messages().empty());
+    EXPECT_EQ(ReadXlsx(paths[t]).sheets[0].Row(4, 1)[0], "export" + std::to_string(t));
+  }
+  EXPECT_EQ(FilesIn(folder).size(), static_cast<size_t>(kExports));
+}
+
+TEST(Workbook, TakesTheNextFreeNameAndNeverReplacesAFile) {
+  std::string folder = talvex::testing::NewTempFolder("names");
+  { std::ofstream(folder + "/w.xlsx") << "keep"; }
+  auto first = CreateXlsxWorkbook(folder + "/w.xlsx");
+  auto second = CreateXlsxWorkbook(folder + "/w.xlsx");  // while the first is being written
+  EXPECT_EQ(first->Path(), folder + "/w(2).xlsx");
+  EXPECT_EQ(second->Path(), folder + "/w(3).xlsx");
+  EXPECT_TRUE(fs::exists(folder + "/w(2).xlsx.part"));
+  for (auto* wb : {first.get(), second.get()}) {
+    wb->AddSheet();
+    wb->WriteBlockCell(1, 1, wb == first.get() ? "first" : "second", false);
+  }
+  // A file that takes the first one's name meanwhile stays: the first takes the next free name.
+  { std::ofstream(folder + "/w(2).xlsx") << "came meanwhile"; }
+  first->Close();
+  second->Close();
+  EXPECT_EQ(first->Path(), folder + "/w(4).xlsx");
+  EXPECT_EQ(second->Path(), folder + "/w(3).xlsx");
+  EXPECT_EQ(ReadXlsx(first->Path()).sheets[0].Row(1, 1)[0], "first");
+  EXPECT_EQ(ReadXlsx(second->Path()).sheets[0].Row(1, 1)[0], "second");
+  std::ifstream keep(folder + "/w.xlsx"), meanwhile(folder + "/w(2).xlsx");
+  std::string a, b;
+  std::getline(keep, a);
+  std::getline(meanwhile, b);
+  EXPECT_EQ(a, "keep");
+  EXPECT_EQ(b, "came meanwhile");
+  EXPECT_EQ(FilesIn(folder).size(), 4u);  // no part file left
+}
+
+// A part file that a killed export left is cleared by the next export; one that a running export
+// writes, and files that are not workbook parts, stay.
+TEST_F(Export, StalePartFilesAreClearedAndLiveOnesKept) {
+  // An export killed while writing: a child process, killed as a user's kill would.
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    auto wb = CreateXlsxWorkbook(folder + "/killed.xlsx");
+    wb->AddSheet();
+    wb->WriteBlockCell(1, 1, "x", false);
+    char c = 1;
+    (void)!::write(ready[1], &c, 1);
+    ::pause();
+    ::_exit(0);
+  }
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  ::kill(child, SIGKILL);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ::close(ready[0]);
+  ::close(ready[1]);
+  ASSERT_TRUE(fs::exists(folder + "/killed.xlsx.part"));
+  auto live = CreateXlsxWorkbook(folder + "/live.xlsx");  // being written here
+  { std::ofstream(folder + "/notes.part") << "not a workbook"; }
+  fs::create_symlink(folder + "/notes.part", folder + "/link.xlsx.part");
+
+  std::string path = ExportToExcel("生产单", MakeData(2), nullptr, ui);
+  ASSERT_FALSE(path.empty());
+  EXPECT_FALSE(fs::exists(folder + "/killed.xlsx.part"));
+  EXPECT_TRUE(fs::exists(folder + "/live.xlsx.part"));
+  EXPECT_TRUE(fs::exists(folder + "/notes.part"));
+  EXPECT_TRUE(fs::is_symlink(folder + "/link.xlsx.part"));
+  live->AddSheet();
+  live->WriteBlockCell(1, 1, "live", false);
+  live->Close();
+  EXPECT_EQ(ReadXlsx(folder + "/live.xlsx").sheets[0].Row(1, 1)[0], "live");
+  EXPECT_EQ(ClearStaleWorkbookParts(folder), 0);
+}
+
+TEST(FileErrors, ReasonsInChineseWithTheSystemsText) {
+  const std::vector<std::pair<int, std::string>> cases = {
+      {EACCES, "文件夹不能写入，没有权限（Permission denied）"},
+      {EROFS, "文件夹不能写入，磁盘是只读的（Read-only file system）"},
+      {ENOSPC, "磁盘已满（No space left on device）"},
+      {EDQUOT, "磁盘配额已用完（Disk quota exceeded）"},
+      {ENOENT, "文件夹不存在（No such file or directory）"},
+      {ENOTDIR, "路径中有一项不是文件夹（Not a directory）"},
+      {ENAMETOOLONG, "文件名太长（File name too long）"},
+      {EIO, "磁盘读写出错（Input/output error）"},
+      {ENOTSUP, "文件系统出错（Operation not supported）"},
+  };
+  for (const auto& [err, text] : cases) EXPECT_EQ(DescribeFileError(err), text) << err;
+}
+
+TEST_F(Export, FileSystemFailuresAreToldInChinese) {
+  std::string blocker = folder + "/file";
+  { std::ofstream(blocker) << "x"; }
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      // A folder that would have to be made inside a file.
+      {blocker + "/sub", "不能创建导出文件夹 " + blocker + "/sub：路径中有一项不是文件夹（"},
+      // A folder nobody may write into, not even the administrator.
+      {"/sys/kernel", "：文件夹不能写入，没有权限（Permission denied）"},
+  };
+  for (const auto& [target, text] : cases) {
+    SCOPED_TRACE(target);
+    forms::HeadlessUi u;
+    SetExportFolder(target);
+    EXPECT_EQ(ExportToExcel("生产单", MakeData(2), nullptr, u), "");
+    ASSERT_EQ(u.Messages().size(), 1u);
+    EXPECT_NE(u.Messages()[0].text.find(text), std::string::npos) << u.Messages()[0].text;
+    EXPECT_TRUE(u.OpenedDocuments().empty());
+  }
+}
+
+// A full disk, for real: a small file system of its own, mounted where only a child process
+// sees it (needs the right to mount; skipped without it).
+TEST_F(Export, AFullDiskIsToldInChinese) {
+  int pipe_fds[2];
+  ASSERT_EQ(::pipe(pipe_fds), 0);
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::string out;
+    if (::unshare(CLONE_NEWNS) != 0 ||
+        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") != 0) {
+      out = "SKIP";
+    } else {
+      forms::HeadlessUi u;
+      db::Recordset data({{"A", db::adVarChar, 40}, {"B", db::adVarChar, 40}});
+      unsigned seed = 7;
+      for (int k = 0; k < 20000; ++k) {
+        data.AddNew();
+        seed = seed * 1103515245 + 12345;
+        data.Set("A", std::to_string(seed));
+        data.Set("B", std::to_string(seed * 7919));
+        data.Update();
+      }
+      std::string path = ExportToExcel("生产单", data, nullptr, u);
+      out = path.empty() && u.Messages().size() == 1 ? u.Messages()[0].text : "no failure";
+      for (const auto& f : FilesIn(folder)) out += "\nleft: " + f.string();
+    }
+    (void)!::write(pipe_fds[1], out.data(), out.size());
+    ::_exit(0);
+  }
+  ::close(pipe_fds[1]);
+  std::string text;
+  char buf[512];
+  for (ssize_t n; (n = ::read(pipe_fds[0], buf, sizeof buf)) > 0;) text.append(buf, n);
+  ::close(pipe_fds[0]);
+  ::waitpid(child, nullptr, 0);
+  if (text == "SKIP") GTEST_SKIP() << "no right to mount a small file system";
+  EXPECT_NE(text.find("不能写入工作簿 " + folder + "/生产单_"), std::string::npos) << text;
+  EXPECT_NE(text.find("：磁盘已满（No space left on device）"), std::string::npos) << text;
+  EXPECT_EQ(text.find("left:"), std::string::npos) << text;
+}
+
+// LibreOffice reads the set-up back: the column widths, the page (landscape, one page wide),
+// the caption row repeated on every page, numbers as numbers shown with their decimals, texts
+// as texts with their leading zeros, and the hidden column that only the title spans.
+TEST_F(Export, LibreOfficeReadsWidthsPageSetUpAndCellTypes) {
+  if (!talvex::testing::HaveLibreOffice()) GTEST_SKIP() << "soffice is not installed";
+  db::Recordset result({{"Remarks", db::adVarChar, 10},
+                        {"PO_NO", db::adVarChar, 10},
+                        {"Name", db::adVarChar, 30},
+                        {"Qty", db::adDouble, 8}});
+  db::Recordset grid(
+      {{"PO_NO", db::adVarChar, 10}, {"Name", db::adVarChar, 30}, {"Qty", db::adVarChar, 30}});
+  std::vector<std::vector<std::string>> rows = {
+      {"单号", "品名", "数量"}, {"000123", "纯棉针织面料", "16.7"}, {"000124", "Cotton", "85.73"}};
+  for (const auto& r : rows) {
+    grid.AddNew();
+    for (int i = 0; i < 3; ++i) grid.Set(i, r[i]);
+    grid.Update();
+  }
+  std::vector<long> captions = {0};
+  std::string path = ExportResultToExcel(result, grid, MakeRules(), "采购单查询", ui, &captions);
+  ASSERT_FALSE(path.empty());
+  auto written = ReadXlsx(path).sheets[0];
+  auto lo = talvex::testing::ReadLayoutWithLibreOffice(path);
+  EXPECT_EQ(lo.orientation, "landscape");
+  EXPECT_EQ(lo.scale_to_x, 1);
+  EXPECT_EQ(lo.header_first, 3);
+  EXPECT_EQ(lo.header_last, 3);
+  ASSERT_GE(lo.column_widths.size(), 4u);
+  // LibreOffice measures a character with the fonts it has: its widths are the written ones
+  // times one factor.
+  double factor = lo.column_widths[0] / written.columns.at(1).width;
+  EXPECT_GT(factor, 0.05);
+  for (int c = 1; c <= 3; ++c) {
+    SCOPED_TRACE(c);
+    EXPECT_NEAR(lo.column_widths[c - 1] / written.columns.at(c).width, factor, factor * 0.02);
+    EXPECT_FALSE(lo.column_hidden[c - 1]);
+  }
+  EXPECT_GT(lo.column_widths[1], lo.column_widths[0]);  // six Chinese characters: 12 wide
+  EXPECT_TRUE(lo.column_hidden[3]);
+  const std::vector<std::tuple<long, int, std::string, std::string, std::string>> cells = {
+      {1, 1, "string", "", "采购单查询"}, {3, 3, "string", "", "数量"},
+      {4, 1, "string", "", "000123"},     {4, 2, "string", "", "纯棉针织面料"},
+      {4, 3, "float", "16.7", "16.70"},   {5, 3, "float", "85.73", "85.73"}};
+  for (const auto& [row, col, type, value, text] : cells) {
+    SCOPED_TRACE(std::to_string(row) + "," + std::to_string(col));
+    ASSERT_TRUE(lo.cells.count({row, col}));
+    EXPECT_EQ(lo.cells.at({row, col}).type, type);
+    EXPECT_EQ(lo.cells.at({row, col}).value, value);
+    EXPECT_EQ(lo.cells.at({row, col}).text, text);
+  }
 }

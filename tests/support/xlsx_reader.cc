@@ -42,6 +42,25 @@ std::string Unescape(std::string s) {
   return s;
 }
 
+// A text as the sheet means it: characters that XML cannot hold are written "_xHHHH_".
+std::string DecodeEscapes(const std::string& s) {
+  static const std::regex kEscape("_x([0-9A-Fa-f]{4})_");
+  std::string out;
+  auto begin = std::sregex_iterator(s.begin(), s.end(), kEscape);
+  size_t last = 0;
+  for (auto it = begin; it != std::sregex_iterator(); ++it) {
+    out += s.substr(last, it->position() - last);
+    unsigned code = std::stoul((*it)[1].str(), nullptr, 16);
+    if (code < 0x80) {
+      out += static_cast<char>(code);
+    } else {
+      out += it->str();  // only control characters are written so here
+    }
+    last = it->position() + it->length();
+  }
+  return out + s.substr(last);
+}
+
 std::string Attr(const std::string& element, const std::string& name) {
   std::smatch m;
   std::regex re("\\b" + name + "=\"([^\"]*)\"");
@@ -157,9 +176,11 @@ XlsxBook ReadXlsx(const std::string& path) {
       XlsxCell cell;
       std::string s = Attr(c, "s");
       cell.style = s.empty() ? 0 : std::stoi(s);
+      cell.type = Attr(c, "t");
       for (const auto& t : Elements(c, "t")) {
         size_t gt = t.find('>');
-        if (t[gt - 1] != '/') cell.text += Unescape(t.substr(gt + 1, t.size() - gt - 5));
+        if (t[gt - 1] != '/')
+          cell.text += DecodeEscapes(Unescape(t.substr(gt + 1, t.size() - gt - 5)));
       }
       if (Attr(c, "t") != "inlineStr" && Attr(c, "t") != "str") {
         std::string v = Section(c, "v");
@@ -168,7 +189,35 @@ XlsxBook ReadXlsx(const std::string& path) {
       sheet.cells[{row, col}] = cell;
     }
     for (const auto& m : Elements(xml, "mergeCell")) sheet.merges.push_back(Attr(m, "ref"));
+    for (const auto& col : Elements(Section(xml, "cols"), "col")) {
+      XlsxColumn c;
+      c.width = std::stod(Attr(col, "width"));
+      c.hidden = Attr(col, "hidden") == "1";
+      for (int k = std::stoi(Attr(col, "min")); k <= std::stoi(Attr(col, "max")); ++k)
+        sheet.columns[k] = c;
+    }
+    std::string setup = Section(xml, "pageSetup");
+    sheet.orientation = Attr(setup, "orientation");
+    if (!Attr(setup, "paperSize").empty()) sheet.paper = std::stoi(Attr(setup, "paperSize"));
+    if (!Attr(setup, "fitToWidth").empty())
+      sheet.fit_to_width = std::stoi(Attr(setup, "fitToWidth"));
+    if (!Attr(setup, "fitToHeight").empty())
+      sheet.fit_to_height = std::stoi(Attr(setup, "fitToHeight"));
+    sheet.fit_to_page = Attr(Section(Section(xml, "sheetPr"), "pageSetUpPr"), "fitToPage") == "1";
+    std::string pane = Section(xml, "pane");
+    if (Attr(pane, "state") == "frozen" && !Attr(pane, "ySplit").empty())
+      sheet.frozen_rows = std::stol(Attr(pane, "ySplit"));
+    sheet.xml = std::move(xml);
     book.sheets.push_back(std::move(sheet));
+  }
+  // Print titles are names of the workbook, one per sheet (localSheetId from 0).
+  std::string workbook = ReadEntry(zip.get(), "xl/workbook.xml");
+  for (const auto& name : Elements(Section(workbook, "definedNames"), "definedName")) {
+    if (Attr(name, "name") != "_xlnm.Print_Titles") continue;
+    size_t sheet = std::stoul(Attr(name, "localSheetId"));
+    size_t gt = name.find('>');
+    std::string ref = Unescape(name.substr(gt + 1, name.size() - gt - 1 - 14));
+    if (sheet < book.sheets.size()) book.sheets[sheet].print_titles = ref.substr(ref.find('!') + 1);
   }
   if (book.sheets.empty()) throw std::runtime_error("no sheets in " + path);
   return book;
@@ -182,29 +231,38 @@ bool HaveLibreOffice() {
   return false;
 }
 
-std::vector<std::vector<std::string>> ReadWithLibreOffice(const std::string& path) {
+std::string ConvertWithLibreOffice(const std::string& path, const std::string& format,
+                                   const std::string& extension, const std::string& outdir) {
   namespace fs = std::filesystem;
-  fs::path work = fs::temp_directory_path() / ("lo-read-" + std::to_string(::getpid()));
-  fs::create_directories(work);
+  fs::path work = fs::temp_directory_path() / ("lo-profile-" + std::to_string(::getpid()));
   // A profile of its own, so that parallel tests and a running office do not meet.
-  std::string profile = "-env:UserInstallation=file://" + (work / "profile").string();
-  std::string outdir = (work / "out").string();
+  std::string profile = "-env:UserInstallation=file://" + work.string();
   pid_t child = ::fork();
   if (child == 0) {
-    ::execlp("soffice", "soffice", profile.c_str(), "--headless", "--convert-to",
-             "csv:Text - txt - csv (StarCalc):44,34,76", "--outdir", outdir.c_str(), path.c_str(),
-             static_cast<char*>(nullptr));
+    ::execlp("soffice", "soffice", profile.c_str(), "--headless", "--convert-to", format.c_str(),
+             "--outdir", outdir.c_str(), path.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
   }
   int status = 0;
-  if (child < 0 || ::waitpid(child, &status, 0) < 0 || !WIFEXITED(status) ||
-      WEXITSTATUS(status) != 0)
-    throw std::runtime_error("soffice failed on " + path);
-  fs::path csv = fs::path(outdir) / fs::path(path).filename().replace_extension(".csv");
-  std::ifstream in(csv, std::ios::binary);
-  if (!in) throw std::runtime_error("soffice wrote no " + csv.string());
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  bool ran = child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+             WEXITSTATUS(status) == 0;
   fs::remove_all(work);
+  if (!ran) throw std::runtime_error("soffice failed on " + path);
+  fs::path out = fs::path(outdir) / fs::path(path).filename().replace_extension(extension);
+  if (!fs::exists(out)) throw std::runtime_error("soffice wrote no " + out.string());
+  return out.string();
+}
+
+std::vector<std::vector<std::string>> ReadWithLibreOffice(const std::string& path) {
+  namespace fs = std::filesystem;
+  fs::path outdir = fs::temp_directory_path() / ("lo-read-" + std::to_string(::getpid()));
+  fs::create_directories(outdir);
+  std::string csv = ConvertWithLibreOffice(path, "csv:Text - txt - csv (StarCalc):44,34,76", ".csv",
+                                           outdir.string());
+  std::ifstream in(csv, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.close();
+  fs::remove_all(outdir);
   // RFC 4180 fields: quoted when they hold a comma, a quote or a line break.
   std::vector<std::vector<std::string>> lines(1);
   std::string field;
@@ -233,6 +291,128 @@ std::vector<std::vector<std::string>> ReadWithLibreOffice(const std::string& pat
   if (!field.empty() || !lines.back().empty()) lines.back().push_back(std::move(field));
   if (lines.back().empty()) lines.pop_back();
   return lines;
+}
+
+namespace {
+
+// The value of a length in inches ("0.889in", "2.26cm").
+double Inches(const std::string& length) {
+  if (length.empty()) return 0;
+  double v = std::stod(length);
+  if (length.find("cm") != std::string::npos) return v / 2.54;
+  if (length.find("mm") != std::string::npos) return v / 25.4;
+  if (length.find("pt") != std::string::npos) return v / 72;
+  return v;
+}
+
+// The automatic style named `name` of the family's element `tag` ("style:style",
+// "style:page-layout"); empty when there is none.
+std::string StyleNamed(const std::string& xml, const std::string& tag, const std::string& name) {
+  for (const auto& e : Elements(xml, tag))
+    if (Attr(e.substr(0, e.find('>')), "style:name") == name) return e;
+  return "";
+}
+
+}  // namespace
+
+LoSheet ReadLayoutWithLibreOffice(const std::string& path) {
+  namespace fs = std::filesystem;
+  fs::path outdir = fs::temp_directory_path() / ("lo-layout-" + std::to_string(::getpid()));
+  fs::create_directories(outdir);
+  std::string fods = ConvertWithLibreOffice(path, "fods", ".fods", outdir.string());
+  std::ifstream in(fods, std::ios::binary);
+  std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.close();
+  fs::remove_all(outdir);
+
+  LoSheet sheet;
+  std::string styles = Section(xml, "office:automatic-styles");
+  std::string table = Section(xml, "table:table");
+  if (table.empty()) throw std::runtime_error("no sheet in " + path);
+  std::string head = table.substr(0, table.find('>'));
+  // The page: table style -> master page -> page layout.
+  std::string table_style = StyleNamed(styles, "style:style", Attr(head, "table:style-name"));
+  std::string master_name =
+      Attr(table_style.substr(0, table_style.find('>')), "style:master-page-name");
+  std::string master;
+  for (const auto& m : Elements(Section(xml, "office:master-styles"), "style:master-page"))
+    if (Attr(m.substr(0, m.find('>')), "style:name") == master_name) master = m;
+  std::string layout =
+      StyleNamed(styles, "style:page-layout",
+                 Attr(master.substr(0, master.find('>')), "style:page-layout-name"));
+  std::string page = Section(layout, "style:page-layout-properties");
+  sheet.orientation = Attr(page, "style:print-orientation");
+  if (!Attr(page, "style:scale-to-X").empty())
+    sheet.scale_to_x = std::stoi(Attr(page, "style:scale-to-X"));
+  // Columns, the first 64 of them.
+  for (const auto& col : Elements(table, "table:table-column")) {
+    std::string style = StyleNamed(styles, "style:style", Attr(col, "table:style-name"));
+    double width =
+        Inches(Attr(Section(style, "style:table-column-properties"), "style:column-width"));
+    std::string repeated = Attr(col, "table:number-columns-repeated");
+    long n = repeated.empty() ? 1 : std::stol(repeated);
+    for (long k = 0; k < n && sheet.column_widths.size() < 64; ++k) {
+      sheet.column_widths.push_back(width);
+      sheet.column_hidden.push_back(Attr(col, "table:visibility") == "collapse");
+    }
+  }
+  // Rows in order, the header rows among them.
+  long row = 0;
+  size_t p = 0;
+  const std::string kRow = "<table:table-row", kHeader = "<table:table-header-rows>",
+                    kHeaderEnd = "</table:table-header-rows>";
+  bool in_header = false;
+  while (true) {
+    size_t r = table.find(kRow, p), h = table.find(kHeader, p), he = table.find(kHeaderEnd, p);
+    size_t next = std::min({r, h, he});
+    if (next == std::string::npos) break;
+    if (next == h) {
+      in_header = true;
+      p = h + kHeader.size();
+      continue;
+    }
+    if (next == he) {
+      in_header = false;
+      p = he + kHeaderEnd.size();
+      continue;
+    }
+    size_t end = table.find("</table:table-row>", r);
+    std::string element = table.substr(r, end - r);
+    std::string open = element.substr(0, element.find('>'));
+    std::string repeated = Attr(open, "table:number-rows-repeated");
+    long first = row + 1;
+    row += repeated.empty() ? 1 : std::stol(repeated);
+    if (in_header) {
+      if (!sheet.header_first) sheet.header_first = first;
+      sheet.header_last = row;
+    }
+    int col = 0;
+    size_t q = 0;
+    while ((q = element.find("<table:", q + 1)) != std::string::npos) {
+      bool cell = element.compare(q, 17, "<table:table-cell") == 0;
+      bool covered = element.compare(q, 25, "<table:covered-table-cell") == 0;
+      if (!cell && !covered) continue;
+      size_t gt = element.find('>', q);
+      std::string copen = element.substr(q, gt - q);
+      std::string crep = Attr(copen, "table:number-columns-repeated");
+      int n = crep.empty() ? 1 : std::stoi(crep);
+      std::string type = Attr(copen, "office:value-type");
+      if (cell && !type.empty()) {
+        LoCell c;
+        c.type = type;
+        c.value = Attr(copen, "office:value");
+        size_t close = element.find("</table:table-cell>", gt);
+        for (const auto& t : Elements(element.substr(gt + 1, close - gt - 1), "text:p")) {
+          size_t tg = t.find('>');
+          if (t[tg - 1] != '/') c.text += Unescape(t.substr(tg + 1, t.size() - tg - 10));
+        }
+        sheet.cells[{first, col + 1}] = c;
+      }
+      col += n;
+    }
+    p = end;
+  }
+  return sheet;
 }
 
 }  // namespace talvex::testing

@@ -1,7 +1,8 @@
 #pragma once
-// Reads an .xlsx file back for tests: the cells of every sheet (text and style), the merged
-// ranges and the cell formats that matter to the export (number format, font size, alignment,
-// border). Throws std::runtime_error when the file is not a workbook.
+// Reads an .xlsx file back for tests: the cells of every sheet (text, type and style), the merged
+// ranges, the cell formats that matter to the export (number format, font size, alignment,
+// border), the column widths and the page and view set-up. Throws std::runtime_error when the
+// file is not a workbook. A second reader has LibreOffice read a workbook back.
 #include <map>
 #include <string>
 #include <utility>
@@ -19,12 +20,26 @@ struct XlsxStyle {
 
 struct XlsxCell {
   std::string text;
+  std::string type;  // the t attribute: "inlineStr", "s", "str", ...; empty for a number
   int style = 0;
+};
+
+struct XlsxColumn {
+  double width = 0;
+  bool hidden = false;
 };
 
 struct XlsxSheet {
   std::map<std::pair<long, int>, XlsxCell> cells;  // (row, column) from 1
   std::vector<std::string> merges;                 // "A1:D1"
+  std::map<int, XlsxColumn> columns;               // the columns <cols> sets, from 1
+  std::string orientation;                         // <pageSetup orientation>
+  int paper = 0;                                   // <pageSetup paperSize>
+  bool fit_to_page = false;                        // <sheetPr><pageSetUpPr fitToPage>
+  int fit_to_width = 1, fit_to_height = 1;         // <pageSetup>, defaults as the format has them
+  long frozen_rows = 0;                            // ySplit of a frozen <pane>
+  std::string print_titles;                        // the sheet's Print_Titles ("$3:$3")
+  std::string xml;                                 // the sheet's XML as written
   long LastRow() const { return cells.empty() ? 0 : cells.rbegin()->first.first; }
   // Texts of a row, columns 1..n (empty text where there is no cell).
   std::vector<std::string> Row(long row, int n) const;
@@ -41,6 +56,29 @@ XlsxBook ReadXlsx(const std::string& path);
 
 // Whether LibreOffice (soffice) can be run here.
 bool HaveLibreOffice();
+// Converts a file with LibreOffice, headless (`format` as --convert-to takes it: "pdf",
+// "fods", "csv:..."), into `outdir`; returns the path of the converted file. Throws
+// std::runtime_error when the conversion fails.
+std::string ConvertWithLibreOffice(const std::string& path, const std::string& format,
+                                   const std::string& extension, const std::string& outdir);
+
+// The first sheet of a workbook as LibreOffice reads it, from its flat OpenDocument form: column
+// widths, the page set-up of the sheet's page style, the rows repeated on every printed page,
+// and the cells with their value types.
+struct LoCell {
+  std::string type;   // office:value-type: "string", "float", ...
+  std::string value;  // office:value of a number
+  std::string text;   // the text shown
+};
+struct LoSheet {
+  std::vector<double> column_widths;  // inches, of the first columns
+  std::vector<bool> column_hidden;
+  std::string orientation;                       // style:print-orientation
+  int scale_to_x = 0;                            // style:scale-to-X: pages wide (0: not fitted)
+  long header_first = 0, header_last = 0;        // rows repeated on every page (0: none)
+  std::map<std::pair<long, int>, LoCell> cells;  // the cells that hold a value, (row, column)
+};
+LoSheet ReadLayoutWithLibreOffice(const std::string& path);
 // The first sheet of a workbook as LibreOffice reads it: converted headless to UTF-8 CSV, one
 // vector of cell texts per line (trailing empty cells kept as LibreOffice writes them). Throws
 // std::runtime_error when the conversion fails.

@@ -535,7 +535,6 @@ class OdbcConnection : public Connection,
     spid_ = g_next_spid++;
     if (translate_) {
       runner_.emplace(static_cast<tsql::NativeBackend&>(*this), spid_);
-      runner_->SetUp();
     }
   }
   ~OdbcConnection() override {
