@@ -387,6 +387,13 @@ TEST(Tds, TrickledAnswersEndAtTheStatementLimit) {
       EXPECT_EQ(e.Number(), db::kErrQueryTimeout) << e.Description();
       EXPECT_EQ(e.Description(), "查询超时（1 秒），语句已停止。");
     }
+    EXPECT_FALSE(conn->IsOpen());
+    try {
+      conn->Open("Select 1");
+      FAIL() << "a closed connection answered";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.Number(), 3704) << e.Description();
+    }
     EXPECT_EQ(
         db::OpenOdbc(server.ConnectionString("query", "x"), limits)->Open("Select 1").RecordCount(),
         1);

@@ -664,6 +664,11 @@ class OdbcConnection : public Connection,
         throw QueryTimeout();
       }
     }
+    {
+      // What the call raised is decided; a later call's error is its own.
+      std::lock_guard<std::mutex> cancel(cancel_state_.Mutex());
+      timed_out_ = false;
+    }
     if (call->error) std::rethrow_exception(call->error);
   }
 
