@@ -21,6 +21,11 @@ std::string CellText(const db::Value& v) {
 }
 }  // namespace
 
+std::string ErrorLine(const std::string& file, const std::string& text) {
+  bool named = file.empty() || text.find(file) != std::string::npos;
+  return "talvex-demo: error: " + (named ? "" : file + ": ") + text + "\n";
+}
+
 void PrintTsv(db::Recordset rs, bool with_types, std::ostream& out) {
   for (int i = 0; i < rs.FieldCount(); ++i) {
     if (i) out << '\t';
@@ -54,7 +59,7 @@ int RunSql(const std::string& target, bool odbc, bool with_types,
     return 0;
   } catch (const Error& e) {
     out.flush();
-    err << "error: " << e.Description() << '\n';
+    err << ErrorLine(odbc ? "" : target, e.Description());
     return 1;
   }
 }
@@ -64,7 +69,7 @@ int RunTranslate(const std::string& statement, std::ostream& out, std::ostream& 
     out << db::tsql::TranslateToText(statement) << '\n';
     return 0;
   } catch (const Error& e) {
-    err << "error: " << e.Description() << '\n';
+    err << ErrorLine("", e.Description());
     return 1;
   }
 }

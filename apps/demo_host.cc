@@ -9,6 +9,7 @@
 #include "entry/host_context.h"
 #include "forms/form.h"
 #include "forms/headless_ui.h"
+#include "query/saved_sets.h"
 #include "util/error.h"
 
 namespace talvex::demo {
@@ -23,6 +24,7 @@ namespace {
 // `host` may be null only for listing the commands.
 void AddCommands(forms::ScriptDriver& driver, clsMain* host) {
   using Scope = forms::ScriptCommand::Scope;
+  AddSavedSetCommands(driver);
   driver.AddCommand({"open", "N",
                      "opens query module N through `clsMain.ShowQuery` (talvex-demo only; no "
                      "window may be open)",
@@ -72,12 +74,19 @@ int RunScript(const HostSettings& settings, const std::string& script, forms::Ui
     clsMain host;
     SetUpHost(host, OpenDatabase(settings.target, settings.odbc), settings.user);
     forms::ScriptDriver driver(script, ui, std::cout);
+    driver.list_controls_on_open = settings.list_controls;
     AddHostCommands(driver, host);
     ui.SetDriver(&driver);
     driver.Run();
   } catch (const Error& e) {
     std::cout.flush();
-    std::cerr << "script: " << e.Description() << "\n";
+    // A line of the script names the script; anything before it (opening the database) the
+    // database file.
+    bool of_script = e.Source() == "script";
+    std::cerr << ErrorLine(of_script       ? settings.script_file
+                           : settings.odbc ? ""
+                                           : settings.target,
+                           e.Description());
     code = 1;
   }
   ui.SetDriver(nullptr);

@@ -28,13 +28,21 @@ using talvex::demo::HostSettings;
 
 constexpr const char* kSubcommands[] = {"run", "script", "sql", "translate", "sampledb", "help"};
 
+// A wrong command line: the exit code 2, and the file it concerns (if any) for the error line.
+struct UsageError : std::runtime_error {
+  UsageError(std::string file, const std::string& what)
+      : std::runtime_error(what), file(std::move(file)) {}
+  explicit UsageError(const std::string& what) : UsageError("", what) {}
+  std::string file;
+};
+
 // A database file must exist: opening a missing one would create an empty database.
-std::string MissingDatabase(const std::string& path) {
+void RequireDatabase(const std::string& path) {
   std::error_code ec;
-  if (fs::is_regular_file(path, ec)) return "";
-  if (fs::exists(path, ec)) return "not a database file: " + path;
-  return "database file not found: " + path + " (talvex-demo sampledb " + path +
-         " makes a sample database)";
+  if (fs::is_regular_file(path, ec)) return;
+  if (fs::exists(path, ec)) throw UsageError(path, "not a database file");
+  throw UsageError(path,
+                   "database file not found (talvex-demo sampledb FILE makes a sample database)");
 }
 
 // The sample database in the user's data folder, made on purpose at first start.
@@ -67,7 +75,7 @@ bool HasDisplay() {
 }
 
 constexpr const char* kNoDisplay =
-    "talvex-demo: there is no display to show the launcher on (DISPLAY is not set).\n"
+    "talvex-demo: error: no display to show the launcher on (DISPLAY is not set)\n"
     "Run it under a virtual display:   xvfb-run -a talvex-demo [FILE]\n"
     "or drive the windows by script:   talvex-demo script FILE SCRIPT\n"
     "(talvex-demo script --commands lists the script commands)\n";
@@ -108,22 +116,19 @@ Fn* WindowsEntry(const char* name) {
   return reinterpret_cast<Fn*>(entry);
 }
 
-struct UsageError : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-
 int Main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   // A first word that is no command (a database file, or an option of the launcher) means `run`;
   // a bare word that is no file is taken for a mistyped command.
-  if (!args.empty() && args[0] != "-h" && args[0] != "--help" &&
+  if (!args.empty() && args[0] != "-h" && args[0] != "--help" && args[0] != "--version" &&
       std::find(std::begin(kSubcommands), std::end(kSubcommands), args[0]) ==
           std::end(kSubcommands)) {
     std::error_code ec;
     if (!args[0].starts_with("-") && args[0].find_first_of("./") == std::string::npos &&
         !fs::exists(args[0], ec)) {
-      std::cerr << "talvex-demo: unknown command " << args[0]
-                << " (commands: run, script, sql, translate, sampledb, help)\n";
+      std::cerr << talvex::demo::ErrorLine(
+          "", "unknown command " + args[0] +
+                  " (commands: run, script, sql, translate, sampledb, help)");
       return 2;
     }
     args.insert(args.begin(), "run");
@@ -131,6 +136,8 @@ int Main(int argc, char** argv) {
 
   CLI::App app{"talvex-demo: a stand-in host suite for the Talvex63 query library.", "talvex-demo"};
   app.require_subcommand(0, 1);
+  app.set_version_flag("--version", "talvex-demo " TALVEX_VERSION " (Talvex63 " TALVEX_VERSION ")",
+                       "print the version and exit");
 
   HostSettings settings;
   std::string file;
@@ -145,6 +152,8 @@ int Main(int argc, char** argv) {
   AddDatabaseOptions(*script, settings);
   script->add_flag("--qt", qt, "show the windows as Qt dialogs (offscreen), so screenshot works");
   script->add_flag("--commands", list_commands, "print the table of script commands and exit");
+  script->add_flag("--controls", settings.list_controls,
+                   "list each window's controls (name, kind, caption, state) when it opens");
   std::string script_file, script_path;
   script->add_option("FILE", script_file, "the database file (left out with --odbc)");
   script->add_option("SCRIPT", script_path, "the script file");
@@ -223,10 +232,12 @@ int Main(int argc, char** argv) {
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     app.parse(reversed);
   } catch (const CLI::ParseError& e) {
-    int code = app.exit(e, std::cout, std::cerr);
-    return code == 0 ? 0 : 2;
+    if (e.get_exit_code() == 0) return app.exit(e, std::cout, std::cerr);  // --help, --version
+    std::cerr << talvex::demo::ErrorLine("", std::string(e.what()) + " (--help tells more)");
+    return 2;
   }
 
+  std::string concerned;  // the file that a failure of the work concerns
   try {
     if (*help) {
       // app.help() would describe the selected command, which is `help` itself.
@@ -248,13 +259,14 @@ int Main(int argc, char** argv) {
       if (odbc.empty()) {
         target = words.front();
         words.erase(words.begin());
-        if (auto why = MissingDatabase(target); !why.empty()) throw UsageError(why);
+        RequireDatabase(target);
       }
       if (words.empty()) throw UsageError("sql: no statement to run");
       return talvex::demo::RunSql(target, !odbc.empty(), types, words, std::cout, std::cerr);
     }
     if (*translate) return talvex::demo::RunTranslate(statement, std::cout, std::cerr);
     if (*sampledb) {
+      concerned = sample_file;
       talvex::sample::CreateSampleDatabase(sample_file, sample);
       std::cout << "created " << sample_file << " (scale " << sample.scale << ", seed "
                 << sample.seed << ")\n";
@@ -273,11 +285,12 @@ int Main(int argc, char** argv) {
                                        : "script: give the database file and the script");
       if (!settings.odbc) {
         settings.target = script_file;
-        if (auto why = MissingDatabase(settings.target); !why.empty()) throw UsageError(why);
+        RequireDatabase(settings.target);
       }
       bool ok = false;
       std::string text = ReadFile(script_path, ok);
-      if (!ok) throw UsageError("script: cannot read " + script_path);
+      if (!ok) throw UsageError(script_path, "cannot read the script");
+      settings.script_file = script_path;
       if (qt)
         return WindowsEntry<decltype(talvex_demo_run_script_qt)>("talvex_demo_run_script_qt")(
             &settings, &text, argc, argv);
@@ -294,17 +307,18 @@ int Main(int argc, char** argv) {
     if (!settings.odbc) {
       if (file.empty())
         file = DefaultDatabase();
-      else if (auto why = MissingDatabase(file); !why.empty())
-        throw UsageError(why);
+      else
+        RequireDatabase(file);
       settings.target = file;
+      concerned = file;
     }
     return WindowsEntry<decltype(talvex_demo_run_launcher)>("talvex_demo_run_launcher")(&settings,
                                                                                         argc, argv);
   } catch (const UsageError& e) {
-    std::cerr << "talvex-demo: " << e.what() << "\n";
+    std::cerr << talvex::demo::ErrorLine(e.file, e.what());
     return 2;
   } catch (const talvex::Error& e) {
-    std::cerr << "talvex-demo: " << e.Description() << "\n";
+    std::cerr << talvex::demo::ErrorLine(concerned, e.Description());
     return 1;
   }
 }
@@ -315,7 +329,7 @@ int main(int argc, char** argv) {
   try {
     return Main(argc, argv);
   } catch (const std::exception& e) {
-    std::cerr << "talvex-demo: " << e.what() << "\n";
+    std::cerr << talvex::demo::ErrorLine("", e.what());
     return 1;
   }
 }

@@ -30,7 +30,7 @@ int RunLauncherWindow(const HostSettings& settings, int argc, char** argv) {
     return 0;
   } catch (const Error& e) {
     forms::SetDefaultUi(nullptr);
-    std::cerr << "talvex-demo: " << e.Description() << "\n";
+    std::cerr << ErrorLine(settings.odbc ? "" : settings.target, e.Description());
     return 1;
   }
 }

@@ -10,6 +10,8 @@ struct HostSettings {
   std::string target;  // a database file, or an ODBC connection string with `odbc`
   bool odbc = false;
   std::string user = "001";
+  std::string script_file;     // the script's file, named by its error lines
+  bool list_controls = false;  // print each window's controls when it opens
 };
 
 // Opens the launcher window; returns the program's exit code. Needs a display or a platform set in

@@ -6,12 +6,14 @@
 // scale runs in a child process of its own so that its memory figures start from a clean slate.
 //
 // For each scale it reports
-//  - time: the bare statement and the whole OK run, each the best of several runs taken in
-//    turns, and their ratio;
+//  - time: the floor (the translated statement stepped in SQLite itself, every cell read in its
+//    own type, nothing kept), the bare statement (Connection::Open) and the whole OK run, each the
+//    best of several runs taken in turns, and OK's ratio to both;
 //  - memory: the heap that OK leaves held and the peak resident memory it adds, against the
 //    size of the result as TSV (the tab-separated text of its rows);
 //  - a checksum of the grid and of the export table, to compare the output of two builds.
 #include <malloc.h>
+#include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,6 +28,8 @@
 #include <vector>
 
 #include "common/settings.h"
+#include "db/sqlite/sqlite_support.h"
+#include "db/tsql/translator.h"
 #include "entry/cls_main.h"
 #include "forms/headless_ui.h"
 #include "query/query_form.h"
@@ -67,6 +71,41 @@ void ResetPeak() {
 uint64_t Fnv(uint64_t h, std::string_view s) {
   for (unsigned char c : s) h = (h ^ c) * 1099511628211ull;
   return h;
+}
+
+// The least any reader of the result must do: step the translated statement on a plain SQLite
+// connection with the library's functions and collations, reading every cell in the type SQLite
+// holds it in. Returns a sum of what was read, so that nothing is left out.
+uint64_t StepFloor(sqlite3* db, const std::string& translated) {
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db, translated.c_str(), -1, &st, nullptr) != SQLITE_OK) {
+    std::printf("floor: %s\n", sqlite3_errmsg(db));
+    std::exit(1);
+  }
+  uint64_t sum = 0;
+  const int n = sqlite3_column_count(st);
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    for (int i = 0; i < n; ++i) {
+      switch (sqlite3_column_type(st, i)) {
+        case SQLITE_INTEGER:
+          sum += static_cast<uint64_t>(sqlite3_column_int64(st, i));
+          break;
+        case SQLITE_FLOAT:
+          sum += static_cast<uint64_t>(sqlite3_column_double(st, i));
+          break;
+        case SQLITE_TEXT: {
+          const unsigned char* t = sqlite3_column_text(st, i);
+          int bytes = sqlite3_column_bytes(st, i);
+          sum += static_cast<uint64_t>(bytes) + (bytes ? t[0] : 0);
+          break;
+        }
+        default:
+          ++sum;
+      }
+    }
+  }
+  sqlite3_finalize(st);
+  return sum;
 }
 
 std::string Tsv(db::Recordset rs) {
@@ -121,7 +160,10 @@ int RunScale(int scale) {
   forms::HeadlessUi ui;
   forms::SetDefaultUi(&ui);
   WindowContext ctx;
-  ctx.connection = db::OpenSqlite(path);
+  // No time limit: on a busy machine the largest scale may take longer than a user's query may.
+  db::Limits limits;
+  limits.query_timeout_seconds = 0;
+  ctx.connection = db::OpenSqlite(path, limits);
   ctx.rule_folder = (folder / "data").string();
   ctx.ui = &ui;
   db::Connection& conn = *ctx.connection;
@@ -146,8 +188,23 @@ int RunScale(int scale) {
     return 1;
   }
   uint64_t grid_sum = GridChecksum(form.DBGrid());
-  std::string export_tsv = Tsv(conn.Open("Select * From " + form.Result().ExportTable));
+  // The export table is written when the export first asks for it, not by OK.
+  auto e0 = Clock::now();
+  const std::string export_table = form.ExportTableName();
+  double export_ms = Ms(e0, Clock::now());
+  std::string export_tsv = Tsv(conn.Open("Select * From " + export_table));
   uint64_t export_sum = Fnv(1469598103934665603ull, export_tsv);
+  // The floor on a connection of its own, the statement translated once.
+  sqlite3* raw = nullptr;
+  sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+  db::sqlite_support::Register(raw);
+  std::vector<db::tsql::Statement> translated = db::tsql::Translate(sql);
+  if (translated.size() != 1 || !translated[0].into_table.empty()) {
+    std::printf("floor: the statement translates to more than one select\n");
+    return 1;
+  }
+  uint64_t floor_sum = StepFloor(raw, translated[0].sql);
+  double floor_ms = 1e300;
   double tsv_mib;
   double bare_ms = 1e300;
   {
@@ -156,19 +213,30 @@ int RunScale(int scale) {
     bare_ms = Ms(b0, Clock::now());
     tsv_mib = static_cast<double>(Tsv(bare).size()) / (1024.0 * 1024.0);
   }
-  for (int run = 1; run < kRuns; ++run) {
+  for (int run = 0; run < kRuns; ++run) {
+    auto f = Clock::now();
+    floor_sum ^= StepFloor(raw, translated[0].sql);
     auto a = Clock::now();
+    floor_ms = std::min(floor_ms, Ms(f, a));
+    if (run == 0) continue;  // the bare statement's first run was above
     db::Recordset bare = conn.Open(sql);
     auto b = Clock::now();
     bare_ms = std::min(bare_ms, Ms(a, b));
     form.Get<forms::Button>("cmdOK").UserPress();
     ok_ms = std::min(ok_ms, Ms(b, Clock::now()));
   }
+  sqlite3_close(raw);
+  [[maybe_unused]] static volatile uint64_t sink;
+  sink = floor_sum;
 
   std::printf("scale %d: result rows %ld, grid rows %d, TSV %.1f MiB\n", scale, result_rows,
               form.DBGrid().Rows() - 1, tsv_mib);
-  std::printf("  bare statement  %9.1f ms\n", bare_ms);
-  std::printf("  whole OK run    %9.1f ms   %.2f x bare\n", ok_ms, ok_ms / bare_ms);
+  std::printf("  floor           %9.1f ms   (%.2f us a row)\n", floor_ms,
+              1000.0 * floor_ms / std::max(1L, result_rows));
+  std::printf("  bare statement  %9.1f ms   %.2f x floor\n", bare_ms, bare_ms / floor_ms);
+  std::printf("  whole OK run    %9.1f ms   %.2f x bare  %.2f x floor  (%.2f us a row)\n", ok_ms,
+              ok_ms / bare_ms, ok_ms / floor_ms, 1000.0 * ok_ms / std::max(1L, result_rows));
+  std::printf("  export table    %9.1f ms   (written at the first export)\n", export_ms);
   std::printf("  held after OK   %9.1f MiB  %.2f x TSV\n", held, held / tsv_mib);
   std::printf("  peak added      %9.1f MiB  %.2f x TSV\n", peak_added, peak_added / tsv_mib);
   std::printf("  grid %016llx  export table %016llx\n", static_cast<unsigned long long>(grid_sum),

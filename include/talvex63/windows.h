@@ -1,9 +1,10 @@
 #pragma once
 // How the windows that clsMain::ShowQuery opens are shown. One set of window services is in effect
 // in a process at a time: an instance puts itself in effect when it is made and puts back the ones
-// it replaced when it ends, so instances nest like scopes (end them in the reverse order of making
-// them). Both live on the host's user-interface
-// thread. Part of the installed host API: includes nothing but the standard library.
+// it replaced when it ends, so instances nest like scopes. Ending them in another order is safe:
+// the services in effect are then those of the newest instance still alive (or, when none is,
+// those in effect before the first). Both live on the host's user-interface thread.
+// Part of the installed host API: includes nothing but the standard library.
 #include <iosfwd>
 #include <memory>
 #include <string>

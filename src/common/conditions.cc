@@ -29,6 +29,29 @@ std::string DateRangeCondition(const std::vector<forms::CheckBox*>& checks,
          column + " Is Null)";
 }
 
+std::string EmptyDateRangeMessage(const std::vector<forms::CheckBox*>& checks,
+                                  const std::vector<forms::DatePicker*>& begins,
+                                  const std::vector<forms::DatePicker*>& ends,
+                                  const std::vector<std::pair<int, int>>& ranges) {
+  auto at = [](const auto& v, int i) {
+    return i >= 0 && i < static_cast<int>(v.size()) ? v[i] : nullptr;
+  };
+  std::string names;
+  for (auto [c, p] : ranges) {
+    forms::CheckBox* box = at(checks, c);
+    forms::DatePicker *begin = at(begins, p), *end = at(ends, p);
+    if (!box || !box->Value() || !begin || !end || !(end->Value() < begin->Value())) continue;
+    // "&A.开单日期" reads 开单日期.
+    std::string name = box->Caption();
+    std::erase(name, '&');
+    if (name.size() > 2 && name[1] == '.' && static_cast<unsigned char>(name[0]) < 0x80)
+      name.erase(0, 2);
+    names += (names.empty() ? "" : "、") + name;
+  }
+  if (names.empty()) return "";
+  return "日期范围为空：" + names + "的开始日期晚于结束日期，这个范围里没有日期。";
+}
+
 std::string FlagCondition(const std::vector<forms::CheckBox*>& checks, const std::string& column,
                           int q) {
   auto value = [&](int i) {

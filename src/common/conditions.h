@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "db/connection.h"
@@ -20,6 +21,13 @@ std::string DateRangeCondition(const std::vector<forms::CheckBox*>& checks,
                                const std::vector<forms::DatePicker*>& begins,
                                const std::vector<forms::DatePicker*>& ends,
                                const std::string& column, int check_index, int picker_index);
+// The message for the ticked date ranges whose begin date lies after their end date: such a
+// range holds no day (its condition is still built as it is). `ranges` are pairs of a check box
+// index and a picker index; empty text when every ticked range is in order.
+std::string EmptyDateRangeMessage(const std::vector<forms::CheckBox*>& checks,
+                                  const std::vector<forms::DatePicker*>& begins,
+                                  const std::vector<forms::DatePicker*>& ends,
+                                  const std::vector<std::pair<int, int>>& ranges);
 std::string FlagCondition(const std::vector<forms::CheckBox*>& checks, const std::string& column,
                           int yes_index);
 // Trims the box's text (the box shows the trimmed text afterwards).

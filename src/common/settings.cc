@@ -6,8 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "util/atomic_file.h"
@@ -21,13 +19,24 @@ std::string& FolderOverride() {
   return f;
 }
 
+// The lines of a settings file; none when it is missing. Raises when it is there but cannot be
+// read or is refused (a pipe, a device, a file of unreasonable size).
 std::vector<std::string> ReadLines(const std::string& path) {
+  std::string text;
+  try {
+    text = ReadWholeFile(path);
+  } catch (const Error& e) {
+    if (e.Number() == kErrFileNotFound) return {};
+    throw;
+  }
   std::vector<std::string> lines;
-  std::ifstream in(path, std::ios::binary);
-  std::string line;
-  while (std::getline(in, line)) {
+  for (size_t at = 0; at < text.size();) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(at, end - at);
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
+    lines.push_back(std::move(line));
+    at = end + 1;
   }
   return lines;
 }
@@ -51,9 +60,15 @@ bool KeyOf(const std::string& line, std::string* key, std::string* value) {
 
 std::string ReadIniValue(const std::string& section, const std::string& key,
                          const std::string& fallback, const std::string& path) {
+  std::vector<std::string> lines;
+  try {
+    lines = ReadLines(path);
+  } catch (const Error&) {
+    return fallback;  // a file that is refused reads as a missing one
+  }
   std::string current;
   bool in_section = false;
-  for (const auto& line : ReadLines(path)) {
+  for (const auto& line : lines) {
     if (IsSection(line, &current)) {
       in_section = EqualsNoCase(current, section);
       continue;
@@ -113,9 +128,10 @@ void WriteIniValue(const std::string& section, const std::string& key, const std
     }
     std::string out;
     for (const auto& l : lines) out += l + "\r\n";
-    WriteFileAtomically(path, out);
+    // A settings file that is a link (kept elsewhere by its user) stays one: its file is replaced.
+    WriteFileAtomically(path, out, AtLink::kFollow);
   } catch (...) {
-    // A file that cannot be written is not updated; nothing is reported.
+    // A file that cannot be read or written is not updated; nothing is reported.
   }
 }
 
@@ -161,6 +177,13 @@ std::string UserDataFolderPath() {
   std::error_code ec;
   std::filesystem::create_directories(user, ec);
   return user.string();
+}
+
+std::string LayoutFolderPath() {
+  std::string library = LibraryFolderPath();
+  std::error_code ec;
+  if (std::filesystem::is_directory(library, ec) && WritableFolder(library)) return library;
+  return UserDataFolderPath() + static_cast<char>(std::filesystem::path::preferred_separator);
 }
 
 std::string DataFolderPath() {

@@ -8,11 +8,13 @@
 namespace talvex {
 
 // The value under [section] key, trimmed, at most 255 code-page bytes; the default when the
-// file, section or key is missing. Never raises.
+// file, section or key is missing, or the file is no regular file. Never raises.
 std::string ReadIniValue(const std::string& section, const std::string& key,
                          const std::string& fallback, const std::string& path);
 // Writes the value (cut to 256 characters), creating the file and section when missing and keeping
-// the rest of the file as it was; the file is replaced atomically. Failures are ignored.
+// the rest of the file as it was; the file is replaced atomically, keeping its permission bits (a
+// file that is a link stays one: the file it points to is replaced). A file that cannot be read
+// whole (a pipe, a device) is left alone. Failures are ignored.
 void WriteIniValue(const std::string& section, const std::string& key, const std::string& value,
                    const std::string& path);
 
@@ -25,6 +27,9 @@ std::string DataFolderPath();
 // The per-user data folder ($XDG_DATA_HOME/talvex63, else ~/.local/share/talvex63), created when
 // missing; no separator at the end.
 std::string UserDataFolderPath();
+// The folder of the preview's layout file: the library folder when it can be written, else the
+// per-user data folder; ending with the path separator.
+std::string LayoutFolderPath();
 // Points the library folder elsewhere (tests, hosts that keep data apart); empty text resets.
 void SetLibraryFolderPath(const std::string& folder);
 

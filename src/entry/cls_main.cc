@@ -42,6 +42,7 @@ WindowContext MakeWindowContext(const std::string& parent_name, const std::strin
   c.parent_name = parent_name;
   c.ini_file_name = ini_file_name;
   c.rule_folder = DataFolderPath();
+  c.user_folder = UserDataFolderPath();
   c.server_process_id = h.ServerProcessId;
   c.host_name = h.HostName;
   c.ui = forms::DefaultUi();

@@ -4,6 +4,7 @@
 #include "forms/form.h"
 #include "forms/headless_ui.h"
 #include "forms/script.h"
+#include "query/saved_sets.h"
 #include "talvex63/windows.h"
 
 namespace talvex {
@@ -12,20 +13,16 @@ struct ScriptedWindows::Impl {
   Impl(const std::string& script, std::ostream& out) : driver(script, ui, out) {}
   forms::HeadlessUi ui;
   forms::ScriptDriver driver;
-  forms::Ui* replaced = nullptr;
+  forms::DefaultUiScope in_effect{&ui};  // ends first: the services are put back before ui goes
 };
 
 ScriptedWindows::ScriptedWindows(const std::string& script, std::ostream& out)
     : impl_(std::make_unique<Impl>(script, out)) {
+  AddSavedSetCommands(impl_->driver);
   impl_->ui.SetDriver(&impl_->driver);
-  impl_->replaced = forms::DefaultUi();
-  forms::SetDefaultUi(&impl_->ui);
 }
 
-ScriptedWindows::~ScriptedWindows() {
-  // Another instance made later and still alive keeps its services in effect.
-  if (forms::DefaultUi() == &impl_->ui) forms::SetDefaultUi(impl_->replaced);
-}
+ScriptedWindows::~ScriptedWindows() = default;
 
 std::vector<std::string> ScriptedWindows::Messages() const {
   std::vector<std::string> texts;

@@ -276,10 +276,31 @@ void TabStrip::UserSelectTab(int i) {
   Touch();
   Raise(on_click);
 }
+void TabStrip::UserStepTab(int step) {
+  int n = Tabs();
+  if (n == 0 || step == 0) return;
+  step = step > 0 ? 1 : -1;
+  for (int k = 1; k < n; ++k) {
+    int j = ((tab_ + step * k) % n + n) % n;
+    if (visible_[j]) {
+      UserSelectTab(j);
+      return;
+    }
+  }
+}
 
 // ---------------------------------------------------------------- list view
+std::optional<long> ScreenTwips(double twips) {
+  if (twips != twips) return std::nullopt;
+  if (twips <= 0) return 0;
+  if (twips >= static_cast<double>(kMaxTwips)) return kMaxTwips;
+  return static_cast<long>(twips);
+}
+
+// Widths are held to what a screen can show whatever their source: a column of a hostile width
+// neither overflows the view's arithmetic nor is saved back as a huge number.
 void ListView::AddColumn(std::string key, std::string caption, long width) {
-  columns_.push_back({std::move(key), std::move(caption), width});
+  columns_.push_back({std::move(key), std::move(caption), std::clamp(width, 0L, kMaxTwips)});
   Touch();
 }
 void ListView::ClearColumns() {
@@ -287,7 +308,7 @@ void ListView::ClearColumns() {
   Touch();
 }
 void ListView::SetColumnWidth(int i, long w) {
-  columns_.at(i).width = w;
+  columns_.at(i).width = std::clamp(w, 0L, kMaxTwips);
   Touch();
 }
 void ListView::SetColumnCaption(int i, std::string caption) {
@@ -401,6 +422,7 @@ void Grid::SetRows(int r) {
   }
   rows_ = r;
   if (row_ >= rows_) row_ = rows_ > 0 ? rows_ - 1 : 0;
+  if (row_sel_ >= rows_) row_sel_ = row_;
   Touch();
 }
 void Grid::SetCols(int c) {
@@ -426,6 +448,7 @@ void Grid::SetCols(int c) {
       AddColInfo(c - cols_);
     cols_ = c;
     if (col_ >= cols_) col_ = cols_ > 0 ? cols_ - 1 : 0;
+    if (col_sel_ >= cols_) col_sel_ = col_;
   }
   Touch();
 }
@@ -462,6 +485,8 @@ void Grid::SetTextMatrix(int row, int col, std::string text) {
   if (redraw_) Touch();
 }
 void Grid::ClearCells() {
+  for (auto& info : col_info_) info.footer.clear();
+  footer_ = false;
   if (sparse_) {
     source_.reset();
     source_rows_ = 0;
@@ -470,6 +495,7 @@ void Grid::ClearCells() {
   } else {
     for (auto& c : cells_) c.clear();
   }
+  ++cells_revision_;
   Touch();
 }
 void Grid::ShowCells(std::shared_ptr<const GridCellSource> source, int rows) {
@@ -481,7 +507,21 @@ void Grid::ShowCells(std::shared_ptr<const GridCellSource> source, int rows) {
   rows_ = rows;
   source_rows_ = source_ ? rows : 0;
   for (int c = 0; c < cols_; ++c) col_info_[c].source_col = source_ ? c : -1;
+  for (auto& info : col_info_) info.footer.clear();
+  footer_ = false;
   if (row_ >= rows_) row_ = rows_ > 0 ? rows_ - 1 : 0;
+  row_sel_ = row_, col_sel_ = col_;
+  ++cells_revision_;
+  Touch();
+}
+const std::string& Grid::FooterText(int col) const {
+  if (col < 0 || col >= cols_) BadIndex("FooterText(" + std::to_string(col) + ")");
+  return col_info_[col].footer;
+}
+void Grid::SetFooterText(int col, std::string text) {
+  if (col < 0 || col >= cols_) BadIndex("FooterText(" + std::to_string(col) + ")");
+  col_info_[col].footer = std::move(text);
+  footer_ = true;
   Touch();
 }
 long Grid::ColWidth(int col) const {
@@ -490,7 +530,7 @@ long Grid::ColWidth(int col) const {
 }
 void Grid::SetColWidth(int col, long twips) {
   if (col < 0 || col >= cols_) BadIndex("ColWidth(" + std::to_string(col) + ")");
-  col_info_[col].width = twips;
+  col_info_[col].width = std::clamp(twips, -1L, kMaxTwips);  // -1: the default width
   Touch();
 }
 const std::string& Grid::ColKey(int col) const {
@@ -542,14 +582,19 @@ void Grid::UserMoveColumn(int from, int to) {
 }
 void Grid::SetRowCol(int row, int col) {
   row_ = row, col_ = col;
+  row_sel_ = row, col_sel_ = col;
   Touch();
 }
-void Grid::UserSelectCell(int row, int col) {
-  if (!Enabled() || row < 0 || row >= rows_ || col < 0 || col >= cols_) return;
-  if (row == row_ && col == col_) return;
+void Grid::UserSelectCell(int row, int col) { UserSelectRange(row, col, row, col); }
+void Grid::UserSelectRange(int row, int col, int row_sel, int col_sel) {
+  auto inside = [this](int r, int c) { return r >= 0 && r < rows_ && c >= 0 && c < cols_; };
+  if (!Enabled() || !inside(row, col) || !inside(row_sel, col_sel)) return;
+  bool moved = row != row_ || col != col_;
+  if (!moved && row_sel == row_sel_ && col_sel == col_sel_) return;
   row_ = row, col_ = col;
+  row_sel_ = row_sel, col_sel_ = col_sel;
   Touch();
-  Raise(on_row_col_change);
+  if (moved) Raise(on_row_col_change);
 }
 
 void ToolBar::UserClickButton(int i) {

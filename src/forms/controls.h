@@ -18,6 +18,12 @@
 
 namespace talvex::forms {
 
+// The widest a column is made, in twips: 32767 pixels, more than any screen shows.
+inline constexpr long kMaxTwips = 32767L * 15;
+// A length read from a file, a setting or the database, as twips a screen can show: clamped to
+// 0..kMaxTwips; nullopt when it is not a number.
+std::optional<long> ScreenTwips(double twips);
+
 class Form;
 
 enum class ControlType {
@@ -43,8 +49,11 @@ struct Font {
   bool bold = false;
 };
 
-// Key codes of the host platform.
-inline constexpr int kKeyTab = 9, kKeyReturn = 13, kKeyEscape = 27, kKeyDelete = 46;
+// Key codes of the host platform, and the masks of the Shift, Ctrl and Alt keys held with them.
+inline constexpr int kKeyTab = 9, kKeyReturn = 13, kKeyEscape = 27, kKeyPageUp = 33,
+                     kKeyPageDown = 34, kKeyDelete = 46;
+inline constexpr int kKeyC = 67, kKeyF = 70, kKeyP = 80;
+inline constexpr int kShiftMask = 1, kCtrlMask = 2, kAltMask = 4;
 
 class Control {
  public:
@@ -209,6 +218,10 @@ class ListBox : public Control, public ItemList {
   void SetMultiSelect(bool v) { multi_ = v, Touch(); }
   int HorizontalExtent() const { return extent_px_; }
   void SetHorizontalExtent(int px) { extent_px_ = px, Touch(); }
+  // The lines are columns padded in code-page units (a character below U+0080 one unit, any
+  // other two): shown in a font whose CJK characters are exactly two Latin characters wide.
+  bool FixedPitch() const { return fixed_pitch_; }
+  void SetFixedPitch(bool v) { fixed_pitch_ = v, Touch(); }
   bool CanFocus() const override { return true; }
   // The user selects these lines (replacing the selection), then Click.
   void UserSelect(const std::vector<int>& lines);
@@ -217,6 +230,7 @@ class ListBox : public Control, public ItemList {
   std::vector<char> selected_;
   int list_index_ = -1;
   bool multi_ = true;
+  bool fixed_pitch_ = false;
   int extent_px_ = 0;
 };
 
@@ -299,6 +313,11 @@ class TabStrip : public Control {
   void SetTab(int i);  // by code: raises nothing
   // The user clicks a tab: it becomes current, then Click.
   void UserSelectTab(int i);
+  // The user steps to the next (step 1) or previous (step -1) visible tab from the keyboard,
+  // round the end: it becomes current, then Click.
+  void UserStepTab(int step);
+  // The tab captions take the focus (the keyboard steps through the tabs from there).
+  bool CanFocus() const override { return true; }
   // Height of the row of tab captions, in twips.
   static constexpr long kTabHeight = 420;
 
@@ -395,6 +414,9 @@ class Grid : public Control {
   void SetTextMatrix(int row, int col, std::string text);
   // Empties every cell and lets go of the cell source.
   void ClearCells();
+  // Changes whenever the grid is given its cells anew (ClearCells, ShowCells), so that a view
+  // knows when to fit the columns it sizes itself to their new contents.
+  uint64_t CellsRevision() const { return cells_revision_; }
   // The grid becomes `rows` rows whose cells `source` gives for the current columns (in their
   // current order; columns added later are empty); the grid's own texts are dropped. Moving
   // columns moves the source's columns with them.
@@ -414,7 +436,15 @@ class Grid : public Control {
   void MoveColumn(int from, int to);
   int Row() const { return row_; }
   int Col() const { return col_; }
-  void SetRowCol(int row, int col);  // by code: raises nothing
+  void SetRowCol(int row, int col);  // by code: raises nothing; the selection is that cell
+  // The selected block runs from (Row, Col) to (RowSel, ColSel), either way round.
+  int RowSel() const { return row_sel_; }
+  int ColSel() const { return col_sel_; }
+  // A fixed row below the rows (a totals row): its text under each column, moving with its
+  // column. Gone when the cells are cleared or given anew.
+  bool HasFooter() const { return footer_; }
+  const std::string& FooterText(int col) const;
+  void SetFooterText(int col, std::string text);
   // Hidden while filling: the view skips redraws until it is shown again.
   bool Redraw() const { return redraw_; }
   void SetRedraw(bool v) { redraw_ = v, Touch(); }
@@ -422,6 +452,9 @@ class Grid : public Control {
   std::function<void()> on_row_col_change;
   // The user moves to a cell: RowColChange when it differs.
   void UserSelectCell(int row, int col);
+  // The user selects a block (a drag, Shift+click, row numbers): the current cell becomes
+  // (row, col), RowColChange when it differs; (row_sel, col_sel) is the opposite corner.
+  void UserSelectRange(int row, int col, int row_sel, int col_sel);
   // The user drags a column border or a column (fixed columns stay where they are).
   void UserSetColWidth(int col, long twips);
   void UserMoveColumn(int from, int to);
@@ -433,6 +466,7 @@ class Grid : public Control {
     Align align = Align::General;
     uint32_t id = 0;      // stays with the column when it moves
     int source_col = -1;  // the column of the cell source, -1: none
+    std::string footer;
   };
   void AddColInfo(int count);
   static uint64_t CellKey(int row, uint32_t id) { return (static_cast<uint64_t>(row) << 32) | id; }
@@ -447,7 +481,10 @@ class Grid : public Control {
   uint32_t next_col_id_ = 2;
   std::vector<ColInfo> col_info_ = std::vector<ColInfo>(2);
   int row_ = 1, col_ = 1;
+  int row_sel_ = 1, col_sel_ = 1;
+  bool footer_ = false;
   bool redraw_ = true;
+  uint64_t cells_revision_ = 1;
 };
 
 class ToolBar : public Control {

@@ -1,5 +1,8 @@
 #include "forms/form.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "util/error.h"
 #include "util/text.h"
 
@@ -7,9 +10,28 @@ namespace talvex::forms {
 
 namespace {
 Ui* g_default_ui = nullptr;
-}
+DefaultUiScope* g_newest_scope = nullptr;
+}  // namespace
 void SetDefaultUi(Ui* ui) { g_default_ui = ui; }
 Ui* DefaultUi() { return g_default_ui; }
+
+DefaultUiScope::DefaultUiScope(Ui* ui) : ui_(ui), replaced_(g_default_ui), older_(g_newest_scope) {
+  if (older_) older_->newer_ = this;
+  g_newest_scope = this;
+  g_default_ui = ui_;
+}
+
+DefaultUiScope::~DefaultUiScope() {
+  if (newer_) {
+    // Ended out of order: the newer scope puts back what this one replaced, not this one's ui.
+    if (newer_->replaced_ == ui_) newer_->replaced_ = replaced_;
+    newer_->older_ = older_;
+  } else {
+    g_newest_scope = older_;
+    if (g_default_ui == ui_) g_default_ui = replaced_;
+  }
+  if (older_) older_->newer_ = newer_;
+}
 
 void Ui::SendTab(Form& form) { form.MoveFocusNext(); }
 
@@ -98,9 +120,28 @@ Button* Form::CancelButton() const {
   return nullptr;
 }
 
+TabStrip* Form::TabStripOf(const Control& c) const {
+  for (const Control* k = &c; k; k = k->Container())
+    if (k->type() == ControlType::TabStrip) return static_cast<TabStrip*>(const_cast<Control*>(k));
+  for (const auto& k : controls_)
+    if (k->type() == ControlType::TabStrip) return static_cast<TabStrip*>(k.get());
+  return nullptr;
+}
+
 void Form::DispatchKeyDown(Control& source, int key, int shift) {
   if (key_preview_) Form_KeyDown(key, shift);
   if (key != 0 && source.on_keydown) source.on_keydown(key, shift);
+  const bool ctrl = (shift & kCtrlMask) != 0;
+  if (ctrl && (key == kKeyTab || key == kKeyPageDown || key == kKeyPageUp)) {
+    // Ctrl+Tab / Ctrl+PgDn: the next page; Ctrl+Shift+Tab / Ctrl+PgUp: the previous one. The
+    // focus goes to the tab captions, from where Tab enters the page.
+    TabStrip* strip = TabStripOf(source);
+    if (!strip || !strip->Enabled() || !strip->Shown()) return;
+    bool back = key == kKeyPageUp || (key == kKeyTab && (shift & kShiftMask) != 0);
+    strip->UserStepTab(back ? -1 : 1);
+    SetFocusTo(strip);
+    return;
+  }
   if (key == kKeyReturn && source.type() != ControlType::Button) {
     if (Button* b = DefaultButton()) b->UserPress();
   } else if (key == kKeyReturn) {
@@ -110,6 +151,43 @@ void Form::DispatchKeyDown(Control& source, int key, int shift) {
   } else if (key == kKeyTab) {
     MoveFocusNext();
   }
+}
+
+std::string KeyboardHelp(const Form& form, const std::vector<std::string>& extra) {
+  std::string out;
+  auto line = [&out](const std::string& keys, const std::string& what) {
+    out += keys + "：" + what + "\n";
+  };
+  // "确定(&O)" reads 确定; "&A.开单日期" reads A.开单日期.
+  auto plain = [](const std::string& caption) {
+    std::string s = caption;
+    size_t open = s.find("(&");
+    if (open != std::string::npos && s.find(')', open) != std::string::npos)
+      s.erase(open, s.find(')', open) - open + 1);
+    std::erase(s, '&');
+    return std::string(TrimBlanks(s));
+  };
+  bool strip = false;
+  for (const auto& c : form.Controls()) strip = strip || c->type() == ControlType::TabStrip;
+  if (strip) {
+    line("Ctrl+Tab 或 Ctrl+PgDn", "下一页");
+    line("Ctrl+Shift+Tab 或 Ctrl+PgUp", "上一页");
+  }
+  line("Tab / Shift+Tab", "下一个 / 上一个输入项（表格中也一样）");
+  for (const auto& e : extra) out += e + "\n";
+  for (const auto& c : form.Controls()) {
+    const auto* b = dynamic_cast<const Button*>(c.get());
+    if (!b || !b->Visible()) continue;
+    const std::string& caption = b->Caption();
+    size_t amp = caption.find('&');
+    if (amp != std::string::npos && amp + 1 < caption.size() &&
+        static_cast<unsigned char>(caption[amp + 1]) < 0x80)
+      line("Alt+" + std::string(1, static_cast<char>(std::toupper(caption[amp + 1]))),
+           plain(caption));
+    if (b->Cancel()) line("Esc", plain(caption) + "（关闭窗口）");
+  }
+  if (!out.empty()) out.pop_back();
+  return out;
 }
 
 Ui& Form::ui() const {

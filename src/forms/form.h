@@ -103,8 +103,14 @@ class Form {
   void MoveFocusNext();  // the next shown, enabled, focusable control in control order
   Button* DefaultButton() const;
   Button* CancelButton() const;
-  // A key reaches the form from a control (see Control::UserKeyDown).
+  // A key reaches the form from a control (see Control::UserKeyDown). Besides the control's own
+  // handling: Enter presses the default button (a button itself), Esc the cancel button, Tab
+  // moves the focus on, and Ctrl+Tab / Ctrl+PgDn (Ctrl+Shift+Tab / Ctrl+PgUp) show the next
+  // (previous) visible page of the control's tab strip and give it the focus.
   void DispatchKeyDown(Control& source, int key, int shift);
+  // The tab strip that holds a control (the control itself when it is one), else the form's
+  // first tab strip; nullptr when the form has none.
+  TabStrip* TabStripOf(const Control& c) const;
 
   Ui& ui() const;
   static bool EqualsNoCaseName(std::string_view a, std::string_view b);
@@ -139,8 +145,30 @@ class Form {
   uint64_t revision_ = 1;
 };
 
+// The window's keys as a short text for its help button: page switching when it has a tab strip,
+// Tab, the `extra` lines, each button's Alt accelerator and Esc for the cancel button.
+std::string KeyboardHelp(const Form& form, const std::vector<std::string>& extra = {});
+
 // The Ui used by forms that have none of their own (set by the host or the tests).
 void SetDefaultUi(Ui* ui);
 Ui* DefaultUi();
+
+// Puts `ui` in effect as the default for the scope's life (the host's window services). Scopes
+// may end in any order: one that ends under a newer scope hands what it replaced to that scope, so
+// the services in effect are always those of the newest living scope, or those in effect before
+// the oldest began; none ever points at services that have ended. UI thread only.
+class DefaultUiScope {
+ public:
+  explicit DefaultUiScope(Ui* ui);
+  ~DefaultUiScope();
+  DefaultUiScope(const DefaultUiScope&) = delete;
+  DefaultUiScope& operator=(const DefaultUiScope&) = delete;
+
+ private:
+  Ui* ui_;
+  Ui* replaced_;
+  DefaultUiScope* older_;
+  DefaultUiScope* newer_ = nullptr;
+};
 
 }  // namespace talvex::forms

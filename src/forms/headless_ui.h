@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "forms/print_job.h"
 #include "forms/ui.h"
 
 namespace talvex::forms {
@@ -53,6 +54,13 @@ class HeadlessUi : public Ui {
   void RunCancellable(const std::string& text, const std::function<void()>& work,
                       const std::function<void()>& cancel) override;
   const std::vector<std::string>& LongWork() const { return long_work_; }
+  // Every print job, in order (nothing is drawn: a PDF file asked for is not written).
+  bool Print(const PrintJob& job) override {
+    TakePrintFile();
+    printed_.push_back(job);
+    return false;
+  }
+  const std::vector<PrintJob>& Printed() const { return printed_; }
   bool cancel_long_work = false;
 
  private:
@@ -63,6 +71,7 @@ class HeadlessUi : public Ui {
   std::vector<ProgressRecord> progress_;
   int progress_ends_ = 0;
   std::vector<std::string> long_work_;
+  std::vector<PrintJob> printed_;
 };
 
 }  // namespace talvex::forms

@@ -1,6 +1,8 @@
 #include "forms/script.h"
 
 #include <charconv>
+#include <cstdio>
+#include <fstream>
 #include <optional>
 #include <ostream>
 #include <sstream>
@@ -99,8 +101,103 @@ std::string DumpControl(const Control& c) {
     }
   } else if (auto* t = dynamic_cast<const TextBox*>(&c)) {
     o << Escape(t->Text()) << "\n";
+  } else if (auto* label = dynamic_cast<const Label*>(&c)) {
+    o << Escape(label->Caption()) << "\n";
   }
   return o.str();
+}
+
+namespace {
+
+std::string Joined(const std::vector<std::string>& parts) {
+  std::string r;
+  for (const auto& p : parts) r += (r.empty() ? "" : "|") + Escape(p);
+  return r;
+}
+
+std::string Quoted(const std::string& s) { return "\"" + Escape(s) + "\""; }
+
+// What a person reads on the control: its caption, or the captions of its tabs or buttons.
+std::string CaptionOf(const Control& c) {
+  if (auto* l = dynamic_cast<const Label*>(&c)) return Escape(l->Caption());
+  if (auto* k = dynamic_cast<const CheckBox*>(&c)) return Escape(k->Caption());
+  if (auto* b = dynamic_cast<const Button*>(&c)) return Escape(b->Caption());
+  if (auto* f = dynamic_cast<const Frame*>(&c)) return Escape(f->Caption());
+  if (auto* t = dynamic_cast<const TabStrip*>(&c)) {
+    std::vector<std::string> tabs;
+    for (int i = 0; i < t->Tabs(); ++i) tabs.push_back(t->TabCaption(i));
+    return Joined(tabs);
+  }
+  if (auto* tb = dynamic_cast<const ToolBar*>(&c)) {
+    std::vector<std::string> buttons;
+    for (const auto& b : tb->Buttons()) buttons.push_back(b.caption.empty() ? b.key : b.caption);
+    return Joined(buttons);
+  }
+  if (auto* lv = dynamic_cast<const ListView*>(&c)) {
+    std::vector<std::string> columns;
+    for (int i = 0; i < lv->ColumnCount(); ++i) columns.push_back(lv->ColumnAt(i).caption);
+    return Joined(columns);
+  }
+  return "";
+}
+
+// The state a script can act on or check: enabled, shown, where it lives, its value.
+std::string StateOf(const Control& c) {
+  std::string s = c.Enabled() ? "enabled" : "disabled";
+  s += c.Shown() ? " shown" : " hidden";
+  for (const Control* in = &c; in->Container(); in = in->Container())
+    if (in->Container()->type() == ControlType::TabStrip && in->Page() >= 0) {
+      s += " tab=" + in->Container()->FullName() + ":" + std::to_string(in->Page());
+      break;
+    }
+  if (c.HasFocus()) s += " focus";
+  if (auto* t = dynamic_cast<const TextBox*>(&c)) {
+    if (t->Locked()) s += " locked";
+    s += " text=" + Quoted(t->Text());
+  } else if (auto* cb = dynamic_cast<const ComboBox*>(&c)) {
+    s += " text=" + Quoted(cb->Text()) + " items=" + std::to_string(cb->ListCount()) +
+         " index=" + std::to_string(cb->ListIndex());
+  } else if (auto* lb = dynamic_cast<const ListBox*>(&c)) {
+    std::string selected;
+    for (int i : lb->SelectedIndexes())
+      selected += (selected.empty() ? "" : ",") + std::to_string(i);
+    s += " items=" + std::to_string(lb->ListCount()) + " selected=" + selected;
+  } else if (auto* k = dynamic_cast<const CheckBox*>(&c)) {
+    s += " value=" + std::to_string(k->Value());
+  } else if (auto* d = dynamic_cast<const DatePicker*>(&c)) {
+    s += " value=" + d->Value().FormatDate();
+  } else if (auto* b = dynamic_cast<const Button*>(&c)) {
+    if (b->Default()) s += " default";
+    if (b->Cancel()) s += " cancel";
+  } else if (auto* t = dynamic_cast<const TabStrip*>(&c)) {
+    s += " tab=" + std::to_string(t->Tab());
+    std::string hidden;
+    for (int i = 0; i < t->Tabs(); ++i)
+      if (!t->TabVisible(i)) hidden += (hidden.empty() ? "" : ",") + std::to_string(i);
+    if (!hidden.empty()) s += " hidden-tabs=" + hidden;
+  } else if (auto* lv = dynamic_cast<const ListView*>(&c)) {
+    int checked = 0;
+    for (int i = 0; i < lv->ItemCount(); ++i) checked += lv->ItemAt(i).checked ? 1 : 0;
+    s += " items=" + std::to_string(lv->ItemCount()) +
+         " selected=" + std::to_string(lv->SelectedItem());
+    if (lv->CheckBoxes()) s += " checked=" + std::to_string(checked);
+  } else if (auto* g = dynamic_cast<const Grid*>(&c)) {
+    s += " rows=" + std::to_string(g->Rows()) + " cols=" + std::to_string(g->Cols()) +
+         " cell=" + std::to_string(g->Row()) + "," + std::to_string(g->Col());
+  } else if (auto* p = dynamic_cast<const ProgressBar*>(&c)) {
+    s += " value=" + std::to_string(p->Value);
+  }
+  return s;
+}
+
+}  // namespace
+
+std::string DescribeControls(const Form& form) {
+  std::string r = "# " + form.name() + "\t" + Escape(form.Caption()) + "\n";
+  r += "# name\tkind\tcaption\tstate\n";
+  for (const auto& c : form.Controls())
+    r += c->FullName() + "\t" + c->TypeName() + "\t" + CaptionOf(*c) + "\t" + StateOf(*c) + "\n";
+  return r;
 }
 
 // ---------------------------------------------------------------- one line
@@ -158,6 +255,16 @@ T& As(const ScriptLine& line, Control& c) {
   return *t;
 }
 
+// A person's hand on a control that takes the focus gives it the focus first, as a click or
+// typing in the Qt view does: the control that had it runs its lost-focus handling before the
+// action (a click on a list view's header focuses the list). Tabs and tool bar buttons take no
+// focus there, and none here.
+template <class T>
+T& Focused(T& c) {
+  if (c.CanFocus() && c.Enabled() && c.Shown()) c.SetFocus();
+  return c;
+}
+
 MsgResult AnswerOf(const ScriptLine& l) {
   static const std::pair<const char*, MsgResult> kAnswers[] = {
       {"yes", MsgResult::Yes},       {"no", MsgResult::No},       {"ok", MsgResult::Ok},
@@ -199,7 +306,7 @@ void Pick(ScriptLine& l) {
       if (cb.List(i).starts_with(what)) index = i;
   }
   if (index < 0 || index >= cb.ListCount()) l.Fail("no item " + what + " in " + cb.FullName());
-  cb.UserPick(index);
+  Focused(cb).UserPick(index);
 }
 
 void SelectTab(ScriptLine& l) {
@@ -225,7 +332,7 @@ std::vector<ScriptCommand> BuiltInCommands() {
   return {
       {"text", "NAME TEXT...", "types into a text box or combo box (`\\t` is a tab)", Scope::kForm,
        [](ScriptLine& l) {
-         Control& c = l.ControlAt(1);
+         Control& c = Focused(l.ControlAt(1));
          std::string text = Unescape(l.rest());
          if (auto* t = dynamic_cast<TextBox*>(&c))
            t->UserType(text);
@@ -236,13 +343,17 @@ std::vector<ScriptCommand> BuiltInCommands() {
        "picks a combo item by index, by its text, or by the text it begins with", Scope::kForm,
        Pick},
       {"check", "NAME 0|1", "ticks or unticks a check box as the user does", Scope::kForm,
-       [](ScriptLine& l) { As<CheckBox>(l, l.ControlAt(1)).UserSet(l.Number(2) != 0); }},
+       [](ScriptLine& l) {
+         CheckBox& k = As<CheckBox>(l, l.ControlAt(1));
+         bool checked = l.Number(2) != 0;
+         Focused(k).UserSet(checked);
+       }},
       {"date", "NAME YYYY-MM-DD", "sets a date picker", Scope::kForm,
        [](ScriptLine& l) {
          Control& c = l.ControlAt(1);
          auto d = l.size() > 2 ? db::DateTime::Parse(l.words()[2]) : std::nullopt;
          if (!d) l.Fail("date: YYYY-MM-DD expected");
-         As<DatePicker>(l, c).UserSetDate(*d);
+         Focused(As<DatePicker>(l, c)).UserSetDate(*d);
        }},
       {"select", "NAME [I J...]",
        "selects list box lines (replacing the selection); without lines it clears it", Scope::kForm,
@@ -251,27 +362,30 @@ std::vector<ScriptCommand> BuiltInCommands() {
          std::vector<int> lines;
          for (size_t i = 2; i < l.size(); ++i)
            lines.push_back(l.IndexBelow(i, lb.ListCount(), lb.FullName()));
-         lb.UserSelect(lines);
+         Focused(lb).UserSelect(lines);
        }},
       {"tick", "NAME ROW [0|1]", "ticks (or unticks) a list view row", Scope::kForm,
        [](ScriptLine& l) {
          ListView& lv = As<ListView>(l, l.ControlAt(1));
          int row = l.IndexBelow(2, lv.ItemCount(), lv.FullName());
-         lv.UserCheckItem(row, l.size() > 3 ? l.Number(3) != 0 : true);
+         bool checked = l.size() > 3 ? l.Number(3) != 0 : true;
+         Focused(lv).UserCheckItem(row, checked);
        }},
       {"item", "NAME ROW", "clicks a row of a list view", Scope::kForm,
        [](ScriptLine& l) {
          ListView& lv = As<ListView>(l, l.ControlAt(1));
-         lv.UserClickItem(l.IndexBelow(2, lv.ItemCount(), lv.FullName()));
+         int row = l.IndexBelow(2, lv.ItemCount(), lv.FullName());
+         Focused(lv).UserClickItem(row);
        }},
       {"column", "NAME COL", "clicks a column header of a list view", Scope::kForm,
        [](ScriptLine& l) {
          ListView& lv = As<ListView>(l, l.ControlAt(1));
-         lv.UserClickColumn(l.IndexBelow(2, lv.ColumnCount(), lv.FullName() + " (columns)"));
+         int column = l.IndexBelow(2, lv.ColumnCount(), lv.FullName() + " (columns)");
+         Focused(lv).UserClickColumn(column);
        }},
       {"click", "NAME", "clicks a control", Scope::kForm,
        [](ScriptLine& l) {
-         Control& c = l.ControlAt(1);
+         Control& c = Focused(l.ControlAt(1));
          if (auto* b = dynamic_cast<Button*>(&c))
            b->UserPress();
          else if (auto* k = dynamic_cast<CheckBox*>(&c))
@@ -280,14 +394,19 @@ std::vector<ScriptCommand> BuiltInCommands() {
            c.UserClick();
        }},
       {"dblclick", "NAME", "double-clicks a control", Scope::kForm,
-       [](ScriptLine& l) { l.ControlAt(1).UserDblClick(); }},
+       [](ScriptLine& l) { Focused(l.ControlAt(1)).UserDblClick(); }},
       {"button", "NAME INDEX", "clicks a tool bar button", Scope::kForm,
        [](ScriptLine& l) {
          ToolBar& tb = As<ToolBar>(l, l.ControlAt(1));
          tb.UserClickButton(l.IndexBelow(2, static_cast<int>(tb.Buttons().size()), tb.FullName()));
        }},
-      {"key", "NAME CODE", "presses a key in a control (13 Enter, 27 Esc, 46 Delete)", Scope::kForm,
-       [](ScriptLine& l) { l.ControlAt(1).UserKeyDown(l.Number(2)); }},
+      {"key", "NAME CODE [SHIFT]",
+       "presses a key in a control (13 Enter, 27 Esc, 46 Delete, 9 Tab, 33/34 PgUp/PgDn; SHIFT 1 "
+       "Shift, 2 Ctrl, 3 both)",
+       Scope::kForm,
+       [](ScriptLine& l) {
+         Focused(l.ControlAt(1)).UserKeyDown(l.Number(2), l.size() > 3 ? l.Number(3) : 0);
+       }},
       {"focus", "NAME", "moves the focus to a control (the old one loses it)", Scope::kForm,
        [](ScriptLine& l) { l.ControlAt(1).SetFocus(); }},
       {"tab", "[NAME] INDEX",
@@ -298,7 +417,67 @@ std::vector<ScriptCommand> BuiltInCommands() {
          Grid& g = As<Grid>(l, l.ControlAt(1));
          int row = l.IndexBelow(2, g.Rows(), g.FullName() + " (rows)");
          int col = l.IndexBelow(3, g.Cols(), g.FullName() + " (columns)");
-         g.UserSelectCell(row, col);
+         Focused(g).UserSelectCell(row, col);
+       }},
+      {"range", "NAME ROW COL ROW2 COL2",
+       "selects a block of grid cells, from the current cell (ROW, COL) to (ROW2, COL2)",
+       Scope::kForm,
+       [](ScriptLine& l) {
+         Grid& g = As<Grid>(l, l.ControlAt(1));
+         int rows[2], cols[2];
+         for (int k = 0; k < 2; ++k) {
+           rows[k] = l.IndexBelow(2 + 2 * k, g.Rows(), g.FullName() + " (rows)");
+           cols[k] = l.IndexBelow(3 + 2 * k, g.Cols(), g.FullName() + " (columns)");
+         }
+         g.UserSelectRange(rows[0], cols[0], rows[1], cols[1]);
+       }},
+      {"rows", "NAME ROW [ROW2]", "selects whole grid rows, as clicks on the row numbers do",
+       Scope::kForm,
+       [](ScriptLine& l) {
+         Grid& g = As<Grid>(l, l.ControlAt(1));
+         int first = l.IndexBelow(2, g.Rows(), g.FullName() + " (rows)");
+         int last = l.size() > 3 ? l.IndexBelow(3, g.Rows(), g.FullName() + " (rows)") : first;
+         g.UserSelectRange(first, g.FixedCols(), last, g.Cols() - 1);
+       }},
+      {"copy", "NAME", "copies the selected cells of a grid, as Ctrl+C does", Scope::kForm,
+       [](ScriptLine& l) { As<Grid>(l, l.ControlAt(1)).UserKeyDown(kKeyC, kCtrlMask); }},
+      {"clipboard", "", "prints the text on the clipboard", Scope::kAnywhere,
+       [](ScriptLine& l) {
+         std::string text = l.driver().ui().ClipboardText();
+         l.driver().out() << text << (text.empty() || text.back() != '\n' ? "\n" : "");
+       }},
+      {"find", "NAME TEXT...",
+       "opens the find bar of a grid (Ctrl+F) and types TEXT into it: the first cell holding it",
+       Scope::kForm,
+       [](ScriptLine& l) {
+         Grid& g = As<Grid>(l, l.ControlAt(1));
+         g.UserKeyDown(kKeyF, kCtrlMask);
+         auto* box = dynamic_cast<TextBox*>(l.form().FocusedControl());
+         if (!box || box == static_cast<Control*>(&g))
+           l.Fail("find: " + g.FullName() + " has no find bar");
+         box->UserType(Unescape(l.rest()));
+       }},
+      {"totals", "NAME", "prints the totals row of a grid as TSV", Scope::kForm,
+       [](ScriptLine& l) {
+         Grid& g = As<Grid>(l, l.ControlAt(1));
+         if (!g.HasFooter()) l.Fail("totals: " + g.FullName() + " shows no totals row");
+         for (int c = 0; c < g.Cols(); ++c) l.driver().out() << (c ? "\t" : "") << g.FooterText(c);
+         l.driver().out() << "\n";
+       }},
+      {"print-pdf", "NAME FILE.pdf",
+       "prints a grid's result to a PDF file, as Ctrl+P or 打印 does, without the preview (Qt "
+       "view only)",
+       Scope::kForm,
+       [](ScriptLine& l) {
+         Grid& g = As<Grid>(l, l.ControlAt(1));
+         if (l.size() < 3) l.Fail("print-pdf: a file name is missing");
+         const std::string& path = l.words()[2];
+         std::remove(path.c_str());
+         l.driver().ui().PrintNextToFile(path);
+         g.UserKeyDown(kKeyP, kCtrlMask);
+         bool unused = !l.driver().ui().TakePrintFile().empty();
+         if (unused) l.Fail("print-pdf: " + g.FullName() + " has nothing to print");
+         if (!std::ifstream(path)) l.Fail("print-pdf: no PDF here (run with the Qt view)");
        }},
       {"answer", "yes|no|ok|cancel|retry", "the answer to the next question", Scope::kAnywhere,
        [](ScriptLine& l) { l.driver().ui().QueueAnswer(AnswerOf(l)); }},
@@ -314,6 +493,8 @@ std::vector<ScriptCommand> BuiltInCommands() {
          if (!sql) l.Fail(l.form().name() + " has no statement");
          l.driver().out() << *sql << "\n";
        }},
+      {"controls", "", "lists the window's controls: name, kind, caption and state (TSV)",
+       Scope::kForm, [](ScriptLine& l) { l.driver().out() << DescribeControls(l.form()); }},
       {"caption", "", "prints the window's caption", Scope::kForm,
        [](ScriptLine& l) { l.driver().out() << l.form().Caption() << "\n"; }},
       {"resize", "WIDTH HEIGHT", "resizes the window (outer size, twips)", Scope::kForm,
@@ -412,6 +593,7 @@ void ScriptDriver::Run() {
 }
 
 void ScriptDriver::Drive(Form& form) {
+  if (list_controls_on_open && !form.Closed()) out_ << DescribeControls(form);
   while (!AtEnd() && !form.Closed()) RunLine(&form, lines_[pos_++]);
 }
 

@@ -8,6 +8,10 @@
 // commands (opening a window, for example) with AddCommand. NAME is a control name, with its
 // index for control arrays: chkSelect(3).
 //
+// A command that acts on a control that takes the focus (text, pick, check, date, select, tick,
+// item, column, click, dblclick, key, cell) moves the focus to it first, as the Qt view does when a
+// person clicks or types there.
+//
 // Every failure of a line (an unknown command or control, a missing or malformed argument, a line
 // or tab or cell that does not exist, a hidden tab, an error raised by a handler) stops the script
 // with talvex::Error whose description begins "line N: ".
@@ -95,6 +99,8 @@ class ScriptDriver : public ModalDriver {
   std::ostream& out() { return out_; }
   // Messages already looked at by "expect".
   size_t messages_seen = 0;
+  // Prints each window's controls (DescribeControls) when it opens, before its lines run.
+  bool list_controls_on_open = false;
 
  private:
   void RunLine(Form* form, const std::string& line);
@@ -109,5 +115,11 @@ class ScriptDriver : public ModalDriver {
 
 // The TSV text of a control's content (see "dump"); empty for controls without content.
 std::string DumpControl(const Control& control);
+
+// The form's controls in control order (see "controls"): a line "# NAME\tCAPTION", a header, then
+// one TSV line per control: full name, kind, caption (a tab strip's tabs and a list view's
+// columns joined by |), and its state as words: enabled|disabled, shown|hidden, tab=STRIP:PAGE
+// for a control on a tab page, focus, and the value (text="...", value=, items=, selected=, ...).
+std::string DescribeControls(const Form& form);
 
 }  // namespace talvex::forms

@@ -5,11 +5,13 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace talvex::forms {
 
 class Form;
+struct PrintJob;
 
 enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel };
 enum class MsgIcon { None, Critical, Question, Exclamation, Information };
@@ -82,6 +84,20 @@ class Ui {
     return false;
   }
 
+  // The clipboard's text (here: kept in the services, for scripts and tests).
+  virtual void SetClipboardText(const std::string& text) { clipboard_ = text; }
+  virtual std::string ClipboardText() const { return clipboard_; }
+  // Prints `job`: shows its print preview, from which the user prints. When PrintNextToFile named
+  // a PDF file, the job goes to that file instead, without a dialog (the name is used up).
+  // Returns false where nothing can be printed or drawn (headless: the job is only recorded).
+  virtual bool Print(const PrintJob& job) {
+    (void)job;
+    return false;
+  }
+  void PrintNextToFile(std::string pdf_path) { print_file_ = std::move(pdf_path); }
+  // The PDF file that the next print goes to (empty: none), taken out of the services.
+  std::string TakePrintFile() { return std::exchange(print_file_, std::string()); }
+
   // --- driving without a person: while a driver is set, modal forms are run by it and
   // questions take the queued answers (the default button when none is queued).
   void SetDriver(ModalDriver* d) { driver_ = d; }
@@ -100,6 +116,7 @@ class Ui {
 
  private:
   ModalDriver* driver_ = nullptr;
+  std::string clipboard_, print_file_;
   std::deque<MsgResult> answers_;
   std::vector<MessageRecord> messages_;
 };

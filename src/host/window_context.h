@@ -26,6 +26,8 @@ struct WindowContext {
   std::string parent_name;
   std::string ini_file_name;
   std::string rule_folder;  // where rule and layout files live (ends without a separator)
+  // The user's own files (saved condition sets); empty: the per-user data folder.
+  std::string user_folder;
   int32_t server_process_id = 0;
   std::string host_name;
   forms::Ui* ui = nullptr;  // the window services; nullptr leaves the form's default

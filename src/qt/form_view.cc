@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -24,6 +25,7 @@
 #include <QTreeView>
 #include <QWindowStateChangeEvent>
 
+#include "qt/grid_footer.h"
 #include "qt/qt_ui.h"
 #include "util/error.h"
 
@@ -48,6 +50,49 @@ void SetFontOf(QWidget* w, const forms::Font& f) {
   QFont q = FontOf(f);
   if (!w->testAttribute(Qt::WA_SetFont) || w->font() != q) w->setFont(q);
 }
+
+}  // namespace
+
+bool CjkIsTwoCells(const QFont& font) {
+  QFontMetrics m(font);
+  int latin = m.horizontalAdvance(QLatin1Char('0'));
+  return latin > 0 && m.inFont(QChar(0x4E2D)) && m.horizontalAdvance(QChar(0x4E2D)) == 2 * latin &&
+         m.horizontalAdvance(QLatin1Char('i')) == latin &&
+         m.horizontalAdvance(QLatin1Char('W')) == latin;
+}
+
+QFont FixedPitchListFont(int pixel_size, const std::vector<std::string>& families) {
+  for (const auto& family : families) {
+    QString name = QString::fromStdString(family);
+    if (!QFontDatabase::hasFamily(name)) continue;
+    QFont f(name);
+    f.setPixelSize(pixel_size);
+    f.setStyleHint(QFont::TypeWriter);
+    if (CjkIsTwoCells(f)) return f;
+  }
+  // The desktop's fixed-pitch font: its Latin characters line up, CJK ones come from a fallback
+  // font of another width (the list still places every column at its unit).
+  QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  f.setPixelSize(pixel_size);
+  return f;
+}
+
+QFont FixedPitchListFont(int pixel_size) {
+  // Debian's fonts-noto-cjk; the others are fonts of the same kind some desktops have.
+  static const std::vector<std::string> kFamilies = {
+      "Noto Sans Mono CJK SC", "Noto Sans Mono CJK TC", "Noto Sans Mono CJK JP", "Sarasa Mono SC",
+      "WenQuanYi Zen Hei Mono"};
+  return FixedPitchListFont(pixel_size, kFamilies);
+}
+
+int FixedPitchPixelSize(int units, int room_px) {
+  // Even sizes only: an odd one gives a Latin character half a pixel, which the glyphs round.
+  // Too wide either way, the smaller size shows more of every line.
+  int cell = QFontMetrics(FixedPitchListFont(kListPixelSize)).horizontalAdvance(QLatin1Char('0'));
+  return units * cell <= room_px ? kListPixelSize : kListPixelSize - 2;
+}
+
+namespace {
 
 // ------------------------------------------------------------------ models
 class ItemsModel : public QAbstractListModel {
@@ -120,15 +165,26 @@ class GridModel : public QAbstractTableModel {
     if (g_.FixedRows() == 0 || section >= g_.Cols()) return {};
     return Q(g_.TextMatrix(0, section));
   }
-  void Reset() {
-    beginResetModel();
-    endResetModel();
+  // Shows the grid as it is now: a new shape resets the model; the same shape only repaints, so
+  // that the current cell and the selected block stay as the user left them.
+  void Refresh() {
+    int rows = rowCount({}), cols = columnCount({});
+    if (rows != rows_ || cols != cols_) {
+      beginResetModel();
+      rows_ = rows, cols_ = cols;
+      endResetModel();
+      return;
+    }
+    if (rows > 0 && cols > 0) emit dataChanged(index(0, 0), index(rows - 1, cols - 1));
+    if (cols > 0) emit headerDataChanged(Qt::Horizontal, 0, cols - 1);
+    if (rows > 0) emit headerDataChanged(Qt::Vertical, 0, rows - 1);
   }
   static constexpr int kCellMargin = 4;
 
  private:
   const forms::Grid& g_;
   QTableView* view_;
+  int rows_ = -1, cols_ = -1;  // the shape the view was last given
 };
 
 class ListViewModel : public QAbstractTableModel {
@@ -323,18 +379,25 @@ class ComboBinding : public Binding {
   bool updating_ = false;
 };
 
-// Draws document list lines in cells of code-page units (a character below U+0080 one cell, any
-// other two), so that the padded columns of document lines stand aligned whatever the font's
-// widths; the pad character U+E009 is a blank two cells wide.
+// Width of a line in code-page units: a character below U+0080 one unit, any other two.
+int UnitsOf(const QString& text) {
+  int units = 0;
+  for (QChar c : text)
+    if (!c.isLowSurrogate()) units += c.unicode() < 0x80 ? 1 : 2;
+  return units;
+}
+
+// Draws lines padded in code-page units (document lists): each stretch of text between pad
+// characters (U+E009, a blank two units wide) starts at its own unit, one unit being a Latin
+// character of the list's font. In a font whose CJK characters are two Latin characters wide
+// that is the text as it reads; in any other font the columns still stand in line.
 class UnitCellDelegate : public QStyledItemDelegate {
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
+  // The widest line of the list, in units: every line is as wide, so the list scrolls to it.
+  void SetWidestUnits(int units) { widest_units_ = units; }
   void paint(QPainter* p, const QStyleOptionViewItem& option,
              const QModelIndex& index) const override {
-    if (!index.data().toString().contains(QChar(0xE009))) {  // not a document line
-      QStyledItemDelegate::paint(p, option, index);
-      return;
-    }
     QStyleOptionViewItem o = option;
     initStyleOption(&o, index);
     QString text = o.text;
@@ -342,35 +405,43 @@ class UnitCellDelegate : public QStyledItemDelegate {
     const QWidget* w = o.widget;
     QStyle* style = w ? w->style() : QApplication::style();
     style->drawControl(QStyle::CE_ItemViewItem, &o, p, w);
-    QFontMetrics m(o.font);
-    int cell = std::max(1, m.horizontalAdvance(QLatin1Char('0')));
+    QRect room = style->subElementRect(QStyle::SE_ItemViewItemText, &o, w);
+    int cell = CellOf(o.font);
     p->save();
     p->setFont(o.font);
     p->setPen(o.state & QStyle::State_Selected ? o.palette.highlightedText().color()
                                                : o.palette.text().color());
     int units = 0;
-    for (int i = 0; i < text.size(); ++i) {
-      QString ch = text.mid(i, text.at(i).isHighSurrogate() ? 2 : 1);
-      i += ch.size() - 1;
-      int width = ch.at(0).unicode() < 0x80 ? 1 : 2;
-      if (ch.at(0) != QChar(0xE009) && ch != " ")
-        p->drawText(QRect(o.rect.left() + 3 + units * cell, o.rect.top(), width * cell + cell,
-                          o.rect.height()),
-                    Qt::AlignLeft | Qt::AlignVCenter, ch);
-      units += width;
+    for (qsizetype i = 0; i < text.size();) {
+      if (text.at(i) == QChar(0xE009)) {
+        units += 2;
+        ++i;
+        continue;
+      }
+      qsizetype end = text.indexOf(QChar(0xE009), i);
+      if (end < 0) end = text.size();
+      QString run = text.mid(i, end - i);
+      p->drawText(
+          QRect(room.left() + units * cell, room.top(), UnitsOf(run) * cell + cell, room.height()),
+          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, run);
+      units += UnitsOf(run);
+      i = end;
     }
     p->restore();
   }
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     QSize s = QStyledItemDelegate::sizeHint(option, index);
-    QString text = index.data().toString();
-    if (!text.contains(QChar(0xE009))) return s;
-    QFontMetrics m(option.font);
-    int units = 0;
-    for (QChar c : text)
-      if (!c.isLowSurrogate()) units += c.unicode() < 0x80 ? 1 : 2;
-    return {units * std::max(1, m.horizontalAdvance(QLatin1Char('0'))) + 8, s.height()};
+    int units = std::max(widest_units_, UnitsOf(index.data().toString()));
+    return {units * CellOf(option.font) + 2 * kMargin, s.height()};
   }
+  static int CellOf(const QFont& f) {
+    return std::max(1, QFontMetrics(f).horizontalAdvance(QLatin1Char('0')));
+  }
+  // Room the item's frame takes beside its text, per side.
+  static constexpr int kMargin = 4;
+
+ private:
+  int widest_units_ = 0;
 };
 
 class ListBinding : public Binding {
@@ -379,7 +450,10 @@ class ListBinding : public Binding {
     w_ = list_ = new QListView(parent);
     model_ = new ItemsModel(c, list_);
     list_->setModel(model_);
-    list_->setItemDelegate(new UnitCellDelegate(list_));
+    if (c.FixedPitch()) {
+      units_ = new UnitCellDelegate(list_);
+      list_->setItemDelegate(units_);
+    }
     list_->setUniformItemSizes(true);
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list_->setSelectionMode(c.MultiSelect() ? QAbstractItemView::ExtendedSelection
@@ -395,19 +469,39 @@ class ListBinding : public Binding {
   }
   void Update() override {
     updating_ = true;
-    model_->Reset();
+    // New lines reset the list; a new selection alone keeps the line the keyboard stands on, so
+    // that the arrow keys go on from there.
+    if (items_seen_ != l_.Items()) {
+      items_seen_ = l_.Items();
+      model_->Reset();
+    }
     QItemSelection sel;
     for (int i : l_.SelectedIndexes()) sel.select(model_->index(i), model_->index(i));
     list_->selectionModel()->select(sel, QItemSelectionModel::ClearAndSelect);
     if (l_.HorizontalExtent() > 0) list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    SetFontOf(list_, l_.font());
+    if (units_)
+      FitFixedPitch();
+    else
+      SetFontOf(list_, l_.font());
     updating_ = false;
   }
 
  private:
+  // The padded lines in the list font, as large as lets the widest line show whole.
+  void FitFixedPitch() {
+    int widest = 0;
+    for (const auto& item : l_.Items()) widest = std::max(widest, UnitsOf(Q(item)));
+    units_->SetWidestUnits(widest);
+    int room = list_->width() - 2 * list_->frameWidth() - 2 * UnitCellDelegate::kMargin -
+               list_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list_);
+    QFont f = FixedPitchListFont(FixedPitchPixelSize(widest, room));
+    if (list_->font() != f) list_->setFont(f);
+  }
   forms::ListBox& l_;
   QListView* list_;
   ItemsModel* model_;
+  UnitCellDelegate* units_ = nullptr;
+  std::vector<std::string> items_seen_;
   bool updating_ = false;
 };
 
@@ -477,6 +571,8 @@ class FrameBinding : public Binding {
  public:
   FrameBinding(FormView& v, forms::Frame& c, QWidget* parent) : Binding(v, c), f_(c) {
     w_ = box_ = new QGroupBox(parent);
+    // A frame is opaque: one laid over a grid (the find bar) hides the cells under it.
+    box_->setAutoFillBackground(true);
   }
   void Update() override {
     box_->setTitle(Q(f_.Caption()));
@@ -503,8 +599,15 @@ class TabBinding : public Binding {
     bar_ = new QTabBar(w_);
     bar_->setExpanding(false);
     bar_->setDrawBase(false);
+    // Tab reaches the captions; the strip's focus is theirs, and the arrow keys switch pages.
+    bar_->setFocusPolicy(Qt::TabFocus);
+    w_->setFocusProxy(bar_);
     QObject::connect(bar_, &QTabBar::tabBarClicked, [this](int i) {
       if (updating_ || i < 0) return;
+      Act([&] { t_.UserSelectTab(i); });
+    });
+    QObject::connect(bar_, &QTabBar::currentChanged, [this](int i) {
+      if (updating_ || i < 0 || i == t_.Tab()) return;  // a click has already told the strip
       Act([&] { t_.UserSelectTab(i); });
     });
   }
@@ -587,15 +690,19 @@ class GridBinding : public Binding {
     table_->verticalHeader()->setDefaultAlignment(Qt::AlignRight | Qt::AlignVCenter);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setSelectionBehavior(QAbstractItemView::SelectItems);
-    table_->setSelectionMode(QAbstractItemView::SingleSelection);
+    // One block of cells (a drag, Shift+click, row numbers), for copying.
+    table_->setSelectionMode(QAbstractItemView::ContiguousSelection);
     table_->setWordWrap(false);
+    footer_ = new GridFooter(c, table_, parent);
+    footer_->hide();
+    // Tab leaves the grid for the next control (the arrow keys move between cells).
+    table_->setTabKeyNavigation(false);
     QHeaderView* header = table_->horizontalHeader();
     header->setSectionsMovable(true);
     QObject::connect(table_->selectionModel(), &QItemSelectionModel::currentChanged,
-                     [this](const QModelIndex& cur) {
-                       if (updating_ || !cur.isValid()) return;
-                       Act([&] { g_.UserSelectCell(cur.row() + g_.FixedRows(), cur.column()); });
-                     });
+                     [this](const QModelIndex&) { SelectionToGrid(); });
+    QObject::connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged,
+                     [this](const QItemSelection&, const QItemSelection&) { SelectionToGrid(); });
     // A dragged border (or a double-click on it, which fits the column) and a dragged column
     // reach the grid, so its owner sees and keeps the user's layout.
     QObject::connect(header, &QHeaderView::sectionResized, [this](int col, int, int size) {
@@ -612,26 +719,75 @@ class GridBinding : public Binding {
       Act([&] { g_.UserMoveColumn(from, to); });
     });
   }
+  void Place() override {
+    const int strip = g_.HasFooter() ? footer_->StripHeight() : 0;
+    const int height = std::max(1, Px(g_.Height()));
+    table_->setGeometry(Px(g_.Left()), Px(g_.Top()), std::max(1, Px(g_.Width())),
+                        std::max(1, height - strip));
+    if (strip > 0)
+      footer_->setGeometry(table_->x(), table_->geometry().bottom() + 1, table_->width(), strip);
+    footer_->setVisible(strip > 0 && table_->isVisibleTo(table_->parentWidget()));
+    footer_->update();
+  }
   void Update() override {
     if (!g_.Redraw()) return;  // hidden while filling
     updating_ = true;
-    model_->Reset();
+    model_->Refresh();
     table_->verticalHeader()->setVisible(g_.FixedCols() > 0);
+    bool new_cells = cells_seen_ != g_.CellsRevision();
+    cells_seen_ = g_.CellsRevision();
     for (int c = 0; c < g_.Cols(); ++c) {
       long w = g_.ColWidth(c);
       table_->setColumnHidden(c, w == 0 || c < g_.FixedCols());
       if (w > 0) table_->setColumnWidth(c, Px(w));
+      // A column the grid leaves to its default width is as wide as its caption and texts
+      // (dates with their times, numbers with their decimals), up to a limit.
+      if (w < 0 && new_cells && c >= g_.FixedCols()) {
+        table_->resizeColumnToContents(c);
+        table_->setColumnWidth(
+            c, std::min(table_->columnWidth(c) + 2 * GridModel::kCellMargin, kMaxFittedWidth));
+      }
     }
     int r = g_.Row() - g_.FixedRows();
-    if (r >= 0 && r < model_->rowCount({})) table_->setCurrentIndex(model_->index(r, g_.Col()));
+    if (r >= 0 && r < model_->rowCount({}) && table_->currentIndex() != model_->index(r, g_.Col()))
+      table_->setCurrentIndex(model_->index(r, g_.Col()));
+    // The selected block, also one chosen by code (a script), shows as the user's would.
+    int r2 = g_.RowSel() - g_.FixedRows();
+    if (r >= 0 && r < model_->rowCount({}) && r2 >= 0 && r2 < model_->rowCount({}) &&
+        g_.Col() < g_.Cols() && g_.ColSel() < g_.Cols()) {
+      QItemSelection block(model_->index(std::min(r, r2), std::min(g_.Col(), g_.ColSel())),
+                           model_->index(std::max(r, r2), std::max(g_.Col(), g_.ColSel())));
+      if (table_->selectionModel()->selection() != block)
+        table_->selectionModel()->select(block, QItemSelectionModel::ClearAndSelect);
+    }
     SetFontOf(table_, g_.font());
+    footer_->update();
     updating_ = false;
   }
 
  private:
+  static constexpr int kMaxFittedWidth = 320;
+  // The current cell and the selected block reach the grid: the current cell is one corner,
+  // the opposite corner of the block the other.
+  void SelectionToGrid() {
+    QModelIndex cur = table_->currentIndex();
+    if (updating_ || !cur.isValid()) return;
+    int top = cur.row(), bottom = cur.row(), left = cur.column(), right = cur.column();
+    for (const QItemSelectionRange& range : table_->selectionModel()->selection()) {
+      top = std::min(top, range.top()), bottom = std::max(bottom, range.bottom());
+      left = std::min(left, range.left()), right = std::max(right, range.right());
+    }
+    int row_sel = cur.row() == top ? bottom : top;
+    int col_sel = cur.column() == left ? right : left;
+    const int fixed = g_.FixedRows();
+    Act([&] { g_.UserSelectRange(cur.row() + fixed, cur.column(), row_sel + fixed, col_sel); });
+  }
+
   forms::Grid& g_;
   QTableView* table_;
   GridModel* model_;
+  GridFooter* footer_;
+  uint64_t cells_seen_ = 0;
   bool updating_ = false;
 };
 
@@ -727,8 +883,14 @@ std::unique_ptr<Binding> MakeBinding(FormView& v, forms::Control& c, QWidget* pa
   return nullptr;
 }
 
-int HostKeyOf(int qt_key) {
-  switch (qt_key) {
+// The host's key code of a key the forms handle (0 for any other), and its shift state. Tab and
+// the page keys count only with Ctrl: alone they are Qt's (focus, scrolling).
+int HostKeyOf(const QKeyEvent& e, int& shift) {
+  shift = (e.modifiers() & Qt::ShiftModifier ? forms::kShiftMask : 0) |
+          (e.modifiers() & Qt::ControlModifier ? forms::kCtrlMask : 0) |
+          (e.modifiers() & Qt::AltModifier ? forms::kAltMask : 0);
+  const bool ctrl = (shift & forms::kCtrlMask) != 0;
+  switch (e.key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
       return forms::kKeyReturn;
@@ -736,6 +898,13 @@ int HostKeyOf(int qt_key) {
       return forms::kKeyEscape;
     case Qt::Key_Delete:
       return forms::kKeyDelete;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+      return ctrl ? forms::kKeyTab : 0;
+    case Qt::Key_PageDown:
+      return ctrl ? forms::kKeyPageDown : 0;
+    case Qt::Key_PageUp:
+      return ctrl ? forms::kKeyPageUp : 0;
     default:
       return 0;
   }
@@ -792,7 +961,9 @@ void FormView::Sync() {
     seen_revision_ = form_.revision();
     setWindowTitle(Q(form_.Caption()));
     QSize want(Px(form_.ScaleWidth()), Px(form_.ScaleHeight()));
-    if (!in_resize_ && size() != want) resize(want);
+    // A maximised window takes the screen's size; the form learns it from the resize.
+    bool maximised = windowState() & Qt::WindowMaximized;
+    if (!in_resize_ && !maximised && size() != want) resize(want);
     for (auto& b : bindings_) b->Sync(all);
     // Stacking follows the controls' z-order (BringToFront).
     std::vector<Binding*> order;
@@ -855,6 +1026,23 @@ Binding* FormView::BindingAt(QObject* watched) const {
   return nullptr;
 }
 
+namespace {
+// Ctrl+C, Ctrl+F and Ctrl+P go to a grid as host keys: its owner copies, finds and prints.
+int GridKeyOf(const QKeyEvent& e) {
+  if (!(e.modifiers() & Qt::ControlModifier)) return 0;
+  switch (e.key()) {
+    case Qt::Key_C:
+      return forms::kKeyC;
+    case Qt::Key_F:
+      return forms::kKeyF;
+    case Qt::Key_P:
+      return forms::kKeyP;
+    default:
+      return 0;
+  }
+}
+}  // namespace
+
 bool FormView::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::FocusIn) {
     Binding* b = BindingAt(watched);
@@ -863,15 +1051,35 @@ bool FormView::eventFilter(QObject* watched, QEvent* event) {
       Sync();
     }
   } else if (event->type() == QEvent::KeyPress) {
-    int key = HostKeyOf(static_cast<QKeyEvent*>(event)->key());
-    Binding* b = key ? BindingAt(watched) : nullptr;
-    if (b) {
-      b->control().UserKeyDown(key, 0);
+    const auto& e = *static_cast<QKeyEvent*>(event);
+    int shift = 0;
+    int key = HostKeyOf(e, shift);
+    Binding* b = BindingAt(watched);
+    if (!key && b && b->control().type() == forms::ControlType::Grid) key = GridKeyOf(e);
+    if (key && b) {
+      b->control().UserKeyDown(key, shift);
       Sync();
       return key != forms::kKeyDelete;  // Delete also reaches the box itself
     }
   }
   return QDialog::eventFilter(watched, event);
+}
+
+void FormView::keyPressEvent(QKeyEvent* e) {
+  // A key that no control's widget took (the dialog itself has the focus): the page keys still
+  // reach the form, from the control that has the focus or the form's first control.
+  int shift = 0;
+  int key = HostKeyOf(*e, shift);
+  if (key == forms::kKeyTab || key == forms::kKeyPageDown || key == forms::kKeyPageUp) {
+    forms::Control* from = form_.FocusedControl();
+    if (!from && !form_.Controls().empty()) from = form_.Controls().front().get();
+    if (from) {
+      from->UserKeyDown(key, shift);
+      Sync();
+      return;
+    }
+  }
+  QDialog::keyPressEvent(e);
 }
 
 }  // namespace talvex::qt

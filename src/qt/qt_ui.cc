@@ -1,6 +1,7 @@
 #include "qt/qt_ui.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QEventLoop>
 #include <QFontDatabase>
 #include <QLibraryInfo>
@@ -15,6 +16,7 @@
 #include "forms/form.h"
 #include "forms/open_document.h"
 #include "qt/form_view.h"
+#include "qt/print_view.h"
 
 namespace talvex::qt {
 
@@ -131,6 +133,8 @@ void QtUi::ShowModal(forms::Form& form, forms::Form* owner) {
   if (!form.Closed()) {
     FormView* owner_view = owner ? ViewOf(*owner) : nullptr;
     FormView view(form, owner_view);
+    if (form.State() == forms::WindowState::Maximized)
+      view.setWindowState(view.windowState() | Qt::WindowMaximized);
     views_[&form] = &view;
     struct Forget {
       std::map<const forms::Form*, FormView*>& m;
@@ -250,6 +254,28 @@ bool RenderFormToPng(forms::Form& form, const std::string& png_path) {
   view.Sync();
   QApplication::processEvents();
   return view.grab().save(Q(png_path), "PNG");
+}
+
+void QtUi::SetClipboardText(const std::string& text) {
+  QApplication::clipboard()->setText(Q(text));
+}
+
+std::string QtUi::ClipboardText() const {
+  return QApplication::clipboard()->text().toUtf8().toStdString();
+}
+
+bool QtUi::Print(const forms::PrintJob& job) {
+  std::string file = TakePrintFile();
+  if (!file.empty()) {
+    if (!PrintJobToPdf(job, file)) {
+      MsgBox("不能写入文件：" + file, forms::MsgButtons::Ok, forms::MsgIcon::Exclamation, "");
+      return false;
+    }
+    return true;
+  }
+  if (Driver()) return false;
+  ShowPrintPreview(job, QApplication::activeWindow());
+  return true;
 }
 
 }  // namespace talvex::qt

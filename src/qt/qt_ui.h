@@ -15,6 +15,8 @@ namespace talvex::qt {
 
 inline constexpr int kTwipsPerPixel = 15;
 inline int Px(long twips) {
+  constexpr long kLimit = 1L << 40;  // far beyond any screen; keeps the sum below from overflowing
+  twips = twips < -kLimit ? -kLimit : twips > kLimit ? kLimit : twips;
   return static_cast<int>((twips + kTwipsPerPixel / 2) / kTwipsPerPixel);
 }
 inline long Twips(int px) { return static_cast<long>(px) * kTwipsPerPixel; }
@@ -45,6 +47,13 @@ class QtUi : public forms::Ui {
   void RunCancellable(const std::string& text, const std::function<void()>& work,
                       const std::function<void()>& cancel) override;
   bool Screenshot(forms::Form& form, const std::string& png_path) override;
+  // The desktop's clipboard.
+  void SetClipboardText(const std::string& text) override;
+  std::string ClipboardText() const override;
+  // Qt's print preview over the active window (landscape, fitted to the width); a PDF file when
+  // one is asked for. Under a driver (a script) there is nobody to use the preview: the job is
+  // printed only when a PDF file is asked for.
+  bool Print(const forms::PrintJob& job) override;
   // The view of a shown form (nullptr when it is not shown).
   FormView* ViewOf(const forms::Form& form) const;
 

@@ -20,16 +20,11 @@ bool RequireApplication() {
 struct QtWindows::Impl {
   bool has_application = RequireApplication();  // before the view is made
   qt::QtUi ui;
-  forms::Ui* replaced = nullptr;
+  forms::DefaultUiScope in_effect{&ui};  // ends first: the services are put back before ui goes
 };
 
-QtWindows::QtWindows() : impl_(std::make_unique<Impl>()) {
-  impl_->replaced = forms::DefaultUi();
-  forms::SetDefaultUi(&impl_->ui);
-}
+QtWindows::QtWindows() : impl_(std::make_unique<Impl>()) {}
 
-QtWindows::~QtWindows() {
-  if (forms::DefaultUi() == &impl_->ui) forms::SetDefaultUi(impl_->replaced);
-}
+QtWindows::~QtWindows() = default;
 
 }  // namespace talvex

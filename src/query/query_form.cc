@@ -6,7 +6,9 @@
 #include "host/modules.h"
 #include "query/pages/material_page.h"
 #include "query/statement.h"
+#include "query/windows/window_parts.h"
 #include "result/excel_export.h"
+#include "result/result_print.h"
 #include "result/search_preview.h"
 #include "util/error.h"
 #include "util/text.h"
@@ -21,14 +23,6 @@ constexpr const char* kRootTag7 =
     "Scale|SSTab1|Frame1|Frame2|Frame3|Frame4|Frame5|Frame6|Frame7|ChildRightMargin_120|"
     "ChildBottomMargin_435|ChildInterval_465|ChildMoveInterval_15|Root";
 
-db::DateTime MonthBefore(db::DateTime d) {
-  static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (--d.month == 0) d.month = 12, --d.year;
-  int last = days[d.month - 1] +
-             (d.month == 2 && ((d.year % 4 == 0 && d.year % 100 != 0) || d.year % 400 == 0));
-  if (d.day > last) d.day = last;
-  return d;
-}
 }  // namespace
 
 QueryForm::QueryForm(const DocWindow& window, WindowContext context)
@@ -116,11 +110,15 @@ void QueryForm::BuildFrame() {
     c->SetTag("ALL");
   cmdOK_->on_click = [this] { cmdOK_Click(); };
   cmdNo_->on_click = [this] { cmdNo_Click(); };
+  sets_ = std::make_unique<SavedSets>(*this, context_, pages_, chooser_.get(), check1_);
+  sets_->AddButton(120, 7080);
+  cmdHelp_->on_click = [this] { ShowWindowKeys(*this); };
 }
 
 void QueryForm::BuildResultPage(forms::Frame& page) {
   grid_ = &BuildResultTab(
-      *this, page, [this] { cmdExcel_Click(); }, [this] { Toolbar1_ButtonClick(); });
+      *this, page, [this] { cmdExcel_Click(); }, [this] { Toolbar1_ButtonClick(); },
+      [this] { return ResultPrintJob(context_.Connection(), result_, *grid_, Caption()); });
   grid_->on_row_col_change = [this] { DBGrid_RowColChange(); };
 }
 
@@ -186,6 +184,7 @@ std::string QueryForm::GetSQLChecked() {
 void QueryForm::RunQuery() {
   std::string sql = window_.error_report ? *GetSQL() : GetSQLChecked();
   if (!ConfirmStatementToRun(sql, ui())) return;
+  sets_->RememberLastUsed();
   sql = FinishStatement(sql, check1_->Value() != 0);
   // The statement and the result's tables run as long work that the user can cancel; it touches
   // only the database. A cancelled or failed run leaves the grid and the result state as they
@@ -207,6 +206,7 @@ void QueryForm::RunQuery() {
   }
   RuleSnapshot = rules;
   ShowPreparedResult(context_, *prepared, result_, *grid_, ui());
+  EnableResultActions(*this, result_.ResultRecordset.has_value());
   for (auto& page : pages_)
     if (page) page->ResultShown();
   strip_->SetTab(strip_->Tabs() - 1);
@@ -234,10 +234,13 @@ void QueryForm::DBGrid_RowColChange() {
   }
 }
 
+const std::string& QueryForm::ExportTableName() { return ExportTableOf(context_, result_, &ui()); }
+
 // The result tab's export and zoom work on the last result; without one they do nothing.
 void QueryForm::cmdExcel_Click() {
-  if (!result_.ResultRecordset || result_.ExportTable.empty() || !result_.ResultRules) return;
+  if (!result_.ResultRecordset || !result_.ResultRules) return;
   try {
+    if (ExportTableName().empty()) return;
     ExportResultToExcel(*result_.ResultRecordset, ExportRows(context_.Connection(), result_),
                         *result_.ResultRules, Caption(), ui(), &result_.CaptionRows);
   } catch (const Error& e) {
@@ -253,6 +256,8 @@ void QueryForm::Toolbar1_ButtonClick() {
     frmSearchPreView preview(context_.Connection(), name());
     preview.SetUi(&ui());
     preview.Load();
+    preview.PrintTitle(Caption());
+    preview.OpenOver(*this);
     preview.MaxRemarkFieldCount(result_.RemarkFieldCount);
     if (result_.ResultRules) preview.RecordsetRule(*result_.ResultRules);
     preview.Recordset(rs);

@@ -11,13 +11,14 @@
 #include "host/window_context.h"
 #include "query/catalog.h"
 #include "query/pages/page.h"
+#include "query/saved_sets.h"
 #include "result/cls_resize.h"
 #include "result/result_grid.h"
 #include "rules/ctl_rules_of_sea.h"
 
 namespace talvex {
 
-class QueryForm : public forms::Form {
+class QueryForm : public forms::Form, public HasSavedSets {
  public:
   QueryForm(const DocWindow& window, WindowContext context);
   ~QueryForm() override;
@@ -31,6 +32,9 @@ class QueryForm : public forms::Form {
   forms::Grid& DBGrid() { return *grid_; }
   forms::CheckBox& Check1() { return *check1_; }
   const ResultState& Result() const { return result_; }
+  // The export table of the last result, written now when it is still due (the export's first
+  // step); empty without one. Raises what the database raises.
+  const std::string& ExportTableName();
   bool MaterialNoAdded() const { return material_no_added_; }
   // The chosen list of a page (nullptr when the window has no such page).
   forms::ListBox* ChosenList(PageKind page) const;
@@ -39,6 +43,7 @@ class QueryForm : public forms::Form {
   ConditionPage* Page(PageKind page) const;
   // Index of the tab that shows a page, -1 when the window has none.
   int TabOf(PageKind page) const;
+  SavedSets& ConditionSets() override { return *sets_; }
 
   // --- handlers
   void cmdOK_Click();
@@ -73,6 +78,7 @@ class QueryForm : public forms::Form {
   bool material_no_added_ = false;
   ResultState result_;
   std::unique_ptr<clsResize> resize_;
+  std::unique_ptr<SavedSets> sets_;
 };
 
 // Registers the eighteen document windows with the module table.

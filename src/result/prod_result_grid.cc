@@ -1,6 +1,8 @@
 #include "result/prod_result_grid.h"
 
 #include "common/temp_tables.h"
+#include "result/cell_format.h"
+#include "result/grid_totals.h"
 #include "rules/rule_set.h"
 #include "util/text.h"
 
@@ -82,6 +84,8 @@ void FillProdResultGrid(const WindowContext& context, const db::Recordset& resul
                                   : forms::Grid::Align::General);
   }
   grid.SetRows(static_cast<int>(result.RecordCount()) + 1);
+  std::vector<CellFormat> formats;
+  for (const auto& column : columns) formats.push_back(ColumnFormatOf(result, column.field));
   db::Recordset fill = result.Clone();
   int k = 0;
   for (fill.MoveFirst(); !fill.Eof(); fill.MoveNext()) {
@@ -89,8 +93,15 @@ void FillProdResultGrid(const WindowContext& context, const db::Recordset& resul
     grid.SetTextMatrix(k, 0, std::to_string(k));
     for (size_t c = 0; c < columns.size(); ++c)
       grid.SetTextMatrix(k, static_cast<int>(c) + 1,
-                         std::string(TrimBlanks(fill.Get(columns[c].field).AsText())));
+                         FormatCell(fill.Get(columns[c].field), formats[c]));
   }
+  std::vector<int> fields;
+  std::vector<std::string> captions;
+  for (const ProdColumn& c : columns) {
+    fields.push_back(c.field);
+    captions.push_back(c.caption);
+  }
+  ShowTotals(grid, result, fields, captions);
   grid.SetRowCol(1, 1);
   grid.SetRedraw(true);
 }

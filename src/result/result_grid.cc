@@ -5,6 +5,8 @@
 
 #include "common/remarks.h"
 #include "result/export_table.h"
+#include "result/grid_tools.h"
+#include "result/grid_totals.h"
 #include "rules/rule_set.h"
 #include "util/error.h"
 #include "util/text.h"
@@ -57,12 +59,35 @@ void FillGrid(const db::Recordset& result, const ColumnPlan& plan, ResultState& 
                              : forms::Grid::Align::General);
   }
   // The grid reads the result's rows in their natural order as they are shown.
-  grid.ShowCells(std::make_shared<RecordsetCells>(result.Clone(), plan.shown, std::move(captions)),
+  grid.ShowCells(std::make_shared<RecordsetCells>(result.Clone(), plan.shown, captions),
                  static_cast<int>(rows) + 1);
+  ShowTotals(grid, result, plan.shown, captions);
   // The class number of a grid row is read from the result when asked, in the same order.
   state.GridRows = result.Clone();
 }
 }  // namespace
+
+const std::string& ExportTableOf(const WindowContext& context, ResultState& state, forms::Ui* ui) {
+  if (!state.ExportPending || !state.ResultRecordset) return state.ExportTable;
+  db::Connection& conn = context.Connection();
+  // The result in the order the statement gave it, whatever a clone of it was set to since.
+  db::Recordset result = state.ResultRecordset->Clone();
+  result.SetFilter("");
+  result.SetSort("");
+  std::optional<ExportTable> table;
+  auto write = [&] {
+    table = WriteExportTable(conn, context.server_process_id, result, state.Plan);
+  };
+  if (ui)
+    ui->RunCancellable("正在导出到 Excel ...", write, [&] { conn.Cancel(); });
+  else
+    write();
+  state.ExportTable = table->name;
+  state.CaptionRows = std::move(table->caption_rows);
+  if (table->description) state.Description = std::move(table->description);
+  state.ExportPending = false;
+  return state.ExportTable;
+}
 
 db::Recordset ExportRows(db::Connection& conn, const ResultState& state) {
   if (state.ExportTable.empty()) throw Error(kErrGeneric, "ExportRows", "没有可导出的查询结果。");
@@ -74,15 +99,29 @@ db::Recordset ExportRows(db::Connection& conn, const ResultState& state) {
 }
 
 forms::Grid& BuildResultTab(forms::Form& form, forms::Frame& page, std::function<void()> on_excel,
-                            std::function<void()> on_zoom) {
+                            std::function<void()> on_zoom,
+                            std::function<std::optional<forms::PrintJob>()> print_job) {
   auto& excel = form.Place<forms::Button>(&page, "FIX", 120, 240, 1095, 375, "cmdExcel");
   excel.SetCaption("To Excel..");
   excel.on_click = std::move(on_excel);
+  auto& print = form.Place<forms::Button>(&page, "FIX", 1320, 240, 1095, 375, "cmdPrint");
+  print.SetCaption("打印");
   auto& bar = form.Place<forms::ToolBar>(&page, "LEFT", 10740, 240, 495, 450, "Toolbar1");
   bar.SetImages({"zoom-in"});
   bar.AddButton({"Zoom", "", "放大显示", 0});
   bar.on_button_click = [zoom = std::move(on_zoom)](const forms::ToolBar::ToolButton&) { zoom(); };
-  return form.Place<forms::Grid>(&page, "", 120, 705, 11115, 5595, "DBGrid");
+  auto& grid = form.Place<forms::Grid>(&page, "", 120, 705, 11115, 5595, "DBGrid");
+  print.on_click = AttachGridTools(form, grid, std::move(print_job));
+  // No rows and no columns before the first query: nothing to show, no cell to stand on.
+  ClearResultGrid(grid);
+  grid.SetCols(1);
+  EnableResultActions(form, false);
+  return grid;
+}
+
+void EnableResultActions(forms::Form& form, bool has_result) {
+  for (const char* name : {"cmdExcel", "Toolbar1"})
+    if (forms::Control* c = form.Find(name)) c->SetEnabled(has_result);
 }
 
 RecordsetCells::RecordsetCells(const db::Recordset& rs, std::vector<int> fields,
@@ -90,7 +129,14 @@ RecordsetCells::RecordsetCells(const db::Recordset& rs, std::vector<int> fields,
     : rs_(rs.Clone()),
       rows_(rs.ViewRows()),
       fields_(std::move(fields)),
-      captions_(std::move(captions)) {}
+      captions_(std::move(captions)),
+      formats_(fields_.size()) {}
+
+const CellFormat& RecordsetCells::Format(int col) const {
+  auto& f = formats_.at(static_cast<size_t>(col - 1));
+  if (!f) f = ColumnFormatOf(rs_, rows_, fields_[col - 1]);
+  return *f;
+}
 
 std::string RecordsetCells::CellText(int row, int col) const {
   if (row < 0 || col < 0 || col > static_cast<int>(fields_.size())) return std::string();
@@ -99,9 +145,7 @@ std::string RecordsetCells::CellText(int row, int col) const {
                                                                 : captions_[col - 1];
   if (row > static_cast<int>(rows_.size())) return std::string();
   if (col == 0) return std::to_string(row);
-  db::Value v = rs_.CellAt(rows_[row - 1], fields_[col - 1]);
-  if (v.IsNull()) return std::string();
-  return std::string(TrimBlanks(v.AsText()));
+  return FormatCell(rs_.CellAt(rows_[row - 1], fields_[col - 1]), Format(col));
 }
 
 void BindRecordsetToGrid(db::Recordset& rs, forms::Grid& g) {
@@ -124,9 +168,10 @@ void BindRecordsetToGrid(db::Recordset& rs, forms::Grid& g) {
     fields.push_back(i);
     names.push_back(f.name);
   }
-  auto cells = std::make_shared<RecordsetCells>(rs, std::move(fields), std::move(names));
+  auto cells = std::make_shared<RecordsetCells>(rs, fields, names);
   long rows = cells->RowCount();
   g.ShowCells(std::move(cells), static_cast<int>(rows) + 1);
+  ShowTotals(g, rs, fields, names);
   // The cursor ends past the last row, as after laying the rows in one by one.
   rs.MoveFirst();
   if (!rs.Eof()) {
@@ -172,8 +217,6 @@ PreparedResult PrepareResult(const WindowContext& context, const db::Recordset& 
   p.plan = PlanColumns(result.Fields(), rules, p.remark_field_count, material_no_added);
   // The preview shows this result's columns: the added class number hidden there too, in a copy.
   if (p.plan.hide_material_no) p.shown_rules = RulesHiding(rules, "Material_No");
-  if (p.plan.Empty()) return p;
-  p.table = WriteExportTable(conn, context.server_process_id, result, p.plan);
   return p;
 }
 
@@ -182,6 +225,7 @@ void ShowPreparedResult(const WindowContext& context, const PreparedResult& prep
   const db::Recordset& result = prepared.result;
   state.ResultRecordset = result.Clone();
   state.ResultRules = prepared.rules.Clone();
+  state.ExportPending = false;  // a due table of the last result can no longer be written
   if (result.RecordCount() == 0) {
     ClearResultGrid(grid);
     return;
@@ -200,9 +244,9 @@ void ShowPreparedResult(const WindowContext& context, const PreparedResult& prep
     return;
   }
 
-  state.ExportTable = prepared.table->name;
-  state.CaptionRows = prepared.table->caption_rows;
-  if (prepared.table->description) state.Description = prepared.table->description;
+  // This result's export table is written when the export first asks for it.
+  state.ExportTable.clear();
+  state.ExportPending = true;
 
   FillGrid(result, state.Plan, state, grid);
   RefreshRemarkCaptions(context.Connection(), grid, state, 1);

@@ -12,8 +12,10 @@
 #include "db/recordset.h"
 #include "forms/controls.h"
 #include "forms/form.h"
+#include "forms/print_job.h"
 #include "forms/ui.h"
 #include "host/window_context.h"
+#include "result/cell_format.h"
 #include "result/column_plan.h"
 #include "result/export_table.h"
 
@@ -30,36 +32,44 @@ struct ResultState {
   // The result in the grid's row order (grid row k: its k-th row), for reading a row's class
   // number when asked; its cursor moves.
   mutable std::optional<db::Recordset> GridRows;
+  // The export table's name once it is written. It is written when the export first needs it
+  // (ExportTableOf), from ResultRecordset and Plan, while ExportPending says it is still due.
   std::string ExportTable;
+  bool ExportPending = false;
   std::string PageClassNo;                   // the material page's class number, emptied
   std::optional<db::Recordset> Description;  // the last description row read
 };
 
 // The cells of a recordset as the result grids show them: row 0 the captions (column 0 empty),
-// row k the number k and the trimmed texts of `fields` of the k-th row of the recordset's view as
-// it was when given (a null empty). The rows are read when shown, never copied.
+// row k the number k and the values of `fields` of the k-th row of the recordset's view as it was
+// when given, each column in its one format (cell_format.h; a null empty). The rows are read
+// when shown, never copied; a column's format is worked out when its first cell is read.
 class RecordsetCells : public forms::GridCellSource {
  public:
   RecordsetCells(const db::Recordset& rs, std::vector<int> fields,
                  std::vector<std::string> captions);
   std::string CellText(int row, int col) const override;
   long RowCount() const { return static_cast<long>(rows_.size()); }
+  // The format of grid column `col` (1-based, as the cells count).
+  const CellFormat& Format(int col) const;
 
  private:
   db::Recordset rs_;
   std::vector<uint32_t> rows_;
   std::vector<int> fields_;
   std::vector<std::string> captions_;
+  mutable std::vector<std::optional<CellFormat>> formats_;
 };
 
-// A result made ready in the database, before anything is shown: the remark-field count, the
-// column plan and the export table. Touches no form, so it may run off the window's thread.
+// (FillResultGrid and ShowPreparedResult give the grid its totals row too: see grid_totals.h.)
+
+// A result made ready in the database, before anything is shown: the remark-field count and the
+// column plan. Touches no form, so it may run off the window's thread.
 struct PreparedResult {
   db::Recordset result, rules;
   int16_t remark_field_count = 0;
   ColumnPlan plan;
   std::optional<db::Recordset> shown_rules;  // the rules with the added class number hidden
-  std::optional<ExportTable> table;          // none without rows or with an empty plan
 };
 PreparedResult PrepareResult(const WindowContext& context, const db::Recordset& result,
                              const db::Recordset& rules, bool material_no_added);
@@ -73,13 +83,26 @@ void FillResultGrid(const WindowContext& context, const db::Recordset& result,
 void ClearResultGrid(forms::Grid& grid);
 // Lays a recordset into a grid as the preview and the viewer show it: a row-number column, then a
 // column per field keyed by its name (header: the field name, numbers right-aligned), the rows'
-// trimmed texts (null left empty). Leaves redraw off for the caller to finish.
+// trimmed texts (null left empty), and the totals row. Leaves redraw off for the caller to finish.
 void BindRecordsetToGrid(db::Recordset& rs, forms::Grid& grid);
-// The controls of a result tab inside `page`: "To Excel..", the tool bar with Zoom and the grid
-// DBGrid; the two actions are the window's handlers. Returns the grid.
+// The controls of a result tab inside `page`: "To Excel..", 打印, the tool bar with Zoom and the
+// grid DBGrid with its find bar (see AttachGridTools); the first two actions are the window's
+// handlers, 打印 (and Ctrl+P) prints what `print_job` gives. Returns the grid, empty. Export and
+// zoom start disabled: they have nothing to act on before a query (see EnableResultActions).
 forms::Grid& BuildResultTab(forms::Form& form, forms::Frame& page, std::function<void()> on_excel,
-                            std::function<void()> on_zoom);
+                            std::function<void()> on_zoom,
+                            std::function<std::optional<forms::PrintJob>()> print_job);
+// Enables "To Excel.." and Zoom of the result tab of `form` while there is a result to act on.
+void EnableResultActions(forms::Form& form, bool has_result);
+// The export table of the last result: written now (caption rows and description row with it)
+// when it is still due, so the rows are walked only when the user exports. With `ui` the writing
+// runs as long work that the user can cancel (it touches only the database; the state is taken
+// on the caller's thread). Empty without a result to export. Raises what the database raises
+// (a cancel too); the table then stays due.
+const std::string& ExportTableOf(const WindowContext& context, ResultState& state,
+                                 forms::Ui* ui = nullptr);
 // The rows of the export table of the last result (read when asked: only the export needs them).
+// The table must have been written (ExportTableOf).
 db::Recordset ExportRows(db::Connection& connection, const ResultState& state);
 // The class number of grid row `row` (1-based) of the last result; empty without one.
 std::string RowMaterialNo(const ResultState& state, long row);

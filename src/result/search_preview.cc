@@ -1,10 +1,18 @@
 #include "result/search_preview.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
 
 #include "common/remarks.h"
 #include "common/settings.h"
+#include "result/cell_format.h"
+#include "result/grid_tools.h"
 #include "result/result_grid.h"
+#include "result/result_print.h"
+#include "util/atomic_file.h"
 #include "util/error.h"
 #include "util/text.h"
 
@@ -31,53 +39,111 @@ bool IsLayoutRow(const db::Recordset& rs, const std::string& window, const std::
          EqualsNoCase(TrimBlanks(rs["GridID"].AsText()), grid_id);
 }
 
+// Raised for a layout file that is damaged: not a recordset file, not a layout file, or no
+// regular file at all.
+constexpr long kErrDamagedFile = 3001;
+
+bool IsDamaged(const Error& e) {
+  return e.Number() == kErrDamagedFile || e.Number() == kErrFileRefused;
+}
+
 // The layout file, or an empty one when there is none yet. Raises when it exists but is not a
 // layout file.
 db::Recordset OpenLayout(const std::string& path) {
-  if (!std::filesystem::exists(path)) return db::Recordset(LayoutFields());
+  std::error_code ec;
+  if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec)))
+    return db::Recordset(LayoutFields());
   db::Recordset rs = db::Recordset::OpenFile(path);
   for (const auto& f : LayoutFields())
-    if (!rs.HasField(f.name)) throw Error(kErrGeneric, "FormInfo", "表格布局文件格式不对: " + path);
+    if (!rs.HasField(f.name))
+      throw Error(kErrDamagedFile, "FormInfo", "表格布局文件格式不对: " + path);
   return rs;
 }
 
 }  // namespace
 
-std::string FormInfoPath() { return LibraryFolderPath() + "FormInfo.DAT"; }
+std::string FormInfoPath() { return LayoutFolderPath() + "FormInfo.DAT"; }
 
-void SaveGridLayout(const std::string& path, const std::string& window, const forms::Grid& grid) {
+std::string MoveDamagedLayoutAside(const std::string& path) {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  std::string aside = path + ".damaged-" + stamp;
+  std::error_code ec;
+  for (int n = 2; std::filesystem::exists(std::filesystem::symlink_status(aside, ec)); ++n)
+    aside = path + ".damaged-" + stamp + "-" + std::to_string(n);
+  if (::rename(path.c_str(), aside.c_str()) != 0)
+    throw Error(75, "FormInfo", "表格布局文件不能移走: " + path + ": " + std::strerror(errno));
+  return aside;
+}
+
+namespace {
+struct LayoutRow {
+  std::string field_name;
+  int64_t width, position;
+};
+// Replaces the rows of (window, grid id) by `rows`; the rows of other windows and grids stay as
+// they were, in their order.
+void ReplaceLayoutRows(const std::string& path, const std::string& window,
+                       const std::string& grid_id, const std::vector<LayoutRow>& rows) {
   db::Recordset old = OpenLayout(path);
-  std::string grid_id = GridIdOf(grid);
   db::Recordset out(LayoutFields());
-  // Rows of other windows and grids stay as they were, in their order.
   for (old.MoveFirst(); !old.Eof(); old.MoveNext()) {
     if (IsLayoutRow(old, window, grid_id)) continue;
     out.AddNew();
     for (const auto& f : LayoutFields()) out.Set(f.name, old[f.name]);
     out.Update();
   }
-  for (int c = grid.FixedCols(); c < grid.Cols(); ++c) {
-    if (grid.ColKey(c).empty()) continue;
+  for (const auto& r : rows) {
     out.AddNew();
     out.Set("ModuleID", window);
     out.Set("GridID", grid_id);
-    out.Set("FieldName", grid.ColKey(c));
-    out.Set("Width", static_cast<int64_t>(grid.ColWidth(c)));
-    out.Set("Position", static_cast<int64_t>(c));
+    out.Set("FieldName", r.field_name);
+    out.Set("Width", r.width);
+    out.Set("Position", r.position);
     out.Update();
   }
-  out.AddNew();
-  out.Set("ModuleID", window);
-  out.Set("GridID", grid_id);
-  out.Set("FieldName", grid.name());
-  out.Set("Width", static_cast<int64_t>(grid.Width()));
-  out.Set("Position", static_cast<int64_t>(0));
-  out.Update();
   out.Save(path);
+}
+}  // namespace
+
+void SaveGridLayout(const std::string& path, const std::string& window, const forms::Grid& grid) {
+  std::vector<LayoutRow> rows;
+  for (int c = grid.FixedCols(); c < grid.Cols(); ++c)
+    if (!grid.ColKey(c).empty())
+      rows.push_back({grid.ColKey(c), static_cast<int64_t>(grid.ColWidth(c)), c});
+  rows.push_back({grid.name(), static_cast<int64_t>(grid.Width()), 0});
+  ReplaceLayoutRows(path, window, GridIdOf(grid), rows);
+}
+
+void SaveWindowSize(const std::string& path, const std::string& window, const forms::Form& form) {
+  ReplaceLayoutRows(path, window, form.name(),
+                    {{"Width", static_cast<int64_t>(form.Width()), 0},
+                     {"Height", static_cast<int64_t>(form.Height()), 0}});
+}
+
+std::optional<std::pair<long, long>> SavedWindowSize(const std::string& path,
+                                                     const std::string& window,
+                                                     const std::string& form_name) {
+  if (!std::filesystem::exists(path)) return std::nullopt;
+  db::Recordset rs = OpenLayout(path);
+  long width = 0, height = 0;
+  for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
+    if (!IsLayoutRow(rs, window, form_name) || rs["Width"].IsNull()) continue;
+    std::string key(TrimBlanks(rs["FieldName"].AsText()));
+    long v = forms::ScreenTwips(rs["Width"].AsDouble()).value_or(0);  // a hostile number: ignored
+    if (EqualsNoCase(key, "Width")) width = v;
+    if (EqualsNoCase(key, "Height")) height = v;
+  }
+  if (width <= 0 || height <= 0) return std::nullopt;
+  return std::make_pair(width, height);
 }
 
 void ApplySavedLayout(const std::string& path, const std::string& window, forms::Grid& grid) {
-  if (!std::filesystem::exists(path)) return;
+  std::error_code ec;
+  if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) return;
   db::Recordset rs = OpenLayout(path);
   std::string grid_id = GridIdOf(grid);
   int position = grid.FixedCols();
@@ -87,7 +153,8 @@ void ApplySavedLayout(const std::string& path, const std::string& window, forms:
     if (EqualsNoCase(key, grid.name())) continue;
     int c = grid.ColIndex(key);
     if (c < grid.FixedCols() || c < position) continue;  // gone, or stored twice
-    long width = rs["Width"].IsNull() ? -1 : static_cast<long>(rs["Width"].AsDouble());
+    long width =
+        rs["Width"].IsNull() ? -1 : forms::ScreenTwips(rs["Width"].AsDouble()).value_or(-1);
     if (width > 0 && grid.ColWidth(c) != 0) grid.SetColWidth(c, width);
     grid.MoveColumn(c, position++);
   }
@@ -106,16 +173,44 @@ frmSearchPreView::frmSearchPreView(db::Connection& connection, std::string layou
   exit_->SetCaption("返 回");
   exit_->SetCancel(true);
   exit_->on_click = [this] { cmdExit_Click(); };
+  print_ = &Place<forms::Button>(frame_, "ALL", 5880, 4440, 975, 375, "cmdPrint");
+  print_->SetCaption("打印");
+  print_->on_click = AttachGridTools(*this, *grid_, [this]() -> std::optional<forms::PrintJob> {
+    if (!result_) return std::nullopt;
+    return PrintJobOfGrid(*grid_, print_title_.empty() ? Caption() : print_title_,
+                          RemarkCaptionsByClass(conn_, *grid_));
+  });
   grid_->on_row_col_change = [this] { grdView_RowColChange(); };
   grid_->on_lost_focus = [this] { grdView_LostFocus(); };
   grid_->SetRows(1);
   grid_->SetCols(1);
 }
 
-void frmSearchPreView::Form_Load() { resize_.oForm(*this); }
+void frmSearchPreView::Form_Load() {
+  resize_.oForm(*this);
+  layout_path_ = FormInfoPath();
+}
 void frmSearchPreView::Form_Resize() { resize_.Resize(); }
 void frmSearchPreView::Form_Unload() {
   if (built_) SaveLayout();
+  try {
+    SaveWindowSize(FormInfoPath(), layout_window_, *this);
+  } catch (const Error& e) {
+    ReportLayoutFailure(e.Description());
+  }
+}
+
+void frmSearchPreView::OpenOver(const forms::Form& owner) {
+  long width = std::max(Width(), owner.Width()), height = std::max(Height(), owner.Height());
+  try {
+    if (auto saved = SavedWindowSize(FormInfoPath(), layout_window_, name()))
+      width = std::max(width, saved->first), height = std::max(height, saved->second);
+  } catch (const Error& e) {
+    ReportLayoutFailure(e.Description());
+  }
+  SetSize(width, height);
+  if (owner.State() == forms::WindowState::Maximized) SetState(forms::WindowState::Maximized);
+  NotifyResize();
 }
 
 void frmSearchPreView::Recordset(const db::Recordset& result_in) {
@@ -140,11 +235,19 @@ void frmSearchPreView::Recordset(const db::Recordset& result_in) {
     ApplyRulesToGrid(description);
   } catch (const std::exception&) {
   }
+  // A date column is at least as wide as its dates (with their times): a rule's width is
+  // made for the date alone.
+  for (int c = 1; c < g.Cols() && c - 1 < result.FieldCount(); ++c) {
+    if (g.ColWidth(c) <= 0 || !db::IsDateType(result.Field(c - 1).type)) continue;
+    long need = FixedTextWidth(ColumnFormatOf(result, c - 1));
+    if (g.ColWidth(c) < need) g.SetColWidth(c, need);
+  }
   // 5. The user's layout of this window.
+  if (layout_path_.empty()) layout_path_ = FormInfoPath();
   try {
-    ApplySavedLayout(FormInfoPath(), layout_window_, g);
+    ApplySavedLayout(layout_path_, layout_window_, g);
   } catch (const Error& e) {
-    ReportLayoutFailure(e.Description());
+    LayoutFailed(e);
   }
   width_before_hiding_.clear();
   g.SetRowCol(rows > 0 ? 1 : 0, g.Cols() > 1 ? 1 : 0);
@@ -166,9 +269,10 @@ void frmSearchPreView::ApplyRulesToGrid(const std::optional<db::Recordset>& desc
       int c = g.ColIndex(TrimBlanks(r["ColumnName"].AsText()));
       if (c < 1) continue;
       ruled[c] = true;
+      // Widths of a rule file are held to what a screen shows; what is no number gives none.
       const db::Value& w = r["Width"];
-      long width = w.IsNull() || w.AsDouble() == 0 ? static_cast<long>(r["Length"].AsDouble()) * 100
-                                                   : static_cast<long>(w.AsDouble());
+      long width = forms::ScreenTwips(w.IsNull() ? 0 : w.AsDouble()).value_or(0);
+      if (width == 0) width = forms::ScreenTwips(r["Length"].AsDouble() * 100).value_or(0);
       g.SetColWidth(c, width);
       rule_visible[c] = r["Visible"].AsBool();
       if (!rule_visible[c]) g.SetColWidth(c, 0);
@@ -261,18 +365,36 @@ void frmSearchPreView::ShowColumn(int c) {
 }
 
 void frmSearchPreView::SaveLayout() {
-  try {
-    SaveGridLayout(FormInfoPath(), layout_window_, *grid_);
-  } catch (const Error& e) {
-    ReportLayoutFailure(e.Description());
+  if (layout_path_.empty()) layout_path_ = FormInfoPath();
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    try {
+      SaveGridLayout(layout_path_, layout_window_, *grid_);
+      return;
+    } catch (const Error& e) {
+      bool damaged = IsDamaged(e);
+      LayoutFailed(e);
+      if (!damaged) return;  // moved aside (or reported): a fresh file is started once
+    }
   }
 }
 
-void frmSearchPreView::ReportLayoutFailure(const std::string& what) {
+void frmSearchPreView::LayoutFailed(const Error& error) {
+  std::string text;
+  if (IsDamaged(error)) {
+    try {
+      std::string aside = MoveDamagedLayoutAside(layout_path_);
+      text = "表格布局文件已损坏，已另存为 " + aside + "，以后重新记录表格布局。\n" +
+             error.Description();
+    } catch (const Error& e) {
+      text = "表格布局不能保存或读取，本次按默认布局显示。\n" + error.Description() + "\n" +
+             e.Description();
+    }
+  } else {
+    text = "表格布局不能保存或读取，本次按默认布局显示。\n" + error.Description();
+  }
   if (layout_reported_) return;
   layout_reported_ = true;
-  ui().MsgBox("表格布局不能保存或读取，本次按默认布局显示。\n" + what, forms::MsgButtons::Ok,
-              forms::MsgIcon::Exclamation);
+  ui().MsgBox(text, forms::MsgButtons::Ok, forms::MsgIcon::Exclamation);
 }
 
 }  // namespace talvex

@@ -2,25 +2,35 @@
 // frmSearchPreView: the zoom of the document windows. Shows the query result itself in a large
 // grid with the rules' captions, widths and visibility, titles the remark columns F1..F10 for the
 // material class of the current row, and remembers the user's column widths and order per
-// window in the layout file FormInfo.DAT.
+// window in the layout file FormInfo.DAT. 打印 (or Ctrl+P) prints the grid as shown, a caption
+// row for each class; Ctrl+F finds, Ctrl+C copies (see grid_tools.h).
 //
-// Building the grid ignores failures step by step. A layout file that cannot be read or written
-// is reported once per showing; the window then keeps the rules' layout. Statements run on the
-// connection given at construction; nothing in the database changes.
+// Building the grid ignores failures step by step. A damaged layout file (not one, or not a
+// regular file) is reported once and moved aside, and a fresh one is started. A layout file that
+// cannot be read or written is reported once per showing; the window then keeps the rules'
+// layout. Statements run on the connection given at construction; nothing in the database
+// changes.
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "db/connection.h"
 #include "db/recordset.h"
 #include "forms/form.h"
 #include "result/cls_resize.h"
+#include "util/error.h"
 
 namespace talvex {
 
-// The layout file: LibraryFolderPath() + "FormInfo.DAT".
+// The layout file: LayoutFolderPath() + "FormInfo.DAT" (beside the library when its folder can be
+// written, else in the per-user data folder).
 std::string FormInfoPath();
+// Moves a damaged layout file aside to "<file>.damaged-<YYYYMMDD-HHMMSS>" (a number added when
+// that name is taken) and returns the new name, so that a fresh file is started. Raises
+// talvex::Error when it cannot be moved.
+std::string MoveDamagedLayoutAside(const std::string& path);
 // Replaces the rows of (window, grid) in the layout file by one row per keyed column in displayed
 // order and the grid's own row; the file is replaced atomically. Raises talvex::Error when the
 // file cannot be read or written (an unreadable file is not overwritten).
@@ -30,6 +40,14 @@ void SaveGridLayout(const std::string& path, const std::string& window, const fo
 // their own order. A stored width is given only to a shown column (width 0 stays the rules'
 // business). No file: nothing happens. Raises talvex::Error when the file cannot be read.
 void ApplySavedLayout(const std::string& path, const std::string& window, forms::Grid& grid);
+// The size of a window kept beside the grid layout: the rows of (window, the form's name) with
+// FieldName "Width" and "Height" and the outer size in twips as their Width (a grid layout
+// reader passes over them: no grid has that name). Raises talvex::Error as SaveGridLayout does.
+void SaveWindowSize(const std::string& path, const std::string& window, const forms::Form& form);
+// The size kept by SaveWindowSize (width, height), nullopt when none is kept.
+std::optional<std::pair<long, long>> SavedWindowSize(const std::string& path,
+                                                     const std::string& window,
+                                                     const std::string& form_name);
 
 class frmSearchPreView : public forms::Form {
  public:
@@ -41,10 +59,16 @@ class frmSearchPreView : public forms::Form {
   void RecordsetRule(const db::Recordset& rules) { rules_ = rules.Clone(); }
   // Stores the result and builds the grid.
   void Recordset(const db::Recordset& result);
+  // Sizes the loaded window for showing over `owner`: no smaller than the owner (maximised over
+  // a maximised owner) and no smaller than the size the user left it at, which closing keeps.
+  void OpenOver(const forms::Form& owner);
 
   forms::Grid& grdView() const { return *grid_; }
   forms::Button& cmdExit() const { return *exit_; }
+  forms::Button& cmdPrint() const { return *print_; }
   const std::string& LayoutWindow() const { return layout_window_; }
+  // The title on the printed pages (the window whose result is shown); the caption when empty.
+  void PrintTitle(std::string title) { print_title_ = std::move(title); }
 
   // --- handlers
   void grdView_RowColChange();
@@ -64,13 +88,17 @@ class frmSearchPreView : public forms::Form {
   std::string MaterialNoOfRow(int row) const;
   void RememberCell();
   void SaveLayout();
-  void ReportLayoutFailure(const std::string& what);
+  // Reports a failure of the layout file once per showing; a damaged file is moved aside first.
+  void LayoutFailed(const Error& error);
 
   db::Connection& conn_;
   std::string layout_window_;
+  std::string layout_path_;  // chosen once per window
   forms::Frame* frame_ = nullptr;
   forms::Grid* grid_ = nullptr;
   forms::Button* exit_ = nullptr;
+  forms::Button* print_ = nullptr;
+  std::string print_title_;
   std::optional<db::Recordset> result_, rules_;
   int16_t max_remark_field_count_ = 0;
   int prev_row_ = -1, prev_col_ = -1;

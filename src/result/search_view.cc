@@ -2,7 +2,9 @@
 
 #include "common/lists.h"
 #include "common/remarks.h"
+#include "result/grid_tools.h"
 #include "result/result_grid.h"
+#include "result/result_print.h"
 #include "rules/rule_set.h"
 #include "util/text.h"
 
@@ -19,6 +21,12 @@ frmSearchView::frmSearchView(db::Connection& connection)
   exit_->SetCaption("返 回");
   exit_->SetCancel(true);
   exit_->on_click = [this] { cmdExit_Click(); };
+  print_ = &Place<forms::Button>(frame_, "", 5880, 4440, 975, 375, "cmdPrint");
+  print_->SetCaption("打印");
+  print_->on_click = AttachGridTools(*this, *grid_, [this]() -> std::optional<forms::PrintJob> {
+    if (!rs_) return std::nullopt;
+    return PrintJobOfGrid(*grid_, Caption(), RemarkCaptionsByClass(conn_, *grid_));
+  });
   grid_->on_row_col_change = [this] { grdView_RowColChange(); };
   grid_->SetRows(1);
   grid_->SetCols(1);
@@ -76,7 +84,7 @@ void frmSearchView::AdjustMaterialColumn() {
   if (r.Eof() || !r["Visible"].AsBool())
     grid_->SetColWidth(material_col_, 0);
   else if (grid_->ColWidth(material_col_) <= 0)
-    grid_->SetColWidth(material_col_, static_cast<long>(r["Width"].AsDouble()));
+    grid_->SetColWidth(material_col_, forms::ScreenTwips(r["Width"].AsDouble()).value_or(0));
 }
 
 int frmSearchView::ViewRemarkFieldCount() {
@@ -160,6 +168,8 @@ void frmSearchView::Form_Resize() {
     grid_->Move(120, 240, std::max(0L, grid_width), std::max(0L, grid_height));
     exit_->Move(frame_->Width() - 120 - exit_->Width(), grid_->Top() + grid_->Height() + 100,
                 exit_->Width(), exit_->Height());
+    print_->Move(exit_->Left() - 105 - print_->Width(), exit_->Top(), print_->Width(),
+                 print_->Height());
   } catch (const std::exception&) {
   }
 }

@@ -3,7 +3,9 @@
 // Shows a result in a large grid (captions from the rules through SetGridHead), sizes or hides the
 // material-class column by its rule, and titles the remark columns F1..Fn for the material class
 // of the current row. Failures while filling are ignored step by step; nothing is saved and
-// nothing in the database changes. Statements run on the connection given at construction.
+// nothing in the database changes. 打印 (or Ctrl+P) prints the grid as shown, a caption row for
+// each class; Ctrl+F finds, Ctrl+C copies (see grid_tools.h). Statements run on the connection
+// given at construction.
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +29,7 @@ class frmSearchView : public forms::Form {
 
   forms::Grid& grdView() const { return *grid_; }
   forms::Button& cmdExit() const { return *exit_; }
+  forms::Button& cmdPrint() const { return *print_; }
   // Grid column of the material field; -1 when there is none.
   int MaterialColumn() const { return material_col_; }
 
@@ -47,6 +50,7 @@ class frmSearchView : public forms::Form {
   forms::Frame* frame_ = nullptr;
   forms::Grid* grid_ = nullptr;
   forms::Button* exit_ = nullptr;
+  forms::Button* print_ = nullptr;
   std::optional<db::Recordset> rs_, rules_;
   int material_col_ = -1;
   std::string material_field_;

@@ -138,11 +138,14 @@ void ctlRulesOfSea::LoadRules() {
         rules_.AddNew();
         SetText(rules_, "ColumnName", db_rows["ColumnName"]);
         SetText(rules_, "Caption", db_rows["Caption"]);
-        rules_.Set("Width", static_cast<long long>(db::LeadingNumber(db_rows["Width"].AsText())));
+        rules_.Set(
+            "Width",
+            static_cast<long long>(
+                forms::ScreenTwips(db::LeadingNumber(db_rows["Width"].AsText())).value_or(0)));
         bool visible = db_rows["Visible"].AsBool();
         rules_.Set("Visible", visible);
         SetText(rules_, "TableName", db_rows["TableName"]);
-        rules_.Set("Length", static_cast<long long>(db::LeadingNumber(db_rows["Length"].AsText())));
+        rules_.Set("Length", db::Value(db::LeadingNumber(db_rows["Length"].AsText())).AsInt());
         rules_.Set("isSelected", false);
         if (visible) {
           lstSrc_->AddItem(db_rows["Caption"].AsText());
@@ -177,6 +180,18 @@ bool ctlRulesOfSea::OpenRuleFile() {
     for (const char* f : {"ColumnName", "Caption"})
       if (!db::IsTextType(rs.Field(rs.FieldIndex(f)).type))
         throw Error(3001, "ctlRulesOfSea", rule_file_ + ": not a rule file (" + f + " is no text)");
+    // A width no screen can show is held to one it can, so it is saved back as such.
+    if (rs.HasField("Width") && rs.RecordCount() > 0) {
+      for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
+        const db::Value& w = rs["Width"];
+        if (w.IsNull()) continue;
+        auto twips = static_cast<int64_t>(forms::ScreenTwips(w.AsDouble()).value_or(0));
+        if (w.kind() != db::Value::Kind::Integer || w.AsInt() != twips) {
+          rs.Set("Width", twips);
+          rs.Update();
+        }
+      }
+    }
     if (!order_field_.empty()) rs.SetSort(order_field_);
     rules_ = std::move(rs);
     return true;
@@ -317,6 +332,69 @@ void ctlRulesOfSea::cmdRefresh_Click() {
     LoadRules();
   } catch (...) {
   }
+}
+
+namespace {
+// The first rule of each caption (compared without letter case), as NumberRules finds them.
+std::unordered_map<std::string, long> FirstRuleOfCaption(db::Recordset& rules) {
+  std::unordered_map<std::string, long> position;
+  rules.SetFilter("");
+  if (rules.RecordCount() == 0) return position;
+  const int caption = rules.FieldIndex("Caption");
+  long p = 1;
+  for (rules.MoveFirst(); !rules.Eof(); rules.MoveNext(), ++p)
+    if (!rules.Get(caption).IsNull()) position.emplace(AsciiLower(rules.Get(caption).AsText()), p);
+  return position;
+}
+}  // namespace
+
+std::vector<std::pair<std::string, std::string>> ctlRulesOfSea::ChosenColumns() {
+  std::vector<std::pair<std::string, std::string>> out;
+  auto position = FirstRuleOfCaption(rules_);
+  for (const std::string& caption : lstDes_->Items()) {
+    auto it = position.find(AsciiLower(TrimBlanks(caption)));
+    if (it == position.end()) continue;
+    rules_.SetAbsolutePosition(it->second);
+    out.emplace_back(std::string(TrimBlanks(rules_["ColumnName"].AsText())), caption);
+  }
+  return out;
+}
+
+std::vector<std::string> ctlRulesOfSea::ChooseColumns(const std::vector<std::string>& columns) {
+  // Every caption in either list, offered ones first, each with its rule's column name.
+  std::vector<std::string> captions = lstSrc_->Items();
+  for (const std::string& c : lstDes_->Items()) captions.push_back(c);
+  auto position = FirstRuleOfCaption(rules_);
+  std::unordered_map<std::string, size_t> by_column;  // lower-cased column -> caption index
+  for (size_t i = 0; i < captions.size(); ++i) {
+    auto it = position.find(AsciiLower(TrimBlanks(captions[i])));
+    if (it == position.end()) continue;
+    rules_.SetAbsolutePosition(it->second);
+    by_column.emplace(AsciiLower(TrimBlanks(rules_["ColumnName"].AsText())), i);
+  }
+  std::vector<std::string> missing;
+  std::vector<char> chosen(captions.size(), 0);
+  std::vector<std::string> des;
+  for (const std::string& column : columns) {
+    auto it = by_column.find(AsciiLower(TrimBlanks(column)));
+    if (it == by_column.end()) {
+      missing.push_back(column);
+      continue;
+    }
+    if (chosen[it->second]) continue;
+    chosen[it->second] = 1;
+    des.push_back(captions[it->second]);
+  }
+  lstSrc_->Clear();
+  lstDes_->Clear();
+  for (size_t i = 0; i < captions.size(); ++i)
+    if (!chosen[i]) lstSrc_->AddItem(captions[i]);
+  for (const std::string& c : des) lstDes_->AddItem(c);
+  EnableButtons();
+  NumberRules(false);
+  NumberRules(true);
+  ChoiceChanged();
+  return missing;
 }
 
 void ctlRulesOfSea::SaveRules() {

@@ -7,6 +7,8 @@
 // does not stop the window: the choice is kept for the session and the user is told once.
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "db/connection.h"
 #include "db/recordset.h"
@@ -40,6 +42,12 @@ class ctlRulesOfSea {
   const std::string& RuleFile() const { return rule_file_; }
 
   // --- methods
+  // The chosen fields as (column name, caption), in output order.
+  std::vector<std::pair<std::string, std::string>> ChosenColumns();
+  // Chooses these columns (names, letter case and blanks ignored) in this order and offers every
+  // other field, as the user would by moving them; the choice is saved as a user's is. Returns
+  // the names that no field on offer or chosen has.
+  std::vector<std::string> ChooseColumns(const std::vector<std::string>& columns);
   void SaveRules();
   void Destroy();
   // Saved properties of the host form: a value equal to its default is not stored.

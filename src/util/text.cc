@@ -1,5 +1,8 @@
 #include "util/text.h"
 
+#include <bit>
+#include <cstring>
+
 namespace talvex {
 
 std::string AsciiUpper(std::string_view s) {
@@ -26,9 +29,41 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
     if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
   return true;
 }
+namespace {
+// Eight bytes with A..Z lowered and every other byte (a UTF-8 byte of a Chinese text included)
+// kept: per byte, the high bit of (b & 0x7F) + 0x3F says b >= 'A', of (b & 0x7F) + 0x25 says
+// b > 'Z'; no sum carries into the next byte.
+inline uint64_t LowerEight(uint64_t w) {
+  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full, kHigh = 0x8080808080808080ull;
+  uint64_t t = w & kLow7;
+  uint64_t upper = (t + 0x3F3F3F3F3F3F3F3Full) & ~(t + 0x2525252525252525ull) & ~w & kHigh;
+  return w | (upper >> 2);
+}
+inline uint64_t LoadEight(const char* p) {
+  uint64_t w;
+  std::memcpy(&w, p, sizeof w);
+  return w;
+}
+}  // namespace
+
 int CompareTextNoCase(std::string_view a, std::string_view b) {
-  size_t n = a.size() < b.size() ? a.size() : b.size();
-  for (size_t i = 0; i < n; ++i) {
+  const size_t n = a.size() < b.size() ? a.size() : b.size();
+  size_t i = 0;
+  // Eight bytes at a time while they are equal once lowered; the first differing byte decides,
+  // as in the byte loop below.
+  for (; i + 8 <= n; i += 8) {
+    uint64_t x = LoadEight(a.data() + i), y = LoadEight(b.data() + i);
+    if (x == y) continue;
+    x = LowerEight(x);
+    y = LowerEight(y);
+    if (x == y) continue;
+    if constexpr (std::endian::native == std::endian::little) {
+      x = __builtin_bswap64(x);
+      y = __builtin_bswap64(y);
+    }
+    return x < y ? -1 : 1;
+  }
+  for (; i < n; ++i) {
     unsigned char x = static_cast<unsigned char>(AsciiLower(a[i]));
     unsigned char y = static_cast<unsigned char>(AsciiLower(b[i]));
     if (x != y) return x < y ? -1 : 1;

@@ -54,6 +54,20 @@ bool Has(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
+size_t Count(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+// Every failure is one line "talvex-demo: error: ..." that names the file it concerns once.
+void ExpectErrorLine(const std::string& err, const std::string& file = "") {
+  EXPECT_EQ(err.rfind("talvex-demo: error: ", 0), 0u) << err;
+  EXPECT_EQ(Count(err, "\n"), 1u) << err;
+  EXPECT_EQ(Count(err, "error"), 1u) << err;
+  if (!file.empty()) EXPECT_EQ(Count(err, file), 1u) << err;
+}
+
 }  // namespace
 
 TEST(DemoCommandLine, HelpGoesToStandardOutputAndSucceeds) {
@@ -83,32 +97,39 @@ TEST(DemoCommandLine, BadArgumentsAreRefusedWithoutSideEffects) {
   struct Case {
     std::vector<std::string> args;
     std::string says;
+    std::string file;  // the file the error line names once
   };
+  const std::string not_found = ": database file not found";
   const Case cases[] = {
-      {{"--bogus"}, "--bogus"},
-      {{"run", "--user"}, "--user"},
-      {{"sql", "--bogus", db, "Select 1"}, "--bogus"},
-      {{missing}, "database file not found: " + missing},
-      {{"run", missing}, "database file not found: " + missing},
-      {{"sql", missing, "Select 1"}, "database file not found: " + missing},
-      {{"script", missing, folder + "/s.txt"}, "database file not found: " + missing},
-      {{"script", db}, "give the database file and the script"},
-      {{"sqll", "Select 1"}, "unknown command sqll"},
-      {{"sql", db}, "no statement"},
-      {{"translate"}, "STATEMENT"},
-      {{"sampledb", "--scale", "abc", folder + "/a.db"}, "--scale"},
-      {{"sampledb", "--scale", "0", folder + "/a.db"}, "--scale"},
-      {{"sampledb", "--seed", "x", folder + "/a.db"}, "--seed"},
+      {{"--bogus"}, "--bogus", ""},
+      {{"run", "--user"}, "--user", ""},
+      {{"sql", "--bogus", db, "Select 1"}, "--bogus", ""},
+      {{missing}, missing + not_found, missing},
+      {{"run", missing}, missing + not_found, missing},
+      {{"sql", missing, "Select 1"}, missing + not_found, missing},
+      {{"script", missing, folder + "/s.txt"}, missing + not_found, missing},
+      {{"script", db, folder + "/none.txt"},
+       folder + "/none.txt: cannot read the script",
+       folder + "/none.txt"},
+      {{"script", db}, "give the database file and the script", ""},
+      {{"sqll", "Select 1"}, "unknown command sqll", ""},
+      {{"sql", db}, "no statement", ""},
+      {{"translate"}, "STATEMENT", ""},
+      {{"sampledb", "--scale", "abc", folder + "/a.db"}, "--scale", ""},
+      {{"sampledb", "--scale", "0", folder + "/a.db"}, "--scale", ""},
+      {{"sampledb", "--seed", "x", folder + "/a.db"}, "--seed", ""},
       {{"sampledb", "--today", "2024-02-31", folder + "/a.db"},
-       "not a date YYYY-MM-DD: 2024-02-31"},
-      {{"sampledb", folder + "/no/such/a.db"}, "folder not found: " + folder + "/no/such"},
-      {{"help", "nothing"}, "no command nothing"},
+       "not a date YYYY-MM-DD: 2024-02-31",
+       ""},
+      {{"sampledb", folder + "/no/such/a.db"}, "folder not found: " + folder + "/no/such", ""},
+      {{"help", "nothing"}, "no command nothing", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args[0]);
     Result r = Demo(c.args);
     EXPECT_EQ(r.code, 2);
     EXPECT_TRUE(Has(r.err, c.says)) << r.err;
+    ExpectErrorLine(r.err, c.file);
     EXPECT_FALSE(Has(r.err, "stoi")) << r.err;
     EXPECT_FALSE(Has(r.err, ".new")) << r.err;
     EXPECT_EQ(r.out, "");
@@ -144,18 +165,90 @@ TEST(DemoCommandLine, ToolsRunAndScriptsFailOnTheirLine) {
   };
   const Case cases[] = {
       {"print 开始\nopen 12\ncaption\nclose\n", 0, "开始\n采购单查询\n", ""},
-      {"print 开始\nopen abc\n", 1, "开始\n", "script: line 2: open: abc is not a whole number\n"},
-      {"open 99\nprint no\n", 1, "", "script: line 1: open: 99 is not a query module\n"},
-      {"open 12\ntab 42\n", 1, "", "script: line 2: tab: SSTab1 has no 42"},
+      {"print 开始\nopen abc\n", 1, "开始\n", "line 2: open: abc is not a whole number\n"},
+      {"open 99\nprint no\n", 1, "", "line 1: open: 99 is not a query module\n"},
+      {"open 12\ntab 42\n", 1, "", "line 2: tab: SSTab1 has no 42"},
   };
+  const std::string script = folder + "/s.txt";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.script);
-    std::ofstream(folder + "/s.txt") << c.script;
-    Result r = Demo({"script", db, folder + "/s.txt"});
+    std::ofstream(script) << c.script;
+    Result r = Demo({"script", db, script});
     EXPECT_EQ(r.code, c.code);
     EXPECT_EQ(r.out, c.out);
-    EXPECT_EQ(r.err.rfind(c.err, 0), 0u) << r.err;
+    EXPECT_EQ(r.err.rfind(c.err.empty() ? "" : "talvex-demo: error: " + script + ": " + c.err, 0),
+              0u)
+        << r.err;
+    if (c.code) ExpectErrorLine(r.err, script);
   }
+}
+
+// A failure of the work (a statement the database refuses) is the same one line, naming the
+// database file once.
+TEST(DemoCommandLine, FailuresOfTheWorkNameTheDatabaseOnce) {
+  const std::string db = talvex::testing::FreshSampleDbPath();
+  Result sql = Demo({"sql", db, "Select * From NoSuchTable"});
+  EXPECT_EQ(sql.code, 1);
+  EXPECT_EQ(sql.out, "");
+  EXPECT_TRUE(Has(sql.err, "NoSuchTable")) << sql.err;
+  ExpectErrorLine(sql.err, db);
+}
+
+TEST(DemoCommandLine, VersionGoesToStandardOutput) {
+  Result r = Demo({"--version"});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.out, "talvex-demo " TALVEX_VERSION " (Talvex63 " TALVEX_VERSION ")\n");
+  EXPECT_EQ(r.err, "");
+}
+
+// --controls lists each window's controls when it opens, before the script drives it.
+TEST(DemoCommandLine, ControlsListTheOpenWindowsControls) {
+  const std::string db = talvex::testing::FreshSampleDbPath();
+  const std::string folder = talvex::testing::NewTempFolder("demo_cli_controls");
+  std::ofstream(folder + "/s.txt") << "open 12\nprint driven\n";
+  Result r = Demo({"script", "--controls", db, folder + "/s.txt"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out.rfind("# frmSea_PO\t采购单查询\n# name\tkind\tcaption\tstate\n", 0), 0u)
+      << r.out.substr(0, 300);
+  EXPECT_TRUE(Has(r.out, "\nSSTab1\tsstab\t")) << r.out;
+  EXPECT_TRUE(Has(r.out, "\ncmdOK\tcommandbutton\t")) << r.out;
+  // The list comes before the script's own lines.
+  EXPECT_LT(r.out.find("cmdOK"), r.out.find("driven\n"));
+  // The command gives the same list at any point of the script.
+  std::ofstream(folder + "/c.txt") << "open 12\ncontrols\n";
+  Result same = Demo({"script", db, folder + "/c.txt"});
+  ASSERT_EQ(same.code, 0) << same.err;
+  EXPECT_EQ(same.out, r.out.substr(0, r.out.find("driven\n")));
+}
+
+// A saved condition set is the user's own file: a set saved by one run of the program is there
+// for the next, in the per-user data folder.
+TEST(DemoCommandLine, ASavedSetSurvivesTheProgram) {
+  const std::string folder = talvex::testing::NewTempFolder("demo_cli_sets");
+  const std::string db = talvex::testing::FreshSampleDbPath();
+  const std::vector<std::string> env = {"QT_QPA_PLATFORM=offscreen", "HOME=" + folder,
+                                        "XDG_DATA_HOME=" + folder + "/data"};
+  std::ofstream(folder + "/save.txt")
+      << "open 12\ntab 4\nclick ctlRules.cmdMove(3)\nselect ctlRules.lstSrc 0 1\n"
+         "click ctlRules.cmdMove(0)\ntab 3\nclick cmdSelect(2)\nselect List2(0) 1 3\n"
+         "click cmdMoves(0)\nsets-save 每日 this-month\nprint ==\ndump List2(1)\nsql\n"
+         "tab 4\nclick ctlRules.cmdMove(3)\nclose\n";
+  Result saved = Demo({"script", db, folder + "/save.txt"}, env);
+  ASSERT_EQ(saved.code, 0) << saved.err;
+  EXPECT_TRUE(fs::exists(folder + "/data/talvex63/condition_sets/001/frmSea_PO.json"));
+  EXPECT_TRUE(Has(saved.out, "X.Po_No In")) << saved.out;
+  std::ofstream(folder + "/load.txt")
+      << "open 12\nsets\nsets-load 每日\nprint ==\ndump List2(1)\nsql\nclose\n";
+  Result loaded = Demo({"script", db, folder + "/load.txt"}, env);
+  ASSERT_EQ(loaded.code, 0) << loaded.err;
+  EXPECT_EQ(loaded.out.substr(0, loaded.out.find("==")), "每日\tthis-month\n");
+  // The same documents and the same statement; which lines are selected is no condition.
+  auto shown = [](std::string out) {
+    out = out.substr(out.find("=="));
+    for (size_t p; (p = out.find("\n*")) != std::string::npos;) out.erase(p + 1, 1);
+    return out;
+  };
+  EXPECT_EQ(shown(loaded.out), shown(saved.out));
 }
 
 // The README's table of script commands is the one the program prints.
@@ -196,4 +289,27 @@ TEST(DemoCommandLine, OnlyWindowsLoadQt) {
     EXPECT_TRUE(Has(r.err, "libtalvex63_core"));  // the core is the shared one
   }
   EXPECT_TRUE(fs::exists(folder + "/po.png"));
+}
+
+// scripts/demo on a machine without a display says so at once: it neither sets up nor builds
+// (stand-ins for the tools it would run record any call).
+TEST(DemoScript, WithoutADisplayItSaysSoBeforeBuilding) {
+  const fs::path tools = talvex::testing::NewTempFolder("demo_script_tools");
+  const fs::path called = tools / "called";
+  for (const char* tool : {"cmake", "apt-get", "sudo", "dpkg-query", "make", "c++"}) {
+    std::ofstream(tools / tool) << "#!/bin/sh\necho " << tool << " >>" << called.string() << "\n";
+    fs::permissions(tools / tool, fs::perms::owner_all);
+  }
+  for (const std::string& platform : {std::string(), std::string("QT_QPA_PLATFORM=xcb")}) {
+    std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " + platform +
+                      " PATH=" + tools.string() + ":/usr/bin:/bin " + TALVEX_SCRIPTS_DIR +
+                      "/demo >/dev/null 2>" + (tools / "err").string();
+    int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2) << platform;
+    std::string err = Slurp(tools / "err");
+    EXPECT_EQ(err.rfind("scripts/demo: error: no display", 0), 0u) << err;
+    EXPECT_TRUE(Has(err, "xvfb-run -a scripts/demo")) << err;
+    EXPECT_FALSE(fs::exists(called)) << Slurp(called);
+  }
 }

@@ -1,12 +1,15 @@
 // Hostile statements and files: every failure is the library's error (as the server would
 // report it), never a wrong number, an escaped exception or a crash.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
+#include "common/settings.h"
 #include "db/connection.h"
 #include "db/recordset.h"
 #include "db/value.h"
@@ -205,4 +208,109 @@ TEST(HostileFiles, StaleTemporariesOfDeadProcessesAreRemovedAtTheNextSave) {
   EXPECT_TRUE(fs::exists(alive));
   EXPECT_TRUE(fs::exists(other));
   EXPECT_EQ(ReadWholeFile(dir + "/Prod_Sea.Dat"), "whole");
+}
+
+namespace {
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+}  // namespace
+
+// A save creates its temporary file anew under a name nobody can plant ahead: a link planted
+// under the old predictable name leaves its target alone, and a planted file or link named like
+// the saved file is replaced, never written through. The saved file keeps the permission bits of
+// the one it replaces.
+TEST(HostileFiles, SavesNeverWriteThroughAPlantedLinkAndKeepTheFilesMode) {
+  std::string dir = talvex::testing::NewTempFolder("plant");
+  std::string victim = dir + "/victim.txt";
+  std::ofstream(victim) << "precious";
+  db::Recordset rs({{"A", db::adVarChar, 5}});
+  rs.AddNew();
+  rs.Set("A", "x");
+  rs.Update();
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& path)> save;
+  };
+  const Case writers[] = {
+      {"recordset file", [&](const std::string& p) { rs.Save(p); }},
+      {"settings file", [](const std::string& p) { WriteIniValue("S", "K", "v", p); }},
+  };
+  for (const auto& w : writers) {
+    SCOPED_TRACE(w.name);
+    std::string path = dir + "/" + w.name + ".Dat";
+    fs::create_symlink(victim, path + ".tmp" + std::to_string(::getpid()));
+    w.save(path);
+    EXPECT_EQ(Slurp(victim), "precious");
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path)));
+    for (mode_t mode : {0600, 0640, 0604}) {
+      ASSERT_EQ(chmod(path.c_str(), mode), 0);
+      w.save(path);
+      struct stat st {};
+      ASSERT_EQ(stat(path.c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 07777, mode);
+    }
+  }
+  // A rule or layout file that is a link in a folder others may write is replaced by the file.
+  std::string linked = dir + "/linked.Dat";
+  fs::create_symlink(victim, linked);
+  rs.Save(linked);
+  EXPECT_EQ(Slurp(victim), "precious");
+  EXPECT_FALSE(fs::is_symlink(linked));
+  EXPECT_EQ(db::Recordset::OpenFile(linked).Get(0).AsText(), "x");
+  for (const auto& e : fs::directory_iterator(dir))
+    EXPECT_EQ(e.path().filename().string().find(".tmp" + std::to_string(::getpid()) + "-"),
+              std::string::npos)
+        << e.path();
+}
+
+// Only regular files are read, up to a size far above any real one: a pipe neither hangs the
+// reader nor is a link to /dev/zero read until memory runs out. The error names the file.
+TEST(HostileFiles, OnlyRegularFilesOfSensibleSizeAreRead) {
+  std::string dir = talvex::testing::NewTempFolder("special");
+  int n = 0;
+  for (const auto& planted : talvex::testing::PlantedFiles()) {
+    SCOPED_TRACE(planted.name);
+    std::string path = dir + "/f" + std::to_string(n++) + ".Dat";
+    planted.plant(path);
+    for (const auto& read : std::vector<std::function<void()>>{
+             [&] { ReadWholeFile(path); }, [&] { db::Recordset::OpenFile(path); }}) {
+      try {
+        read();
+        ADD_FAILURE() << "read";
+      } catch (const Error& e) {
+        EXPECT_EQ(e.Number(), kErrFileRefused);
+        EXPECT_NE(e.Description().find(path), std::string::npos) << e.Description();
+      }
+    }
+    // A settings file of that kind reads as a missing one and is not written over.
+    EXPECT_EQ(ReadIniValue("S", "K", "default", path), "default");
+    WriteIniValue("S", "K", "v", path);
+    EXPECT_FALSE(fs::is_regular_file(fs::symlink_status(path)) && fs::file_size(path) < 100);
+  }
+  EXPECT_EQ(
+      ErrorText([&] { ReadWholeFile(dir + "/none"); }).find(dir + "/none") != std::string::npos,
+      true);
+}
+
+// A settings file that its user keeps elsewhere through a link stays a link: the file it points
+// to gets the value.
+TEST(HostileFiles, ALinkedSettingsFileIsWrittenThroughItsLink) {
+  std::string dir = talvex::testing::NewTempFolder("inilink");
+  fs::create_directories(dir + "/real");
+  std::string real = dir + "/real/host.ini";
+  std::ofstream(real) << "[Keep]\r\nA=1\r\n";
+  ASSERT_EQ(chmod(real.c_str(), 0600), 0);
+  std::string link = dir + "/host.ini";
+  fs::create_symlink("real/host.ini", link);
+  WriteIniValue("frmSea_MaterialNO", "ColWidth1", "1500", link);
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(ReadIniValue("frmSea_MaterialNO", "ColWidth1", "", real), "1500");
+  EXPECT_EQ(ReadIniValue("Keep", "A", "", link), "1");
+  struct stat st {};
+  ASSERT_EQ(stat(real.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
 }

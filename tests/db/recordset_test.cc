@@ -1,9 +1,11 @@
 #include "db/recordset.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -210,12 +212,23 @@ TEST(Recordset, FailedSaveLeavesTheOldFileWhole) {
     std::ifstream in(path);
     before.assign(std::istreambuf_iterator<char>(in), {});
   }
-  // The temporary file cannot be created: a folder stands where it would go.
-  fs::create_directories(path + ".tmp" + std::to_string(::getpid()));
+  // The temporary file cannot be written whole: the process may write no file beyond 16 bytes.
   rs.MoveFirst();
   rs.Set("Caption", "new");
   rs.Update();
-  EXPECT_THROW(rs.Save(path), talvex::Error);
+  {
+    struct rlimit old_limit {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+    auto old_signal = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old_limit;
+    small.rlim_cur = 16;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    EXPECT_THROW(rs.Save(path), talvex::Error);
+    setrlimit(RLIMIT_FSIZE, &old_limit);
+    signal(SIGXFSZ, old_signal);
+  }
+  for (const auto& e : fs::directory_iterator(dir))
+    EXPECT_EQ(e.path().filename(), "keep.Dat");  // no temporary file left
   std::ifstream in(path);
   std::string after((std::istreambuf_iterator<char>(in)), {});
   EXPECT_EQ(before, after);

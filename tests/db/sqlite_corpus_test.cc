@@ -149,6 +149,11 @@ TEST_F(Corpus, StatementsGiveTheServersRows) {
        "X.F1,X.F2,X.POSTED ,X.MATERIAL_NO Order By X.PO_NO, X.MATERIAL_NO",
        {"面料备注|PO-001|150cm|200g|10.5|已审核|FAB", "辅料备注|PO-001|#5|NULL|100|已审核|TRM",
         "辅料备注|PO-003|#5|NULL|0|未审核|TRM"}},
+      // Groups of a posted flag 0 and of none give the same row: the Distinct stays and makes
+      // it one, as on the server.
+      {"Select Distinct POSTED = Case When X.Posted = 1 Then '已审核' Else '未审核' End,Count(*) "
+       "As N From Po X Where X.Po_No In ('PO-002','PO-003') Group By X.POSTED",
+       {"未审核|1"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.sql);
@@ -278,6 +283,25 @@ TEST_F(Corpus, TemporaryTablesLiveForTheConnection) {
   conn_->Execute("Create Table ##B1 (A Int)");
   auto other = OpenSqlite(path_);
   EXPECT_THROW(other->Open("Select * From ##B1"), talvex::Error);
+}
+
+// The catalogue views cost an opening nothing: they are made when a statement first reads them,
+// and made again when a rolled-back transaction took them with it.
+TEST_F(Corpus, CatalogueViewsAreMadeWhenFirstRead) {
+  const std::string views = "Select Count(*) From sqlite_temp_master Where type='view'";
+  auto fresh = OpenSqlite(path_);
+  EXPECT_EQ(fresh->Open(views).Get(0).AsInt(), 0);
+  fresh->BeginTrans();
+  EXPECT_EQ(Rows(fresh->Open("Select [Name] From sysObjects Where [Name]='m_supplier'")),
+            (std::vector<std::string>{"m_Supplier"}));
+  EXPECT_EQ(fresh->Open(views).Get(0).AsInt(), 2);
+  fresh->RollbackTrans();
+  EXPECT_EQ(fresh->Open(views).Get(0).AsInt(), 0);
+  fresh->Execute("Create Table ##C1 (A Int)");
+  EXPECT_EQ(Rows(fresh->Open("Select [Name] From tempdb..sysObjects Where [Name]='##c1'")),
+            (std::vector<std::string>{"##C1"}));
+  EXPECT_EQ(Rows(fresh->Open("Select [Name] From sysObjects Where [Name]='DictSize'")),
+            (std::vector<std::string>{"DictSize"}));
 }
 
 TEST_F(Corpus, ProductionOrderTablesSelectIntoAlterAndUpdateFrom) {

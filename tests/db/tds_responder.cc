@@ -616,7 +616,8 @@ void ReturnInt(Bytes& b, uint16_t ordinal, int32_t value) {
 
 class Channel {
  public:
-  Channel(int fd, const std::atomic<bool>& stop) : fd_(fd), stop_(stop) {}
+  Channel(int fd, const std::atomic<bool>& stop, const std::atomic<long>& trickle_ms)
+      : fd_(fd), stop_(stop), trickle_ms_(trickle_ms) {}
 
   // A whole message (packets up to the end-of-message bit); nullopt when the peer left or the
   // responder stops.
@@ -635,7 +636,8 @@ class Channel {
     }
   }
 
-  void Write(uint8_t type, const Bytes& payload) {
+  // `trickle`: one byte at a time, a pause between two, until all is sent or the responder stops.
+  void Write(uint8_t type, const Bytes& payload, bool trickle = false) {
     size_t at = 0;
     do {
       size_t n = std::min(payload.size() - at, packet_size_ - 8);
@@ -649,7 +651,17 @@ class Channel {
       U8(p, ++packet_id_);
       U8(p, 0);
       p += payload.substr(at, n);
-      if (::send(fd_, p.data(), p.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(p.size())) return;
+      if (trickle) {
+        for (char c : p) {
+          for (long waited = 0; waited < trickle_ms_; waited += 10) {
+            if (stop_) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+          }
+          if (::send(fd_, &c, 1, MSG_NOSIGNAL) != 1) return;
+        }
+      } else if (::send(fd_, p.data(), p.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(p.size())) {
+        return;
+      }
       at += n;
     } while (at < payload.size());
   }
@@ -676,6 +688,7 @@ class Channel {
 
   int fd_;
   const std::atomic<bool>& stop_;
+  const std::atomic<long>& trickle_ms_;
   size_t packet_size_ = 4096;
   uint8_t packet_id_ = 0;
 };
@@ -733,10 +746,11 @@ std::vector<TdsLogin> TdsResponder::Logins() const {
   return logins_;
 }
 
-std::string TdsResponder::ConnectionString(const std::string& user,
-                                           const std::string& password) const {
+std::string TdsResponder::ConnectionString(const std::string& user, const std::string& password,
+                                           bool tds_version) const {
   return "Driver=" + FreeTdsDriver() + ";Server=127.0.0.1;Port=" + std::to_string(port_) +
-         ";TDS_Version=7.4;ClientCharset=UTF-8;UID=" + user + ";PWD=" + password;
+         (tds_version ? ";TDS_Version=7.4" : "") + ";ClientCharset=UTF-8;UID=" + user +
+         ";PWD=" + password;
 }
 
 void TdsResponder::Serve() {
@@ -747,16 +761,19 @@ void TdsResponder::Serve() {
     if (::poll(&p, 1, 50) <= 0) continue;
     int fd = ::accept(listen_fd_, nullptr, nullptr);
     if (fd < 0) continue;
+    open_clients_++;
     clients.emplace_back([this, fd] {
       ServeClient(fd);
       ::close(fd);
+      open_clients_--;
     });
   }
   for (auto& t : clients) t.join();
 }
 
 void TdsResponder::ServeClient(int fd) {
-  Channel ch(fd, stop_);
+  Channel ch(fd, stop_, trickle_ms_);
+  const bool trickle_all = mode_ == Mode::Trickle;
   if (mode_ == Mode::Silent) {
     while (ch.Read()) {
     }
@@ -765,9 +782,10 @@ void TdsResponder::ServeClient(int fd) {
   while (auto message = ch.Read()) {
     auto& [type, payload] = *message;
     Bytes out;
+    bool trickle = trickle_all;
     switch (type) {
       case kPreLogin:
-        ch.Write(kTabularResult, PreLoginAnswer());
+        ch.Write(kTabularResult, PreLoginAnswer(), trickle_all);
         continue;
       case kLogin7: {
         TdsLogin login{LoginText(payload, 40, false), LoginText(payload, 44, true),
@@ -835,6 +853,7 @@ void TdsResponder::ServeClient(int fd) {
         if (reply.hold) {
           continue;  // the answer is the acknowledgement of the attention
         }
+        trickle = trickle || reply.trickle;
         for (size_t i = 0; i < reply.results.size(); ++i)
           Result(out, reply.results[i], i + 1 < reply.results.size() || reply.error);
         if (reply.error) {
@@ -860,7 +879,7 @@ void TdsResponder::ServeClient(int fd) {
         break;
       }
     }
-    ch.Write(kTabularResult, out);
+    ch.Write(kTabularResult, out, trickle);
   }
 }
 

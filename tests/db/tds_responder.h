@@ -11,6 +11,7 @@
 // rows, done tokens, return status and values, and server error messages. Text columns use the
 // collation Chinese_PRC_CI_AS (code page 936), as the factory's server does.
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -48,6 +49,9 @@ struct TdsReply {
   long rows_affected = -1;  // a count on the final done token when >= 0
   std::optional<TdsError> error;
   bool hold = false;  // answer nothing until the client sends attention (cancel or timeout)
+  // Send the answer one byte at a time (TdsResponder::SetTrickleInterval apart), deaf to
+  // attention: a server that never lets a per-read time limit run out.
+  bool trickle = false;
 };
 
 // A parameter of a remote procedure call, decoded: its server type ("int", "bigint", "float",
@@ -82,7 +86,9 @@ class TdsResponder {
   // Decides the answer to an execution (`index`: its place in Executions()): an error refuses it.
   using ExecutionScript =
       std::function<std::optional<TdsError>(const TdsExecution& execution, size_t index)>;
-  enum class Mode { Answer, Silent };  // Silent: accepts connections and never answers
+  // Silent: accepts connections and never answers. Trickle: answers everything, the login
+  // included, one byte at a time (as TdsReply::trickle).
+  enum class Mode { Answer, Silent, Trickle };
 
   explicit TdsResponder(Script script = {}, Mode mode = Mode::Answer);
   ~TdsResponder();  // stops the thread and closes every socket
@@ -104,8 +110,14 @@ class TdsResponder {
   std::vector<TdsExecution> Executions() const;
   std::vector<TdsLogin> Logins() const;
   int Attentions() const { return attentions_; }
+  // The pause between two bytes of a trickled answer (5 s unless set).
+  void SetTrickleInterval(std::chrono::milliseconds interval) { trickle_ms_ = interval.count(); }
+  // Clients served now (each in its own thread).
+  int OpenClients() const { return open_clients_; }
   // "Driver=...;Server=127.0.0.1;Port=N;TDS_Version=7.4;ClientCharset=UTF-8;UID=..;PWD=.."
-  std::string ConnectionString(const std::string& user, const std::string& password) const;
+  // (without TDS_Version when `tds_version` is false: the driver then tries versions in turn)
+  std::string ConnectionString(const std::string& user, const std::string& password,
+                               bool tds_version = true) const;
 
  private:
   void Serve();
@@ -119,6 +131,8 @@ class TdsResponder {
   int port_ = 0;
   std::atomic<bool> stop_{false};
   std::atomic<int> attentions_{0};
+  std::atomic<long> trickle_ms_{5000};
+  std::atomic<int> open_clients_{0};
   mutable std::mutex mu_;
   std::vector<std::string> batches_;
   std::vector<TdsLogin> logins_;

@@ -23,6 +23,7 @@ using namespace talvex;
 using talvex::testing::TdsColumn;
 using talvex::testing::TdsReply;
 using talvex::testing::TdsResponder;
+using talvex::testing::TdsResult;
 
 namespace {
 
@@ -101,8 +102,9 @@ std::optional<Error> CancelWhenArrived(db::Connection& conn, std::function<void(
   return done.get();
 }
 
-// Opens the purchase-order window on `connection`, chooses the output fields by caption and
-// presses OK; the run must show no message.
+// Opens the purchase-order window on `connection`, chooses the output fields by caption, presses
+// OK and has the export table written as the export's first step does; the run must show no
+// message.
 void RunPurchaseOrders(db::ConnectionPtr connection, const std::vector<std::string>& captions) {
   forms::HeadlessUi ui;
   WindowContext ctx;
@@ -116,6 +118,8 @@ void RunPurchaseOrders(db::ConnectionPtr connection, const std::vector<std::stri
   f.SSTab1().UserSelectTab(f.TabOf(PageKind::Rules));
   talvex::testing::ChooseOutputFields(f.ctlRules(), captions);
   f.Get<forms::Button>("cmdOK").UserPress();
+  EXPECT_TRUE(ui.Messages().empty()) << ui.Messages()[0].text;
+  EXPECT_FALSE(f.ExportTableName().empty());
   EXPECT_TRUE(ui.Messages().empty()) << ui.Messages()[0].text;
 }
 
@@ -270,6 +274,10 @@ TEST(Tds, ServerErrorsArriveAsTheServersText) {
   EXPECT_EQ(server.Logins().back().password, "a}}b;c");
 }
 
+// The connection string is read as a driver reads it: attributes cut at ";" (empty ones and
+// tokens without "=" skipped), keys without letter case, braced values whole. Where the ODBC
+// reading and FreeTDS's differ on where a braced value ends, whatever either takes for a
+// password is masked.
 TEST(Tds, PasswordsAreMaskedWhole) {
   const std::pair<const char*, const char*> cases[] = {
       {"Driver=FreeTDS;UID=sa;PWD={a}}b;c};Port=1", "Driver=FreeTDS;UID=sa;PWD=***;Port=1"},
@@ -278,22 +286,110 @@ TEST(Tds, PasswordsAreMaskedWhole) {
       {"pwd=plain;UID=u", "pwd=***;UID=u"},
       {"UID=u;PWD={open", "UID=u;PWD=***"},
       {"UID={a}}b};Server=s", "UID={a}}b};Server=s"},
+      {"UID=a;;PWD=sEkReT", "UID=a;;PWD=***"},
+      {";PWD=sEkReT;UID=a", ";PWD=***;UID=a"},
+      {";;UID=a;PWD=sEkReT", ";;UID=a;PWD=***"},
+      {"UID=a; ;PWD=sEkReT", "UID=a; ;PWD=***"},
+      {"UID=a;junk;PWD=sEkReT", "UID=a;junk;PWD=***"},
+      {"UID=a;junk ;  pWd =sEkReT;Port=1", "UID=a;junk ;  pWd =***;Port=1"},
+      {"UID=a;PaSsWoRd=sEkReT", "UID=a;PaSsWoRd=***"},
+      {"UID=a;PWD= {sEk;ReT};Port=1", "UID=a;PWD=***;Port=1"},
+      {"PWD={sEk}ReT;x};UID=a", "PWD=***;UID=a"},
+      {"UID={x}y;PWD=sEkReT}", "UID={x}y;PWD=***"},
+      {"UID={x;PWD=y};Port=1", "UID={x;PWD=y};Port=1"},
+      {"PWD=a;PWD=sEkReT", "PWD=***;PWD=***"},
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(db::MaskPassword(in), out) << in;
+
+  // The same forms through the real driver: the refused login's message never shows the
+  // password.
+  TdsResponder server;
+  server.RejectLogins({18456, 14, "用户 'a' 登录失败。"});
+  const std::string base = "Driver=" + talvex::testing::FreeTdsDriver() +
+                           ";Server=127.0.0.1;Port=" + std::to_string(server.Port()) +
+                           ";TDS_Version=7.4;ClientCharset=UTF-8";
+  for (const char* tail :
+       {";UID=a;;PWD=sEkReT", ";;UID=a;PWD=sEkReT", ";UID=a; ;PWD=sEkReT", ";UID=a;junk;PWD=sEkReT",
+        ";UID=a;PaSsWoRd=sEkReT", ";UID=a;PWD={sEk;ReT}"}) {
+    SCOPED_TRACE(tail);
+    try {
+      db::OpenOdbc(base + tail);
+      FAIL() << "logged in";
+    } catch (const Error& e) {
+      EXPECT_NE(e.Description().find("登录失败"), std::string::npos) << e.Description();
+      EXPECT_EQ(e.Description().find("sEk"), std::string::npos) << e.Description();
+      EXPECT_EQ(e.Description().find("ReT"), std::string::npos) << e.Description();
+    }
+  }
 }
 
-// A server that accepts and never answers ends the login with a clear error.
-TEST(Tds, LoginTimeLimit) {
-  TdsResponder silent({}, TdsResponder::Mode::Silent);
-  db::Limits limits;
-  limits.login_timeout_seconds = 1;
-  try {
-    db::OpenOdbc(silent.ConnectionString("query", "geheim"), limits);
-    FAIL() << "connected";
-  } catch (const Error& e) {
-    EXPECT_EQ(e.Number(), db::kErrQueryTimeout) << e.Description();
-    EXPECT_TRUE(e.Description().starts_with("连接数据库超时（1 秒）")) << e.Description();
-    EXPECT_EQ(e.Description().find("geheim"), std::string::npos);
+// A login ends with the library's time-limit error whatever the server does: silent (also when
+// the driver, without TDS_Version, would try the next protocol version without a limit) or
+// answering one byte at a time, which never lets the driver's own per-read limit run out. The
+// login the library gave up on ends in the background once the server goes away.
+TEST(Tds, LoginsEndAtTheLimitWhateverTheServerDoes) {
+  struct Case {
+    const char* name;
+    TdsResponder::Mode mode;
+    bool tds_version;
+  };
+  const Case cases[] = {
+      {"silent", TdsResponder::Mode::Silent, true},
+      {"silent, no TDS_Version", TdsResponder::Mode::Silent, false},
+      {"trickle", TdsResponder::Mode::Trickle, true},
+      {"trickle, no TDS_Version", TdsResponder::Mode::Trickle, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      TdsResponder server({}, c.mode);
+      server.SetTrickleInterval(std::chrono::milliseconds(200));
+      db::Limits limits;
+      limits.login_timeout_seconds = 1;
+      try {
+        db::OpenOdbc(server.ConnectionString("query", "geheim", c.tds_version), limits);
+        FAIL() << "connected";
+      } catch (const Error& e) {
+        EXPECT_EQ(e.Number(), db::kErrQueryTimeout) << e.Description();
+        EXPECT_TRUE(e.Description().starts_with("连接数据库超时（1 秒）")) << e.Description();
+        EXPECT_EQ(e.Description().find("geheim"), std::string::npos);
+      }
+    }
+    while (db::LoginsGivenUp() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+// A server that answers a statement one byte at a time, deaf to the driver's cancel, does not
+// hold the statement past its limit: the call ends with the time-limit error. The connection
+// the server left in the middle of an answer is closed; a new one works.
+TEST(Tds, TrickledAnswersEndAtTheStatementLimit) {
+  TdsResponder server([](const std::string& sql) {
+    TdsReply r;
+    r.trickle = sql.starts_with("Select N");
+    TdsResult rows{{{"N", TdsColumn::Int}}, {}};
+    for (int i = 0; i < (r.trickle ? 1000 : 1); ++i) rows.rows.push_back({std::to_string(i)});
+    r.results.push_back(rows);
+    return r;
+  });
+  server.SetTrickleInterval(std::chrono::milliseconds(200));
+  for (bool execute : {false, true}) {
+    SCOPED_TRACE(execute ? "Execute" : "Open");
+    db::Limits limits;
+    limits.query_timeout_seconds = 1;
+    auto conn = db::OpenOdbc(server.ConnectionString("query", "x"), limits);
+    try {
+      if (execute)
+        conn->Execute("Select N From Slow");
+      else
+        conn->Open("Select N From Slow");
+      FAIL() << "no timeout";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.Number(), db::kErrQueryTimeout) << e.Description();
+      EXPECT_EQ(e.Description(), "查询超时（1 秒），语句已停止。");
+    }
+    EXPECT_EQ(
+        db::OpenOdbc(server.ConnectionString("query", "x"), limits)->Open("Select 1").RecordCount(),
+        1);
   }
 }
 

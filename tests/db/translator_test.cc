@@ -51,6 +51,46 @@ TEST(Translator, RewritesTsqlConstructs) {
   for (const auto& c : cases) EXPECT_EQ(TranslateToText(c.in), c.out) << c.in;
 }
 
+// A Distinct goes only where the Group By already makes every row distinct: each group term a
+// column that the select list gives out as it is.
+TEST(Translator, DistinctLeftOutOnlyWhereTheGroupByImpliesIt) {
+  struct Case {
+    const char* in;
+    bool kept;
+  } cases[] = {
+      {"Select Distinct Z.Remarks,X.PO_NO,Sum(IsNull(X.QUANTITY,0)) As QUANTITY From v X,r Z "
+       "Group By Z.Remarks,X.PO_NO",
+       false},
+      {"Select Distinct X.A As B,X.C,Count(*) N From T X Group By x.a,[X].[C] Order By X.C", false},
+      {"Select Distinct Top 5 X.A,Sum(X.Q) As Q From T X Group By X.A Having Sum(X.Q)>1", false},
+      {"Select Distinct K = X.A,Sum(X.Q) As Q From T X Group By X.A", false},
+      // A term given out through an expression: two groups can give the same row.
+      {"Select Distinct X.A,POSTED = Case When X.Posted = 1 Then '已审核' Else '未审核' End From T "
+       "X "
+       "Group By X.A,X.POSTED",
+       true},
+      {"Select Distinct X.A,IsNull(X.B,'') As B From T X Group By X.A,X.B", true},
+      // A term not selected at all, an expression term, no Group By.
+      {"Select Distinct X.A,Sum(X.Q) As Q From T X Group By X.A,X.B", true},
+      {"Select Distinct X.A From T X Group By X.A + 1", true},
+      {"Select Distinct X.A From T X", true},
+      // A bare term that another item's alias could stand for.
+      {"Select Distinct B As A,A As B From T Group By A,B", true},
+      // The select of a union is not alone in deciding what repeats.
+      {"Select Distinct A From T Group By A Union All Select A From U", true},
+      // Inside a subquery the same rule holds.
+      {"Select * From T Where A In (Select Distinct B From U Group By B)", false},
+  };
+  for (const auto& c : cases) {
+    std::string out = TranslateToText(c.in);
+    EXPECT_EQ(out.find("DISTINCT") != std::string::npos, c.kept) << c.in << "\n" << out;
+    // Only the Distinct goes: the grouping stays.
+    EXPECT_EQ(out.find("GROUP BY") != std::string::npos,
+              std::string(c.in).find("Group By") != std::string::npos)
+        << out;
+  }
+}
+
 TEST(Translator, HintsForExpressionColumns) {
   auto st = tsql::Translate(
       "Select Convert(Char(10),A.D,120) As 输入日期, Sum(IsNull(Q,0)) As Q, 'abc' As L, "

@@ -89,3 +89,36 @@ TEST_F(ScriptedWindowsTest, InstancesNestAndPutBackTheServicesTheyReplaced) {
   // Without any services ShowQuery refuses instead of showing nothing.
   EXPECT_THROW(host_.ShowQuery(queryPo), Error);
 }
+
+// Ended in any order, the services in effect are those of the newest instance still alive, or the
+// ones before the first: never those of an instance that has ended.
+TEST_F(ScriptedWindowsTest, InstancesEndedInAnyOrderLeaveLivingServicesInEffect) {
+  forms::HeadlessUi outer;
+  forms::SetDefaultUi(&outer);
+  std::vector<std::vector<int>> orders = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2},
+                                          {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
+  for (const auto& order : orders) {
+    SCOPED_TRACE(::testing::PrintToString(order));
+    std::ostringstream out[3];
+    std::unique_ptr<ScriptedWindows> windows[3];
+    forms::Ui* uis[3];
+    for (int i = 0; i < 3; ++i) {
+      std::string one = "print window of instance " + std::to_string(i) + "\nclose\n";
+      windows[i] = std::make_unique<ScriptedWindows>(one + one + one, out[i]);
+      uis[i] = forms::DefaultUi();
+    }
+    for (int i : order) {
+      windows[i].reset();
+      int newest = -1;
+      for (int k = 0; k < 3; ++k)
+        if (windows[k]) newest = k;
+      ASSERT_EQ(forms::DefaultUi(), newest < 0 ? &outer : uis[newest]);
+      if (newest < 0) continue;
+      // The instance in effect drives the next window.
+      out[newest].str("");
+      EXPECT_EQ(host_.ShowQuery(queryPo), "");
+      EXPECT_EQ(out[newest].str(), "window of instance " + std::to_string(newest) + "\n");
+    }
+  }
+  forms::SetDefaultUi(nullptr);
+}

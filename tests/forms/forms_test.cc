@@ -195,3 +195,69 @@ close
   ScriptDriver expect_fail("expect 没有", ui2, out2);
   EXPECT_THROW(expect_fail.Run(), talvex::Error);
 }
+
+// Ctrl+Tab / Ctrl+PgDn show the next visible page, Ctrl+Shift+Tab / Ctrl+PgUp the previous one,
+// round the ends; the tab strip takes the focus, so that Tab enters the page from there.
+TEST(Forms, PageKeysStepThroughTheVisibleTabs) {
+  HeadlessUi ui;
+  SampleDialog f;
+  f.SetUi(&ui);
+  f.strip->SetTabs(4);
+  f.strip->SetTabVisible(2, false);
+  int clicks = 0;
+  f.strip->on_click = [&] { ++clicks; };
+  f.txtName->SetFocus();
+  const struct {
+    int key, shift, tab;
+  } steps[] = {
+      {kKeyTab, kCtrlMask, 1},
+      {kKeyPageDown, kCtrlMask, 3},  // the hidden page 2 is passed over
+      {kKeyTab, kCtrlMask, 0},       // round the end
+      {kKeyTab, kCtrlMask | kShiftMask, 3},
+      {kKeyPageUp, kCtrlMask, 1},
+      {kKeyPageUp, kCtrlMask, 0},
+  };
+  for (const auto& s : steps) {
+    f.FocusedControl()->UserKeyDown(s.key, s.shift);
+    EXPECT_EQ(f.strip->Tab(), s.tab) << s.key << "/" << s.shift;
+    EXPECT_EQ(f.FocusedControl(), f.strip);
+  }
+  EXPECT_EQ(clicks, 6);
+  // From the strip Tab enters the page; PgDn without Ctrl, Tab alone do not switch pages.
+  f.strip->UserKeyDown(kKeyTab);
+  EXPECT_EQ(f.FocusedControl(), f.txtName);
+  f.txtName->UserKeyDown(kKeyPageDown);
+  EXPECT_EQ(f.strip->Tab(), 0);
+  // A disabled strip stays where it is.
+  f.strip->SetEnabled(false);
+  f.txtName->UserKeyDown(kKeyTab, kCtrlMask);
+  EXPECT_EQ(f.strip->Tab(), 0);
+  EXPECT_TRUE(ui.Messages().empty());
+}
+
+TEST(Forms, KeyboardHelpNamesTheWindowsKeys) {
+  SampleDialog f;
+  std::string help = KeyboardHelp(f, {"Enter：下一个输入项"});
+  for (const char* want :
+       {"Ctrl+Tab 或 Ctrl+PgDn：下一页", "Ctrl+Shift+Tab 或 Ctrl+PgUp：上一页",
+        "Enter：下一个输入项", "Alt+O：确定", "Alt+C：取消", "Esc：取消（关闭窗口）"})
+    EXPECT_NE(help.find(want), std::string::npos) << want << "\n" << help;
+  f.cmdCancel->SetVisible(false);
+  EXPECT_EQ(KeyboardHelp(f).find("Esc"), std::string::npos);
+  forms::Form plain("frmPlain");
+  EXPECT_EQ(KeyboardHelp(plain).find("Ctrl+Tab"), std::string::npos);
+}
+
+TEST(Forms, ScriptKeysCarryTheirShiftState) {
+  HeadlessUi ui;
+  std::ostringstream out;
+  ScriptDriver script("focus txtName\nkey txtName 34 2\nkey SSTab1 9 3\nkey SSTab1 9 2\nclose\n",
+                      ui, out);
+  ui.SetDriver(&script);
+  SampleDialog f;
+  std::vector<int> tabs;
+  f.strip->on_click = [&] { tabs.push_back(f.strip->Tab()); };
+  ui.ShowModal(f, nullptr);
+  EXPECT_TRUE(script.AtEnd());
+  EXPECT_EQ(tabs, (std::vector<int>{1, 0, 1}));
+}

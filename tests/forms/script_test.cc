@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <stdexcept>
 
@@ -88,6 +89,14 @@ TEST(ScriptDriver, BadLinesFailWithTheirLineNumber) {
       {"tick lstAll 0", "lstAll is a listbox, which has no tick"},
       {"frobnicate", "unknown command frobnicate"},
       {"answer maybe", "answer: yes, no, ok, cancel or retry"},
+      {"range DBGrid 1 1 3 1", "DBGrid (rows) has no 3 (0 to 2)"},
+      {"range DBGrid 1 1 2", "range: a number is missing"},
+      {"rows DBGrid 1 5", "DBGrid (rows) has no 5 (0 to 2)"},
+      {"copy lstAll", "lstAll is a listbox, which has no copy"},
+      {"find DBGrid PO", "find: DBGrid has no find bar"},
+      {"totals DBGrid", "totals: DBGrid shows no totals row"},
+      {"print-pdf DBGrid", "print-pdf: a file name is missing"},
+      {"print-pdf DBGrid /tmp/x.pdf", "print-pdf: DBGrid has nothing to print"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
@@ -190,4 +199,93 @@ TEST(ScriptDriver, CommandTableListsEveryCommandOnce) {
   EXPECT_NE(table.find("| `open N` | opens a \\| b |"), std::string::npos);
   EXPECT_NE(table.find("| `check NAME 0\\|1` |"), std::string::npos);
   EXPECT_EQ(seen.back(), "open");
+}
+
+// A command that acts on a control that takes the focus moves the focus there first, so the box
+// the user leaves runs its lost-focus handling before the action; tabs and tool bar buttons take
+// no focus, and neither does a disabled control.
+TEST(ScriptDriver, ActionsMoveTheFocusAsAClickDoes) {
+  struct Case {
+    std::string line;
+    std::string focus;  // the control that has the focus afterwards
+  };
+  const Case cases[] = {
+      {"click chkSelect(1)", "chkSelect(1)"},
+      {"check chkSelect(2) 1", "chkSelect(2)"},
+      {"text cmbType 面料", "cmbType"},
+      {"pick cmbType 1", "cmbType"},
+      {"item lvwRows 1", "lvwRows"},
+      {"tick lvwRows 0", "lvwRows"},
+      {"dblclick lvwRows", "lvwRows"},
+      {"cell DBGrid 1 1", "DBGrid"},
+      {"key DBGrid 46", "DBGrid"},
+      {"column lvwRows 0", "lvwRows"},
+      {"button tbrMain 0", "txtName"},
+      {"click chkSelect(0)", "txtName"},  // disabled below
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    WideDialog f;
+    f.cmbType->AddItem("面料");
+    f.cmbType->AddItem("辅料");
+    f.Get<CheckBox>("chkSelect", 0).SetEnabled(false);
+    Outcome r = RunOn(f, "focus txtName\n" + c.line + "\n");
+    ASSERT_EQ(r.error, "");
+    ASSERT_NE(f.FocusedControl(), nullptr);
+    EXPECT_EQ(f.FocusedControl()->FullName(), c.focus);
+    bool left = c.focus != "txtName";
+    EXPECT_EQ(std::count(f.clicks.begin(), f.clicks.end(), "txtName.LostFocus"), left ? 1 : 0);
+    // The lost focus comes before whatever the action raised.
+    if (left) {
+      ASSERT_FALSE(f.clicks.empty());
+      EXPECT_EQ(f.clicks.front(), "txtName.LostFocus");
+    }
+  }
+}
+
+// "text" types as a person does: into the box that has the focus, so moving on later runs the
+// box's lost-focus handling, as in the Qt view.
+TEST(ScriptDriver, TypedTextLosesTheFocusWhenTheUserMovesOn) {
+  WideDialog f;
+  Outcome r = RunOn(f, "text txtName 纽扣\nclick chkSelect(0)\n");
+  ASSERT_EQ(r.error, "");
+  EXPECT_EQ(f.clicks,
+            (std::vector<std::string>{"txtName.Change", "txtName.LostFocus", "chkSelect(0)"}));
+}
+
+// "controls" lists every control in control order with its kind, caption and state.
+TEST(ScriptDriver, ControlsListKindCaptionAndState) {
+  WideDialog f;
+  f.cmbType->AddItem("面料");
+  f.cmdOK->SetEnabled(false);
+  f.Get<CheckBox>("chkSelect", 2).SetValue(1);
+  Outcome r = RunOn(f, "text txtName 纽扣\ncontrols\n");
+  ASSERT_EQ(r.error, "");
+  std::istringstream lines(r.out);
+  std::string line;
+  std::vector<std::string> rows;
+  while (std::getline(lines, line)) rows.push_back(line);
+  ASSERT_EQ(rows.size(), 2 + f.Controls().size());
+  EXPECT_EQ(rows[0], "# frmSample\t物料查询");
+  EXPECT_EQ(rows[1], "# name\tkind\tcaption\tstate");
+  for (size_t i = 0; i < f.Controls().size(); ++i)
+    EXPECT_EQ(rows[2 + i].substr(0, rows[2 + i].find('\t')), f.Controls()[i]->FullName());
+  auto row_of = [&](const std::string& name) {
+    for (const auto& row : rows)
+      if (row.rfind(name + "\t", 0) == 0) return row;
+    return std::string();
+  };
+  const std::pair<std::string, std::string> expected[] = {
+      {"SSTab1", "SSTab1\tsstab\t条件|结果\tenabled shown tab=0"},
+      {"txtName", "txtName\ttextbox\t\tenabled shown tab=SSTab1:0 focus text=\"纽扣\""},
+      {"cmbType", "cmbType\tcombobox\t\tenabled shown tab=SSTab1:0 text=\"\" items=1 index=-1"},
+      {"chkSelect(2)", "chkSelect(2)\tcheckbox\t选项2\tenabled shown tab=SSTab1:0 value=1"},
+      {"lstAll", "lstAll\tlistbox\t\tenabled hidden tab=SSTab1:1 items=3 selected="},
+      {"cmdOK", "cmdOK\tcommandbutton\t确定(&O)\tdisabled shown default"},
+      {"cmdCancel", "cmdCancel\tcommandbutton\t取消(&C)\tenabled shown cancel"},
+      {"lvwRows", "lvwRows\tlistview\t编号|名称\tenabled shown items=2 selected=-1 checked=0"},
+      {"DBGrid", "DBGrid\tmshflexgrid\t\tenabled shown rows=3 cols=4 cell=1,1"},
+      {"tbrMain", "tbrMain\ttoolbar\t导出\tenabled shown"},
+  };
+  for (const auto& [name, row] : expected) EXPECT_EQ(row_of(name), row);
 }

@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
 #include <QListView>
@@ -12,8 +14,13 @@
 #include <QTabBar>
 #include <QTableView>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 #include <QTreeView>
+#include <sstream>
 
+#include "forms/headless_ui.h"
+#include "forms/script.h"
 #include "forms/test_forms.h"
 #include "qt/form_view.h"
 #include "qt/qt_ui.h"
@@ -199,30 +206,33 @@ int main(int argc, char** argv) {
   return RUN_ALL_TESTS();
 }
 
-// Document lines are drawn in cells of code-page units: lines of the same width in units take
-// the same room whatever the glyphs, so their padded columns stand aligned.
+// Document lines are drawn in cells of code-page units, in the list font: every line is as wide
+// as the widest, so the list scrolls to its end, and the padded columns stand aligned.
 TEST(QtView, DocumentLinesStandInColumnsOfUnits) {
   qt::QtUi ui;
   SampleDialog f;
   f.SetUi(&ui);
   const std::string pad = talvex::testing::ListPads(1);
+  f.lstAll->SetFixedPitch(true);
   f.lstAll->AddItem("采购单" + pad + pad + pad + pad + pad + "手工单");  // 16 units, then 6
   f.lstAll->AddItem("PO-1" + pad + pad + pad + pad + pad + pad + "H00001");
-  f.lstAll->AddItem("PO-2" + pad + pad + pad + pad + pad + pad + "H000012");
-  f.lstAll->AddItem("S001\t华纺布业");  // not a document line: drawn as text
+  f.lstAll->AddItem("PO-2" + pad + pad + pad + pad + pad + pad + "H000012");  // 23 units
+  f.lstAll->AddItem("S001\t华纺布业");
   f.strip->SetTab(1);
   qt::FormView view(f, nullptr);
   view.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
   auto* list = WidgetFor<QListView>(view, "lstAll");
   ASSERT_NE(list, nullptr);
+  EXPECT_TRUE(qt::CjkIsTwoCells(list->font()));
   QStyleOptionViewItem option;
   option.initFrom(list);
+  option.font = list->font();
   auto width = [&](int row) {
     return list->itemDelegate()->sizeHint(option, list->model()->index(row, 0)).width();
   };
-  EXPECT_EQ(width(0), width(1));
-  EXPECT_GT(width(2), width(1));
+  int cell = QFontMetrics(list->font()).horizontalAdvance(QLatin1Char('0'));
+  for (int row = 0; row < 4; ++row) EXPECT_EQ(width(row), 23 * cell + 8) << row;
   QImage image = view.grab().toImage();
   EXPECT_FALSE(image.isNull());
 }
@@ -253,4 +263,120 @@ TEST(QtView, ListViewTicksInTheFirstShownColumn) {
   ASSERT_TRUE(m->setData(m->index(0, 1), Qt::Checked, Qt::CheckStateRole));
   EXPECT_TRUE(lv.ItemAt(0).checked);
   EXPECT_EQ(m->data(m->index(0, 1), Qt::CheckStateRole).toInt(), Qt::Checked);
+}
+
+namespace {
+// The sample dialog with a list view, a grid, a tool bar and a plain button beside the tab strip;
+// the focus starts in the name box and its lost-focus handling is recorded.
+struct FocusDialog : SampleDialog {
+  FocusDialog() {
+    SetInnerSize(12600, 4800);
+    cmbType->AddItem("面料");
+    lvw = &Add<forms::ListView>("lvwRows");
+    lvw->Move(7200, 120, 4800, 1500);
+    lvw->AddColumn("Code", "编号", 1500);
+    lvw->AddItem("1");
+    lvw->AddItem("2");
+    grid = &Add<forms::Grid>("DBGrid");
+    grid->Move(7200, 1800, 4800, 1500);
+    grid->SetRows(3);
+    grid->SetCols(3);
+    auto& bar = Add<forms::ToolBar>("tbrMain");
+    bar.Move(7200, 3400, 3000, 420);
+    bar.AddButton({"Export", "导出", "", -1});
+    auto& go = Add<forms::Button>("cmdGo");
+    go.SetCaption("执行");
+    go.Move(2800, 3900, 1200, 400);
+    Get<forms::CheckBox>("chkSelect", 0).SetEnabled(false);
+  }
+  forms::ListView* lvw;
+  forms::Grid* grid;
+};
+}  // namespace
+
+// A click in the Qt view and the same action in a script leave the focus on the same control, and
+// the box that had it runs its lost-focus handling in both or in neither.
+TEST(QtView, ScriptActionsMoveTheFocusAsClicksInTheViewDo) {
+  struct Case {
+    std::string line;
+    std::function<void(qt::FormView&)> act;
+  };
+  auto click = [](QWidget* w, QPoint at = {}) {
+    ASSERT_NE(w, nullptr);
+    QTest::mouseClick(w, Qt::LeftButton, {}, at.isNull() ? w->rect().center() : at);
+  };
+  const Case cases[] = {
+      {"click chkSelect(1)",
+       [&](qt::FormView& v) { click(WidgetFor<QCheckBox>(v, "chkSelect(1)")); }},
+      {"click chkSelect(0)",
+       [&](qt::FormView& v) { click(WidgetFor<QCheckBox>(v, "chkSelect(0)")); }},
+      {"click cmdGo", [&](qt::FormView& v) { click(WidgetFor<QPushButton>(v, "cmdGo")); }},
+      {"text cmbType ab",
+       [&](qt::FormView& v) {
+         auto* box = WidgetFor<QComboBox>(v, "cmbType");
+         click(box->lineEdit());
+         QTest::keyClicks(box->lineEdit(), "ab");
+       }},
+      {"item lvwRows 1",
+       [&](qt::FormView& v) {
+         auto* tree = WidgetFor<QTreeView>(v, "lvwRows");
+         click(tree->viewport(), tree->visualRect(tree->model()->index(1, 0)).center());
+       }},
+      {"column lvwRows 0",
+       [&](qt::FormView& v) {
+         auto* tree = WidgetFor<QTreeView>(v, "lvwRows");
+         click(tree->header()->viewport(), {tree->header()->sectionPosition(0) + 5, 5});
+       }},
+      {"cell DBGrid 1 1",
+       [&](qt::FormView& v) {
+         auto* table = WidgetFor<QTableView>(v, "DBGrid");
+         click(table->viewport(), table->visualRect(table->model()->index(0, 1)).center());
+       }},
+      {"button tbrMain 0",
+       [&](qt::FormView& v) {
+         auto* bar = WidgetFor<QToolBar>(v, "tbrMain");
+         ASSERT_NE(bar, nullptr);
+         ASSERT_FALSE(bar->actions().isEmpty());
+         click(bar->widgetForAction(bar->actions().first()));
+       }},
+      {"tab 1",
+       [&](qt::FormView& v) {
+         auto* bar = v.findChild<QTabBar*>();
+         click(bar, bar->tabRect(1).center());
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    // The Qt view, clicked.
+    qt::QtUi ui;
+    NoDriver none;
+    ui.SetDriver(&none);
+    FocusDialog shown;
+    shown.SetUi(&ui);
+    qt::FormView view(shown, nullptr);
+    view.show();
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    WidgetFor<QLineEdit>(view, "txtName")->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(shown.FocusedControl(), shown.txtName);
+    c.act(view);
+    QApplication::processEvents();
+    // The script, headless.
+    forms::HeadlessUi headless;
+    std::ostringstream out;
+    forms::ScriptDriver driver("focus txtName\n" + c.line + "\n", headless, out);
+    headless.SetDriver(&driver);
+    FocusDialog scripted;
+    headless.ShowModal(scripted, nullptr);
+
+    ASSERT_NE(shown.FocusedControl(), nullptr);
+    ASSERT_NE(scripted.FocusedControl(), nullptr);
+    EXPECT_EQ(scripted.FocusedControl()->FullName(), shown.FocusedControl()->FullName());
+    auto lost = [](const SampleDialog& f) {
+      return std::count(f.clicks.begin(), f.clicks.end(), "txtName.LostFocus");
+    };
+    EXPECT_EQ(lost(scripted), lost(shown));
+    view.close();
+  }
 }

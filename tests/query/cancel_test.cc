@@ -83,7 +83,7 @@ TEST_P(LongQuery, AStoppedOkKeepsTheLastResultAndTheNextOkGivesTheFullResult) {
   ok.UserPress();
   ASSERT_TRUE(ui.Messages().empty()) << ui.Messages()[0].text;
   const std::vector<std::string> full = Cells(f.DBGrid());
-  const std::string table = f.Result().ExportTable;
+  const std::string table = f.ExportTableName();
   ASSERT_GT(f.DBGrid().Rows(), 2);
   const long table_rows = ExportRowCount(table);
 
@@ -101,8 +101,9 @@ TEST_P(LongQuery, AStoppedOkKeepsTheLastResultAndTheNextOkGivesTheFullResult) {
   EXPECT_EQ(f.SSTab1().Tab(), 0);
   EXPECT_EQ(ui.MousePointer(), kPointerDefault);
   EXPECT_FALSE(f.Closed());
-  // Every run went through the long-work service.
-  EXPECT_EQ(ui.LongWork(), std::vector<std::string>(2, kQueryProgressText));
+  // Every run went through the long-work service, and so did the writing of the export table.
+  EXPECT_EQ(ui.LongWork(), (std::vector<std::string>{kQueryProgressText, "正在导出到 Excel ...",
+                                                     kQueryProgressText}));
 
   RemarkView(kPlainRemarks);
   ui.cancel_long_work = false;
@@ -110,8 +111,8 @@ TEST_P(LongQuery, AStoppedOkKeepsTheLastResultAndTheNextOkGivesTheFullResult) {
   ASSERT_EQ(ui.Messages().size(), 1u) << ui.Messages().back().text;
   EXPECT_EQ(Cells(f.DBGrid()), full);
   EXPECT_EQ(f.SSTab1().Tab(), f.SSTab1().Tabs() - 1);
-  ASSERT_FALSE(f.Result().ExportTable.empty());
-  EXPECT_EQ(ExportRowCount(f.Result().ExportTable), table_rows);
+  ASSERT_FALSE(f.ExportTableName().empty());
+  EXPECT_EQ(ExportRowCount(f.ExportTableName()), table_rows);
 }
 
 INSTANTIATE_TEST_SUITE_P(

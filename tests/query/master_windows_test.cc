@@ -461,6 +461,33 @@ TEST_F(MasterWindows, ColumnWidthsLiveInTheHostsSettingsFile) {
   EXPECT_EQ(g.lvw().ColumnAt(0).width, 1500);
 }
 
+// Widths in the host's settings file that no screen can show are held to one it can, and what
+// is no number is passed over (the rule's width stays); neither is saved back as a huge number.
+TEST_F(MasterWindows, HostileWidthsInTheSettingsFileAreHeldToTheScreen) {
+  const std::string max = std::to_string(forms::kMaxTwips);
+  const std::pair<const char*, std::string> cases[] = {
+      {"1e300", max},
+      {"99999999999999999999", max},
+      {"-99999999999999999999", "1200"},
+      {"-1e300", "1200"},
+      {"abc", "1200"},
+      {"12abc", "1200"},
+      {"nan", "1200"},
+      {"2000", "2000"},
+  };
+  for (const auto& [text, width] : cases) {
+    SCOPED_TRACE(text);
+    WriteIniValue("frmMain", "ColWidth1", text, ctx.ini_file_name);
+    frmSea_MaterialNO f(ctx);
+    f.Load();
+    f.cmdSelect(2).UserPress();
+    EXPECT_EQ(std::to_string(f.lvw().ColumnAt(0).width), width);
+    f.cmdSelect(1).UserPress();
+    f.Unload();
+    EXPECT_EQ(ReadIniValue("frmMain", "ColWidth1", "", ctx.ini_file_name), width);
+  }
+}
+
 TEST_F(MasterWindows, WithoutASettingsFileFromTheHostWidthsGoToTheUsersDataFolder) {
   std::string home = talvex::testing::NewTempFolder("xdg");
   const char* old = std::getenv("XDG_DATA_HOME");
@@ -522,14 +549,15 @@ TEST_F(MasterWindows, ExportTakesEveryTickedRowWithAClassNumber) {
   EXPECT_TRUE(Messages().empty());
 }
 
-TEST_F(MasterWindows, ExportWithNothingTickedDoesNothingAndAFailedInsertIsShown) {
+TEST_F(MasterWindows, ExportWithNothingTickedSaysSoAndAFailedInsertIsShown) {
   {
     frmSea_MaterialNO f(ctx);
     f.Load();
     f.cmdSelect(2).UserPress();
     f.cmdSelect(0).UserPress();
     EXPECT_TRUE(ui.OpenedDocuments().empty());
-    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"请先勾选要导出的分类号！"}));
+    ui.ClearMessages();
   }
   ctx.connection = std::make_shared<FailingConnection>(ctx.connection, "Insert Into ##");
   frmSea_MaterialNO f(ctx);

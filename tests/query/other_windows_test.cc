@@ -326,12 +326,17 @@ TEST_F(OtherWindows, TemporaryTablesGoWhenTheyHaveServed) {
 
 TEST_F(OtherWindows, ProdZoomsThroughTheViewerAndExports) {
   auto f = OpenProd();
-  f->Toolbar1_ButtonClick();  // nothing yet
+  // Nothing to zoom into or export yet: both disabled, and the handlers do nothing.
+  EXPECT_FALSE(f->Get<ToolBar>("Toolbar1").Enabled());
+  EXPECT_FALSE(f->Get<Button>("cmdExcel").Enabled());
+  f->Toolbar1_ButtonClick();
   f->cmdExcel_Click();
   EXPECT_TRUE(ui.ShownForms().empty());
   EXPECT_TRUE(ui.OpenedDocuments().empty());
   Choose(*f, {"生产单号", "加工厂", "总数量"});
   f->Get<Button>("cmdOK").UserPress();
+  EXPECT_TRUE(f->Get<ToolBar>("Toolbar1").Enabled());
+  EXPECT_TRUE(f->Get<Button>("cmdExcel").Enabled());
   int rows = f->DBGrid().Rows() - 1;
   ASSERT_GT(rows, 0);
   bool shown = false;
@@ -562,12 +567,38 @@ TEST_F(OtherWindows, PmcPreviewsAndExportsWithCaptions) {
   EXPECT_EQ(sheet.Row(1, 1)[0], "付款单查询");
   EXPECT_EQ(sheet.Row(3, 3), (std::vector<std::string>{"付款单号", "供应商", "金额"}));
   EXPECT_EQ(sheet.LastRow(), 3 + rows);
-  // No output field (a fresh rule folder): the server's error, shown, and the window stays usable.
+  // No output field (a fresh rule folder): said as the document windows say it, for both
+  // buttons, and nothing runs.
   ctx.rule_folder = talvex::testing::NewTempFolder("lib") + "/data";
-  auto g = OpenPmc(PmcPayWindow());
-  g->Get<Button>("cmdPreview").UserPress();
-  EXPECT_EQ(ui.Messages().size(), 1u);
-  EXPECT_EQ(ui.MousePointer(), kPointerDefault);
+  for (const PmcWindow* w : {&PmcPayWindow(), &PmcFeeWindow()})
+    for (const char* button : {"cmdPreview", "cmdExcel"}) {
+      auto g = OpenPmc(*w);
+      ui.ClearMessages();
+      g->Get<Button>(button).UserPress();
+      ASSERT_EQ(ui.Messages().size(), 1u) << w->name << " " << button;
+      EXPECT_EQ(ui.Messages()[0].text, "没有选择输出字段！");
+      EXPECT_EQ(ui.Messages()[0].icon, MsgIcon::Information);
+      EXPECT_EQ(ui.MousePointer(), kPointerDefault);
+    }
+  EXPECT_EQ(ui.OpenedDocuments().size(), 1u);
+}
+
+// A reversed date range makes its condition as any other and finds nothing: the user is told why.
+TEST_F(OtherWindows, PmcReversedDateRangeSaysTheRangeIsEmpty) {
+  auto f = OpenPmc(PmcFeeWindow());
+  Choose(*f, {"费用单号"});
+  f->SSTab1().UserSelectTab(0);
+  f->Get<CheckBox>("chkSelect", 1).UserToggle();
+  f->Get<DatePicker>("dpkBegin", 1).UserSetDate(*db::DateTime::Parse("2026-12-01"));
+  f->Get<DatePicker>("dpkEnd", 1).UserSetDate(*db::DateTime::Parse("2026-01-01"));
+  EXPECT_NE(f->GetSQL()->find("PaysDate >= '2026-12-01' And PaysDate < '2026-01-02'"),
+            std::string::npos)
+      << *f->GetSQL();
+  f->Get<Button>("cmdPreview").UserPress();
+  ASSERT_EQ(ui.Messages().size(), 1u);
+  EXPECT_EQ(ui.Messages()[0].text,
+            "日期范围为空：付款日期的开始日期晚于结束日期，这个范围里没有日期。");
+  EXPECT_TRUE(ui.ShownForms().empty());
 }
 
 // The sample database keeps its dates with a time of day; a date text finds them as the server's

@@ -5,12 +5,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
 
 #include "common/conditions.h"
 #include "common/settings.h"
+#include "db/tsql/translator.h"
 #include "entry/cls_main.h"
 #include "entry/host_context.h"
 #include "forms/headless_ui.h"
@@ -20,6 +22,7 @@
 #include "query/statement.h"
 #include "result/excel_export.h"
 #include "result/result_grid.h"
+#include "result/search_preview.h"
 #include "support/sample_fixture.h"
 #include "support/window_fixture.h"
 #include "support/xlsx_reader.h"
@@ -243,7 +246,7 @@ TEST_F(Windows, EveryWindowRunsAQueryAndFillsTheGrid) {
     EXPECT_EQ(f->DBGrid().ColWidth(4), 0);
     EXPECT_EQ(f->DBGrid().TextMatrix(0, 2), "数量");
     EXPECT_EQ(f->DBGrid().TextMatrix(0, 3), "金额");
-    EXPECT_FALSE(f->Result().ExportTable.empty());
+    EXPECT_FALSE(f->ExportTableName().empty());
     ui.ClearMessages();
   }
 }
@@ -338,6 +341,7 @@ TEST_F(Windows, AddedClassNumberIsHiddenAndRemarkCaptionsFollowTheRow) {
   std::set<std::string> groups;
   db::Recordset res = *r.ResultRecordset;
   for (res.MoveFirst(); !res.Eof(); res.MoveNext()) groups.insert(res["Remarks"].AsText());
+  ASSERT_FALSE(f->ExportTableName().empty());  // written as the export's first step writes it
   db::Recordset exp = ExportRows(conn(), r);
   int captions = 0;
   for (exp.MoveFirst(); !exp.Eof(); exp.MoveNext()) {
@@ -364,7 +368,12 @@ TEST_F(Windows, ZoomAndExportWorkOnTheLastResult) {
                 std::to_string(g.ColWidth(g.ColIndex("Remarks"))),
                 g.TextMatrix(0, g.ColIndex("F1"))};
   };
-  // Before any query both do nothing and say nothing.
+  // Before any query both are disabled (they do nothing and say nothing) over an empty grid:
+  // no rows, no columns, no cell to stand on.
+  EXPECT_FALSE(zoom.Enabled());
+  EXPECT_FALSE(excel.Enabled());
+  EXPECT_EQ(f->DBGrid().Rows(), 0);
+  EXPECT_EQ(f->DBGrid().Cols(), f->DBGrid().FixedCols());
   zoom.UserClickButton(0);
   excel.UserPress();
   EXPECT_TRUE(shown.empty());
@@ -374,6 +383,8 @@ TEST_F(Windows, ZoomAndExportWorkOnTheLastResult) {
   Choose(*f, {"采购单号", "物料备注"});
   f->Get<Button>("cmdOK").UserPress();
   ASSERT_TRUE(ui.Messages().empty());
+  EXPECT_TRUE(zoom.Enabled());
+  EXPECT_TRUE(excel.Enabled());
   const ResultState& r = f->Result();
   zoom.UserClickButton(0);
   ASSERT_EQ(shown, std::vector<std::string>{"frmSearchPreView"});
@@ -555,6 +566,7 @@ TEST_F(Windows, ExportGroupOrderFollowsTheStatement) {
     ResultState st;
     FillResultGrid(ctx, rs, rules, st, grid, false, ui);
     std::string order;
+    ExportTableOf(ctx, st);
     db::Recordset e = ExportRows(conn(), st);
     for (e.MoveFirst(); !e.Eof(); e.MoveNext()) order += e["PO_NO"].AsText() + " ";
     std::string shown;
@@ -600,6 +612,7 @@ TEST_F(Windows, ClassNumbersReachTheExportOnceChosenAfterAQueryWithout) {
   ASSERT_TRUE(ui.Messages().empty());
   const ResultState& r = g->Result();
   EXPECT_NE(g->DBGrid().ColWidth(r.Plan.material_no_column), 0);  // shown
+  ASSERT_FALSE(g->ExportTableName().empty());
   db::Recordset exp = ExportRows(conn(), r);
   int with_class = 0;
   for (exp.MoveFirst(); !exp.Eof(); exp.MoveNext())
@@ -643,4 +656,193 @@ TEST_F(Windows, EveryWindowWritesTheRecordedStatements) {
   driver.Run();
   ui.SetDriver(nullptr);
   EXPECT_EQ(out.str(), read("every_window.sql"));
+}
+
+// Every recorded statement, and every window's statement for fields without the posted column,
+// finished as OK runs it (with its Distinct), gives on the embedded database the rows, in the same
+// order, that it gives under a Distinct that surely runs (an outer one): where the translation
+// leaves the Distinct out, the Group By made it a repetition.
+TEST_F(Windows, StatementsGiveTheSameRowsWhereTheirDistinctIsLeftOut) {
+  std::vector<std::string> statements;
+  std::ifstream in(std::string(TALVEX_TEST_DATA) + "/every_window.sql");
+  for (std::string line; std::getline(in, line);)
+    if (AsciiUpper(line).find("GROUP BY") != std::string::npos) statements.push_back(line);
+  for (const auto& window : DocumentWindows()) {
+    auto f = Open(window.number);
+    Choose(*f, {"物料名称", "数量", "金额"});
+    statements.push_back(*f->GetSQL());
+  }
+  auto lines = [](db::Recordset rs) {
+    std::vector<std::string> out;
+    if (rs.RecordCount() == 0) return out;
+    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
+      std::string line;
+      for (int i = 0; i < rs.FieldCount(); ++i)
+        line += (i ? "|" : "") + (rs.Get(i).IsNull() ? "NULL" : rs.Get(i).AsText());
+      out.push_back(line);
+    }
+    return out;
+  };
+  int left_out = 0, kept = 0, rows = 0;
+  for (const auto& statement : statements) {
+    for (bool ordered : {false, true}) {
+      std::string sql = FinishStatement(statement, ordered);
+      SCOPED_TRACE(sql);
+      bool dropped = db::tsql::TranslateToText(sql).find("DISTINCT") == std::string::npos;
+      (dropped ? left_out : kept)++;
+      std::vector<std::string> got = lines(conn().Open(sql));
+      EXPECT_EQ(got, lines(conn().Open("Select Distinct * From (" + sql + ") D")));
+      rows += static_cast<int>(got.size());
+    }
+  }
+  // Both kinds are there, and they return rows.
+  EXPECT_GT(left_out, 0);
+  EXPECT_GT(kept, 0);
+  EXPECT_GT(rows, 0);
+}
+
+// OK leaves the export table due: it is written, once, when the export first asks for it, from the
+// held result; the next OK makes a new one due and leaves the written one on the server.
+TEST_F(Windows, TheExportTableIsWrittenWhenTheExportFirstNeedsIt) {
+  auto tables = [&] {
+    return conn()
+        .Open("Select Count(*) From tempdb..sysObjects Where Name Like '##A%'")
+        .Get(0)
+        .AsInt();
+  };
+  auto exists = [&](const std::string& name) {
+    return conn()
+               .Open("Select Count(*) From tempdb..sysObjects Where Name='" + name + "'")
+               .Get(0)
+               .AsInt() == 1;
+  };
+  auto f = Open(queryPo);
+  Choose(*f, {"采购单号", "物料备注", "数量"});
+  f->Get<Button>("cmdOK").UserPress();
+  ASSERT_TRUE(ui.Messages().empty());
+  EXPECT_TRUE(f->Result().ExportPending);
+  EXPECT_TRUE(f->Result().ExportTable.empty());
+  EXPECT_TRUE(f->Result().CaptionRows.empty());
+  const long after_ok = tables();
+
+  const std::string name = f->ExportTableName();
+  ASSERT_FALSE(name.empty());
+  EXPECT_TRUE(exists(name));
+  EXPECT_FALSE(f->Result().ExportPending);
+  EXPECT_EQ(tables(), after_ok + 1);
+  EXPECT_EQ(f->ExportTableName(), name);  // written once
+  EXPECT_EQ(tables(), after_ok + 1);
+  // A caption row per remark group and every row of the grid.
+  const ResultState& r = f->Result();
+  ASSERT_FALSE(r.CaptionRows.empty());
+  db::Recordset rows = ExportRows(conn(), r);
+  EXPECT_EQ(rows.RecordCount(), static_cast<long>(f->DBGrid().Rows() - 1 + r.CaptionRows.size()));
+  rows.MoveFirst();
+  EXPECT_EQ(rows.Get(0).AsText(), "采购单号");
+
+  f->Get<Button>("cmdOK").UserPress();
+  EXPECT_TRUE(f->Result().ExportPending);
+  EXPECT_TRUE(exists(name));
+  const long after_second = tables();
+  const std::string second = f->ExportTableName();
+  EXPECT_NE(second, name);
+  EXPECT_TRUE(exists(second));
+  EXPECT_EQ(tables(), after_second + 1);
+}
+
+// The zoom opens no smaller than its window (maximised over a maximised one) and no smaller than
+// the user left it; the size goes into the layout file beside the grid's layout, which a reader of
+// the grid layout passes over.
+TEST_F(Windows, ZoomOpensOverItsWindowAndKeepsItsSize) {
+  auto f = Open(queryPo);
+  Choose(*f, {"采购单号", "数量", "开单日期"});
+  f->Get<Button>("cmdOK").UserPress();
+  ASSERT_TRUE(ui.Messages().empty());
+  f->SetSize(15000, 9000);
+  f->NotifyResize();
+  std::vector<std::pair<long, long>> sizes;
+  std::vector<WindowState> states;
+  long grid_width = 0;
+  ui.on_show = [&](Form& form) {
+    sizes.emplace_back(form.Width(), form.Height());
+    states.push_back(form.State());
+    auto& g = form.Get<Grid>("grdView");
+    grid_width = g.Width();
+    // The order dates carry times: the column is wider than its rule's 1100 for them.
+    int date = g.ColIndex("CreateDate");
+    ASSERT_GE(date, 1);
+    EXPECT_EQ(g.TextMatrix(1, date).size(), std::string("2026-06-30 08:15").size());
+    EXPECT_GE(g.ColWidth(date), FixedTextWidth({CellFormat::Kind::DateMinutes}));
+    form.SetSize(16500, 9600);  // the user makes it larger
+    form.NotifyResize();
+  };
+  auto& zoom = f->Get<ToolBar>("Toolbar1");
+  zoom.UserClickButton(0);
+  ASSERT_EQ(sizes.size(), 1u);
+  EXPECT_EQ(sizes[0], std::make_pair(15000L, 9000L));
+  EXPECT_GT(grid_width, 7815);  // the grid grew with the window
+  zoom.UserClickButton(0);      // as the user left it
+  ASSERT_EQ(sizes.size(), 2u);
+  EXPECT_EQ(sizes[1], std::make_pair(16500L, 9600L));
+  EXPECT_EQ(states[1], WindowState::Normal);
+  f->SetState(WindowState::Maximized);
+  zoom.UserClickButton(0);
+  EXPECT_EQ(states.back(), WindowState::Maximized);
+  EXPECT_TRUE(ui.Messages().empty());
+
+  // The file: the grid's rows and the size rows, each under its own grid name.
+  db::Recordset file = db::Recordset::OpenFile(FormInfoPath());
+  int grid_rows = 0;
+  std::map<std::string, long> size;
+  for (file.MoveFirst(); !file.Eof(); file.MoveNext()) {
+    EXPECT_EQ(file["ModuleID"].AsText(), f->name());
+    if (file["GridID"].AsText() == "grdView") ++grid_rows;
+    if (file["GridID"].AsText() == "frmSearchPreView")
+      size[file["FieldName"].AsText()] = static_cast<long>(file["Width"].AsDouble());
+  }
+  EXPECT_GE(grid_rows, 3);
+  EXPECT_EQ(size, (std::map<std::string, long>{{"Height", 9600}, {"Width", 16500}}));
+  auto saved = SavedWindowSize(FormInfoPath(), f->name(), "frmSearchPreView");
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(*saved, std::make_pair(16500L, 9600L));
+  EXPECT_FALSE(SavedWindowSize(FormInfoPath(), "frmSea_Other", "frmSearchPreView"));
+}
+
+TEST_F(Windows, HelpShowsTheWindowsKeys) {
+  auto f = Open(queryPo);
+  f->Get<Button>("cmdHelp").UserPress();
+  ASSERT_EQ(ui.Messages().size(), 1u);
+  const auto& m = ui.Messages()[0];
+  EXPECT_EQ(m.title, "键盘操作");
+  for (const char* want : {"Ctrl+Tab 或 Ctrl+PgDn：下一页", "Enter：条件页中移到下一个输入项",
+                           "Alt+O：确定", "Esc：放弃（关闭窗口）", "Alt+H：帮助"})
+    EXPECT_NE(m.text.find(want), std::string::npos) << want << "\n" << m.text;
+}
+
+// A range that ends before it begins still makes its condition (only documents without that date
+// pass it) and the user is told that the range is empty.
+TEST_F(Windows, AReversedDateRangeListsAndSaysItIsEmpty) {
+  auto f = Open(queryPo);
+  conn().Execute("Update PO Set CreateDate=Null Where PO_NO In (Select Min(PO_NO) From PO)");
+  std::string undated =
+      conn().Open("Select PO_NO From PO Where CreateDate Is Null").Get(0).AsText();
+  f->SSTab1().UserSelectTab(f->TabOf(PageKind::PurchaseOrder));
+  f->Get<CheckBox>("chkSelect", 0).UserToggle();
+  f->Get<DatePicker>("dpkBegin", 0).UserSetDate(*db::DateTime::Parse("2026-12-01"));
+  f->Get<DatePicker>("dpkEnd", 0).UserSetDate(*db::DateTime::Parse("2026-01-01"));
+  f->Get<Button>("cmdSelect", 2).UserPress();
+  ASSERT_EQ(ui.Messages().size(), 1u);
+  EXPECT_EQ(ui.Messages()[0].text,
+            "日期范围为空：开单日期的开始日期晚于结束日期，这个范围里没有日期。");
+  EXPECT_EQ(ui.Messages()[0].icon, MsgIcon::Information);
+  auto& offered = f->Get<ListBox>("List2", 0);
+  // The header, then the one order without a date (if the user may see its supplier).
+  ASSERT_LE(offered.ListCount(), 2);
+  if (offered.ListCount() == 2) EXPECT_TRUE(offered.List(1).starts_with(undated));
+  // In order again: no message.
+  f->Get<DatePicker>("dpkBegin", 0).UserSetDate(*db::DateTime::Parse("2000-01-01"));
+  f->Get<DatePicker>("dpkEnd", 0).UserSetDate(*db::DateTime::Parse("2030-12-31"));
+  f->Get<Button>("cmdSelect", 2).UserPress();
+  EXPECT_EQ(ui.Messages().size(), 1u);
+  EXPECT_GT(offered.ListCount(), 1);
 }

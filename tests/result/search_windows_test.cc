@@ -3,8 +3,10 @@
 // window, and layout files that cannot be read or written.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "common/settings.h"
 #include "forms/headless_ui.h"
@@ -110,6 +112,24 @@ class SearchWindows : public ::testing::Test {
   std::string lib;
   std::string first, first_f1, second, second_f1, second_f2;
   forms::HeadlessUi ui;
+};
+
+// $XDG_DATA_HOME for the life of a scope.
+struct UserDataHome {
+  explicit UserDataHome(std::string p) : path(std::move(p)) {
+    const char* old = std::getenv("XDG_DATA_HOME");
+    had = old != nullptr;
+    if (had) before = old;
+    setenv("XDG_DATA_HOME", path.c_str(), 1);
+  }
+  ~UserDataHome() {
+    if (had)
+      setenv("XDG_DATA_HOME", before.c_str(), 1);
+    else
+      unsetenv("XDG_DATA_HOME");
+  }
+  std::string path, before;
+  bool had = false;
 };
 
 db::Recordset StandardRules() {
@@ -219,26 +239,14 @@ TEST_F(SearchWindows, StoredLayoutIsAppliedByNameWithoutDrift) {
   EXPECT_EQ(g.TextMatrix(1, 1), "C1");
 }
 
-TEST_F(SearchWindows, ALayoutFileThatCannotBeReadOrWrittenIsReportedOnce) {
+// Neither beside the library nor in the per-user data folder can the layout be written: reported
+// once per showing, the rules' layout shown.
+TEST_F(SearchWindows, ALayoutFileThatCannotBeWrittenIsReportedOnce) {
   db::Recordset result = MakeResult({{"0001", 1, first}, {"0002", 2, second}});
-  struct Case {
-    const char* name;
-    std::function<void()> spoil;
-  };
-  std::vector<Case> cases = {
-      {"corrupt", [&] { std::ofstream(FormInfoPath()) << "{not json"; }},
-      {"unwritable",
-       [&] {
-         std::ofstream(lib + "/blocker") << "x";
-         SetLibraryFolderPath(lib + "/blocker/sub");
-       }},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    SetLibraryFolderPath(lib);
-    fs::remove(lib + "/blocker");
-    fs::remove(FormInfoPath());
-    c.spoil();
+  std::ofstream(lib + "/blocker") << "x";
+  UserDataHome home(lib + "/blocker/home");
+  SetLibraryFolderPath(lib + "/blocker/sub");
+  for (int showing = 0; showing < 2; ++showing) {
     ui.ClearMessages();
     auto p = OpenPreview(result, StandardRules(), "frmSea_PO");
     forms::Grid& g = p->grdView();
@@ -250,15 +258,137 @@ TEST_F(SearchWindows, ALayoutFileThatCannotBeReadOrWrittenIsReportedOnce) {
     p->Unload();  // saves again
     EXPECT_EQ(ui.Messages().size(), 1u);
   }
-  // The corrupt file was not overwritten behind the user's back... and a good one works again.
+  // A folder that can be written again keeps the layout without a word.
   SetLibraryFolderPath(lib);
-  fs::remove(FormInfoPath());
   ui.ClearMessages();
   auto p = OpenPreview(result, StandardRules(), "frmSea_PO");
   p->Close();
   p->Unload();
   EXPECT_TRUE(ui.Messages().empty());
-  EXPECT_TRUE(fs::exists(FormInfoPath()));
+  EXPECT_TRUE(fs::exists(lib + "/FormInfo.DAT"));
+}
+
+// A damaged layout file (not one at all, not a layout file, no regular file) is reported once and
+// moved aside; a fresh file is started, so the next preview remembers its layout again.
+TEST_F(SearchWindows, ADamagedLayoutFileIsMovedAsideAndLayoutsAreKeptAgain) {
+  db::Recordset result = MakeResult({{"0001", 1, first}, {"0002", 2, second}});
+  struct Case {
+    std::string name;
+    std::function<void(const std::string&)> spoil;
+  };
+  std::vector<Case> cases = {
+      {"not json", [](const std::string& p) { std::ofstream(p) << "{not json"; }},
+      {"not a layout file",
+       [](const std::string& p) {
+         db::Recordset({{"A", db::adVarChar, 5}}).Save(p);
+       }},
+  };
+  for (const auto& planted : talvex::testing::PlantedFiles())
+    cases.push_back({planted.name, planted.plant});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<fs::path> old;
+    for (const auto& e : fs::directory_iterator(lib)) old.push_back(e.path());
+    for (const auto& f : old) fs::remove(f);
+    const std::string path = FormInfoPath();
+    c.spoil(path);
+    ui.ClearMessages();
+    {
+      auto p = OpenPreview(result, StandardRules(), "frmSea_PO");
+      forms::Grid& g = p->grdView();
+      g.UserSetColWidth(g.ColIndex("Qty"), 2500);
+      g.SetFocus();
+      g.UserSelectCell(2, 1);
+      p->Close();
+      p->Unload();
+    }
+    ASSERT_EQ(ui.Messages().size(), 1u);
+    std::string aside;
+    for (const auto& e : fs::directory_iterator(lib))
+      if (e.path().filename().string().starts_with("FormInfo.DAT.damaged-"))
+        aside = e.path().string();
+    ASSERT_FALSE(aside.empty());
+    EXPECT_NE(ui.Messages()[0].text.find(aside), std::string::npos) << ui.Messages()[0].text;
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path)));
+    ui.ClearMessages();
+    auto again = OpenPreview(result, StandardRules(), "frmSea_PO");
+    EXPECT_EQ(again->grdView().ColWidth(again->grdView().ColIndex("Qty")), 2500);
+    EXPECT_TRUE(ui.Messages().empty());
+  }
+}
+
+// Installed where the library's folder cannot be written, the layout is kept in the per-user
+// data folder, as the rule files are.
+TEST_F(SearchWindows, WithoutAWritableLibraryFolderTheLayoutIsKeptPerUser) {
+  std::ofstream(lib + "/blocker") << "x";
+  UserDataHome home(talvex::testing::NewTempFolder("xdg"));
+  SetLibraryFolderPath(lib + "/blocker/sub");
+  EXPECT_EQ(FormInfoPath(), home.path + "/talvex63/FormInfo.DAT");
+  db::Recordset result = MakeResult({{"0001", 1, first}});
+  {
+    auto p = OpenPreview(result, StandardRules(), "frmSea_PO");
+    forms::Grid& g = p->grdView();
+    g.UserSetColWidth(g.ColIndex("Qty"), 2600);
+    p->Close();
+    p->Unload();
+  }
+  EXPECT_TRUE(fs::exists(home.path + "/talvex63/FormInfo.DAT"));
+  auto again = OpenPreview(result, StandardRules(), "frmSea_PO");
+  EXPECT_EQ(again->grdView().ColWidth(again->grdView().ColIndex("Qty")), 2600);
+  EXPECT_TRUE(ui.Messages().empty());
+}
+
+// Widths no screen can show, from the rules or the layout file, are held to one it can; what is
+// below zero gives no width. None is saved back as a huge number.
+TEST_F(SearchWindows, HostileWidthsAreHeldToTheScreen) {
+  db::Recordset result = MakeResult({{"0001", 1, first}});
+  struct Case {
+    const char* name;
+    double rule_width;
+    const char* stored;  // the Qty width in the layout file, as written there; null: none
+    long shown;
+  };
+  const Case cases[] = {
+      {"rule 1e300", 1e300, nullptr, forms::kMaxTwips},
+      {"rule -1e300", -1e300, nullptr, 1200},  // no width: length x 100
+      {"layout 1e300", 1000, "1e300", forms::kMaxTwips},
+      {"layout -1e300", 1000, "-1e300", 1000},
+      {"layout -99999999999999999999", 1000, "-99999999999999999999", 1000},
+      {"layout 9223372036854775807", 1000, "9223372036854775807", forms::kMaxTwips},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(FormInfoPath());
+    if (c.stored)
+      std::ofstream(FormInfoPath())
+          << R"({"format":"talvex-recordset","version":1,"source":"","fields":[)"
+          << R"({"name":"ModuleID","type":200,"size":30},{"name":"GridID","type":200,"size":30},)"
+          << R"({"name":"FieldName","type":200,"size":30},{"name":"Width","type":3,"size":4},)"
+          << R"({"name":"Position","type":3,"size":4}],"rows":[["frmSea_PO","grdView","Qty",)"
+          << c.stored << ",1]]}";
+    db::Recordset rules({{"ColumnName", db::adVarChar, 30},
+                         {"Caption", db::adVarChar, 30},
+                         {"Visible", db::adBoolean, 2},
+                         {"Width", db::adDouble, 8},
+                         {"Length", db::adInteger, 4}});
+    rules.AddNew();
+    rules.Set("ColumnName", "Qty");
+    rules.Set("Caption", "数量");
+    rules.Set("Visible", true);
+    rules.Set("Width", c.rule_width);
+    rules.Set("Length", static_cast<int64_t>(12));
+    rules.Update();
+    auto p = OpenPreview(result, rules, "frmSea_PO");
+    forms::Grid& g = p->grdView();
+    EXPECT_EQ(g.ColWidth(g.ColIndex("Qty")), c.shown);
+    p->Close();
+    p->Unload();
+    std::ifstream in(FormInfoPath());
+    std::string saved((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(saved.find("922337203685477"), std::string::npos);
+    EXPECT_NE(saved.find(std::to_string(c.shown)), std::string::npos);
+  }
+  EXPECT_TRUE(ui.Messages().empty());
 }
 
 TEST_F(SearchWindows, ViewerCaptionsMaterialColumnAndRemarkTitles) {

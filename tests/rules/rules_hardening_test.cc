@@ -143,3 +143,32 @@ TEST_F(DamagedRuleFile, IsReportedByNameAndTheRulesAreReadFromTheDatabaseAgain) 
     EXPECT_EQ(c->lstSrc().ListCount(), visible);
   }
 }
+
+// A pipe, a device or a file of unreasonable size planted as the rule file neither hangs the
+// window nor eats its memory: it is refused by name, and the rules come from the database and are
+// kept in a rule file again.
+TEST_F(DamagedRuleFile, APipeOrADeviceInItsPlaceIsRefusedByName) {
+  long visible = conn->Open(
+                         "Select Count(*) From ColumnRules Where TableName='POSearch' And "
+                         "Visible=1")
+                     .Get(0)
+                     .AsInt();
+  std::string file = folder + "/POSearch.Dat";
+  for (const auto& planted : talvex::testing::PlantedFiles()) {
+    SCOPED_TRACE(planted.name);
+    fs::remove(file);
+    planted.plant(file);
+    ui.ClearMessages();
+    std::unique_ptr<ctlRulesOfSea> c;
+    ASSERT_NO_THROW(c = Make());
+    ASSERT_EQ(ui.Messages().size(), 1u);
+    EXPECT_NE(ui.Messages()[0].text.find(file), std::string::npos) << ui.Messages()[0].text;
+    EXPECT_EQ(c->lstSrc().ListCount(), visible);
+    c.reset();
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file)));
+    ui.ClearMessages();
+    c = Make();
+    EXPECT_TRUE(ui.Messages().empty());
+    EXPECT_EQ(c->lstSrc().ListCount(), visible);
+  }
+}

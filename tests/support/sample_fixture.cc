@@ -1,11 +1,14 @@
 #include "support/sample_fixture.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <filesystem>
+#include <fstream>
 
 #include "sample_db.h"
+#include "util/atomic_file.h"
 
 namespace fs = std::filesystem;
 
@@ -63,5 +66,18 @@ std::string FreshSampleDbPath() {
 }
 
 db::ConnectionPtr OpenFreshSampleDb() { return db::OpenSqlite(FreshSampleDbPath()); }
+
+const std::vector<PlantedFile>& PlantedFiles() {
+  static const std::vector<PlantedFile> files = {
+      {"a pipe", [](const std::string& p) { ::mkfifo(p.c_str(), 0666); }},
+      {"a link to /dev/zero", [](const std::string& p) { fs::create_symlink("/dev/zero", p); }},
+      {"a file beyond the read limit",
+       [](const std::string& p) {
+         std::ofstream(p) << "{";
+         fs::resize_file(p, kMaxReadBytes + 1);
+       }},
+  };
+  return files;
+}
 
 }  // namespace talvex::testing

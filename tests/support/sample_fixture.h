@@ -2,6 +2,7 @@
 // A sample database for tests: built once per test program from the sample schema at scale 1,
 // copied to a fresh file for every test that asks, so tests never see each other's changes.
 #include <string>
+#include <vector>
 
 #include "db/connection.h"
 
@@ -13,4 +14,12 @@ db::ConnectionPtr OpenFreshSampleDb();
 std::string ListPads(int n);
 // A new empty folder under the system's temporary folder.
 std::string NewTempFolder(const std::string& hint);
+
+// What a hostile user of a shared folder may plant where the library reads a file: a pipe, a
+// link to /dev/zero, a file beyond the read limit (sparse: it takes no disk).
+struct PlantedFile {
+  const char* name;
+  void (*plant)(const std::string& path);
+};
+const std::vector<PlantedFile>& PlantedFiles();
 }  // namespace talvex::testing

@@ -38,6 +38,7 @@ class WindowTestOf : public ::testing::Test {
     ctx.server_process_id = 61;
     ctx.user_no = "001";
     ctx.rule_folder = NewTempFolder("lib") + "/data";
+    ctx.user_folder = NewTempFolder("user");
     ctx.ui = &ui;
     SetLibraryFolderPath(NewTempFolder("lib"));
     forms::SetDefaultUi(&ui);

@@ -1,16 +1,22 @@
 #include "db/odbc/odbc_connection.h"
 
+#include <dlfcn.h>
 #include <sql.h>
 #include <sqlext.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <exception>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "db/cancel_state.h"
@@ -407,7 +413,64 @@ class OdbcBulkInsert : public BulkInsert {
   bool finished_ = false;
 };
 
-class OdbcConnection : public Connection, private tsql::NativeBackend, private InsertCalls {
+// How long a driver may take, after a time limit has passed, to come back with its own error
+// before the library gives up on it.
+constexpr std::chrono::milliseconds kGrace{300};
+
+std::atomic<int> g_logins_given_up{0};
+
+// One login on a thread of its own. The caller waits for it up to the login limit and then gives
+// up on it: a driver does not keep its own limit against every server (FreeTDS without
+// TDS_Version tries the next protocol version without one; a server that answers a byte at a
+// time never lets its per-read limit run out). The thread owns the handles and the text it works
+// on, so a login given up on ends in its own time and frees them itself.
+struct Login {
+  std::mutex mutex;
+  std::condition_variable ended;
+  bool done = false;
+  bool given_up = false;
+  SQLRETURN rc = SQL_ERROR;
+  SQLHENV env = nullptr;
+  SQLHDBC dbc = nullptr;
+  std::vector<SQLWCHAR> text;
+
+  static void Run(const std::shared_ptr<Login>& login) {
+    SQLWCHAR out[1024];
+    SQLSMALLINT out_len = 0;
+    SQLRETURN rc =
+        SQLDriverConnectW(login->dbc, nullptr, login->text.data(), SQL_NTS, out,
+                          static_cast<SQLSMALLINT>(std::size(out)), &out_len, SQL_DRIVER_NOPROMPT);
+    {
+      std::lock_guard<std::mutex> lock(login->mutex);
+      login->rc = rc;
+      login->done = true;
+      if (!login->given_up) {
+        login->ended.notify_all();
+        return;
+      }
+    }
+    if (SQL_SUCCEEDED(rc)) SQLDisconnect(login->dbc);
+    SQLFreeHandle(SQL_HANDLE_DBC, login->dbc);
+    SQLFreeHandle(SQL_HANDLE_ENV, login->env);
+    g_logins_given_up--;
+  }
+};
+
+// A call of the connection's user run on a thread of its own under the statement limit (see
+// OdbcConnection::Timed). `work` owns what it reads and writes, so that the thread may outlive
+// the caller.
+struct TimedCall {
+  std::mutex mutex;
+  std::condition_variable ended;
+  bool done = false;
+  std::exception_ptr error;
+  std::function<void()> work;
+};
+
+class OdbcConnection : public Connection,
+                       public std::enable_shared_from_this<OdbcConnection>,
+                       private tsql::NativeBackend,
+                       private InsertCalls {
  public:
   OdbcConnection(const std::string& cs, const Limits& limits)
       : described_(MaskPassword(cs)), limits_(limits) {
@@ -422,28 +485,42 @@ class OdbcConnection : public Connection, private tsql::NativeBackend, private I
       SQLSetConnectAttr(
           dbc_, SQL_ATTR_LOGIN_TIMEOUT,
           reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(limits_.login_timeout_seconds)), 0);
-    SQLSMALLINT out_len = 0;
     // FreeTDS ends a braced value only at "};": at the end of the string it would keep the
     // closing brace in the value (a braced password would fail the login).
     std::string in = cs;
     if (!in.empty() && in.back() == '}') in += ';';
     // Connected through the wide call, the driver manager keeps a failed login's messages in
     // UTF-16; through the narrow one it converts them in the process's locale ("??" in C).
-    std::vector<SQLWCHAR> wide = Utf16(in);
-    SQLWCHAR out[1024];
-    SQLRETURN rc =
-        SQLDriverConnectW(dbc_, nullptr, wide.data(), SQL_NTS, out,
-                          static_cast<SQLSMALLINT>(std::size(out)), &out_len, SQL_DRIVER_NOPROMPT);
+    auto login = std::make_shared<Login>();
+    login->env = env_;
+    login->dbc = dbc_;
+    login->text = Utf16(in);
+    std::thread([login] { Login::Run(login); }).detach();
+    SQLRETURN rc;
+    {
+      std::unique_lock<std::mutex> lock(login->mutex);
+      auto ended = [&] { return login->done; };
+      if (limits_.login_timeout_seconds > 0) {
+        auto limit = std::chrono::steady_clock::now() +
+                     std::chrono::seconds(limits_.login_timeout_seconds) + kGrace;
+        if (!login->ended.wait_until(lock, limit, ended)) {
+          login->given_up = true;  // the login's thread frees the handles
+          g_logins_given_up++;
+          dbc_ = env_ = nullptr;
+          throw LoginTimeout();
+        }
+      } else {
+        login->ended.wait(lock, ended);
+      }
+      rc = login->rc;
+    }
     if (!SQL_SUCCEEDED(rc)) {
       std::string state;
       std::string msg = Diagnostic(SQL_HANDLE_DBC, dbc_, &state);
       SQLFreeHandle(SQL_HANDLE_DBC, dbc_);
       SQLFreeHandle(SQL_HANDLE_ENV, env_);
       dbc_ = env_ = nullptr;
-      if (IsTimeout(state))
-        throw Error(kErrQueryTimeout, "odbc",
-                    "连接数据库超时（" + std::to_string(limits_.login_timeout_seconds) + " 秒）：" +
-                        described_);
+      if (IsTimeout(state)) throw LoginTimeout();
       throw Error(kErrDatabase, "odbc", "cannot connect to " + described_ + ": " + msg);
     }
     open_ = true;
@@ -459,26 +536,36 @@ class OdbcConnection : public Connection, private tsql::NativeBackend, private I
     spid_ = g_next_spid++;
     if (translate_) {
       runner_.emplace(static_cast<tsql::NativeBackend&>(*this), spid_);
-      runner_->SetUp();
     }
   }
-  ~OdbcConnection() override { Close(); }
+  ~OdbcConnection() override {
+    Close();
+    Free();
+  }
 
   long Execute(std::string_view sql) override {
     Check();
-    Running running(*this);
-    if (runner_) return runner_->Execute(sql);
-    return Run(std::string(sql), nullptr, nullptr);
+    auto changed = std::make_shared<long>(0);
+    Timed([self = shared_from_this(), changed, text = std::string(sql)] {
+      Running running(*self);
+      *changed = self->runner_ ? self->runner_->Execute(text) : self->Run(text, nullptr, nullptr);
+    });
+    return *changed;
   }
 
   Recordset Open(std::string_view sql) override {
     Check();
-    Running running(*this);
-    if (runner_) return runner_->Open(sql);
-    Recordset rs(std::vector<FieldDef>{});
-    Run(std::string(sql), &rs, nullptr);
-    rs.SetSource(std::string(sql));
-    return rs;
+    auto rs = std::make_shared<Recordset>(std::vector<FieldDef>{});
+    Timed([self = shared_from_this(), rs, text = std::string(sql)] {
+      Running running(*self);
+      if (self->runner_) {
+        *rs = self->runner_->Open(text);
+      } else {
+        self->Run(text, rs.get(), nullptr);
+        rs->SetSource(text);
+      }
+    });
+    return std::move(*rs);
   }
 
   std::unique_ptr<BulkInsert> PrepareInsert(std::string_view table,
@@ -497,15 +584,14 @@ class OdbcConnection : public Connection, private tsql::NativeBackend, private I
   void CommitTrans() override { End(SQL_COMMIT); }
   void RollbackTrans() override { End(SQL_ROLLBACK); }
 
+  // A connection given up on (see Timed) is closed to its user; its handles are freed when the
+  // call left running has ended and let go of the connection.
   void Close() override {
     if (!open_) return;
     open_ = false;
-    SQLDisconnect(dbc_);
-    SQLFreeHandle(SQL_HANDLE_DBC, dbc_);
-    SQLFreeHandle(SQL_HANDLE_ENV, env_);
-    dbc_ = env_ = nullptr;
+    if (!lost_) Free();
   }
-  bool IsOpen() const override { return open_; }
+  bool IsOpen() const override { return open_ && !lost_; }
   std::string Describe() const override { return described_; }
 
   void Cancel() override {
@@ -515,6 +601,72 @@ class OdbcConnection : public Connection, private tsql::NativeBackend, private I
   }
 
  private:
+  Error LoginTimeout() const {
+    return Error(kErrQueryTimeout, "odbc",
+                 "连接数据库超时（" + std::to_string(limits_.login_timeout_seconds) + " 秒）：" +
+                     described_);
+  }
+  Error QueryTimeout() const {
+    return Error(
+        kErrQueryTimeout, "odbc",
+        "查询超时（" + std::to_string(limits_.query_timeout_seconds) + " 秒），语句已停止。");
+  }
+  void Free() {
+    if (dbc_) {
+      SQLDisconnect(dbc_);
+      SQLFreeHandle(SQL_HANDLE_DBC, dbc_);
+    }
+    if (env_) SQLFreeHandle(SQL_HANDLE_ENV, env_);
+    dbc_ = env_ = nullptr;
+  }
+
+  // Runs a call of the connection's user under the statement limit. Without a limit it runs
+  // here. With one it runs on a thread of its own while this one keeps the time: at the limit
+  // the running statement is cancelled as Cancel() does and ends with the time-limit error. A
+  // driver that has not come back shortly after (a server deaf to the cancel that answers a byte
+  // at a time, so that the driver's own per-read limit never runs out) is given up on: this call
+  // raises the time-limit error, the connection is closed to its user, and the call's thread
+  // keeps the connection alive until the driver returns.
+  void Timed(std::function<void()> work) {
+    if (limits_.query_timeout_seconds <= 0) return work();
+    auto call = std::make_shared<TimedCall>();
+    call->work = std::move(work);
+    {
+      std::lock_guard<std::mutex> lock(cancel_state_.Mutex());
+      timed_out_ = false;
+    }
+    std::thread([call] {
+      try {
+        call->work();
+      } catch (...) {
+        call->error = std::current_exception();
+      }
+      std::function<void()> done_with;  // let go of the connection outside the lock
+      std::lock_guard<std::mutex> lock(call->mutex);
+      done_with.swap(call->work);
+      call->done = true;
+      call->ended.notify_all();
+    }).detach();
+    std::unique_lock<std::mutex> lock(call->mutex);
+    auto ended = [&] { return call->done; };
+    auto limit =
+        std::chrono::steady_clock::now() + std::chrono::seconds(limits_.query_timeout_seconds);
+    if (!call->ended.wait_until(lock, limit, ended)) {
+      lock.unlock();
+      {
+        std::lock_guard<std::mutex> cancel(cancel_state_.Mutex());
+        timed_out_ = true;
+        if (statement_) SQLCancel(statement_);
+      }
+      lock.lock();
+      if (!call->ended.wait_until(lock, limit + kGrace, ended)) {
+        lost_ = true;
+        throw QueryTimeout();
+      }
+    }
+    if (call->error) std::rethrow_exception(call->error);
+  }
+
   // One call of the connection's user; Cancel() reaches the statements that run inside it. A
   // Cancel() while a prepared insert is under way is kept until the insert ends.
   class Running {
@@ -552,15 +704,13 @@ class OdbcConnection : public Connection, private tsql::NativeBackend, private I
   Error StatementError(SQLHSTMT h) override {
     std::string state;
     std::string msg = Diagnostic(SQL_HANDLE_STMT, h, &state);
-    bool cancelled;
+    bool cancelled, timed_out;
     {
       std::lock_guard<std::mutex> lock(cancel_state_.Mutex());
       cancelled = cancel_state_.Cancelled();
+      timed_out = timed_out_;
     }
-    if (IsTimeout(state))
-      return Error(
-          kErrQueryTimeout, "odbc",
-          "查询超时（" + std::to_string(limits_.query_timeout_seconds) + " 秒），语句已停止。");
+    if (IsTimeout(state) || (timed_out && !cancelled)) return QueryTimeout();
     if (cancelled || state == "HY008") return Error(kErrCancelled, "odbc", "查询已取消。");
     return Error(kErrDatabase, "odbc", msg);
   }
@@ -574,6 +724,7 @@ class OdbcConnection : public Connection, private tsql::NativeBackend, private I
   // The statement's error: the server's message, or ours when it was cancelled or timed out.
   [[noreturn]] void RaiseStatement(SQLHSTMT h) { throw StatementError(h); }
   void Check() const {
+    if (lost_) throw Error(3704, "odbc", "服务器在语句超时后没有回应，连接已关闭：" + described_);
     if (!open_) throw Error(3704, "odbc", "Operation is not allowed when the object is closed.");
   }
   void End(SQLSMALLINT how) {
@@ -765,8 +916,10 @@ class OdbcConnection : public Connection, private tsql::NativeBackend, private I
 
   std::string described_;
   Limits limits_;
-  CancelState cancel_state_;      // its mutex guards statement_ too
-  SQLHSTMT statement_ = nullptr;  // Cancel()'s target while a statement runs
+  CancelState cancel_state_;       // its mutex guards statement_ too
+  SQLHSTMT statement_ = nullptr;   // Cancel()'s target while a statement runs
+  bool timed_out_ = false;         // the running call passed its limit; guarded as statement_
+  std::atomic<bool> lost_{false};  // given up on in a call that passed its limit
   SQLHENV env_ = nullptr;
   SQLHDBC dbc_ = nullptr;
   bool open_ = false;
@@ -783,34 +936,69 @@ ConnectionPtr OpenOdbc(const std::string& connection_string, const Limits& limit
   return std::make_shared<OdbcConnection>(connection_string, limits);
 }
 
-std::string MaskPassword(const std::string& cs) {
-  std::string out;
+int LoginsGivenUp() { return g_logins_given_up; }
+
+namespace {
+
+// Where the password values of a connection string lie, as one reading of it finds them: the
+// string is cut into attributes at ";" (empty ones and tokens without "=" are skipped), each a
+// key, "=" and a value; a value that begins with "{" runs to its closing brace and on to the
+// next ";". The ODBC reading closes a braced value at a "}" that is not doubled; FreeTDS's only
+// at "};" or the end of the string.
+void MarkPasswords(const std::string& cs, bool tds_braces, std::vector<bool>& masked) {
+  const size_t n = cs.size();
   size_t i = 0;
-  while (i < cs.size()) {
+  while (i < n) {
+    size_t semi = cs.find(';', i);
     size_t eq = cs.find('=', i);
-    if (eq == std::string::npos) {
-      out += cs.substr(i);
-      break;
+    if (eq == std::string::npos || (semi != std::string::npos && semi < eq)) {
+      if (semi == std::string::npos) break;
+      i = semi + 1;  // an empty attribute or a token without "="
+      continue;
     }
-    std::string key = cs.substr(i, eq - i);
-    size_t v = eq + 1, end;
-    if (v < cs.size() && cs[v] == '{') {
-      // A braced value ends at a "}" that is not doubled: "}}" stands for one "}" inside it.
-      end = v + 1;
-      while (end < cs.size() && !(cs[end] == '}' && (end + 1 >= cs.size() || cs[end + 1] != '}')))
-        end += cs[end] == '}' ? 2 : 1;
-      end = std::min(end + 1, cs.size());
+    std::string key = AsciiUpper(TrimBlanks(std::string_view(cs).substr(i, eq - i)));
+    size_t v = eq + 1;
+    size_t b = v;
+    while (b < n && (cs[b] == ' ' || cs[b] == '\t')) ++b;
+    size_t end;
+    if (b < n && cs[b] == '{') {
+      size_t close;
+      if (tds_braces) {
+        close = cs.find("};", b + 1);
+        close = close == std::string::npos ? n : close + 1;
+      } else {
+        close = b + 1;
+        while (close < n && !(cs[close] == '}' && (close + 1 >= n || cs[close + 1] != '}')))
+          close += cs[close] == '}' ? 2 : 1;
+        close = std::min(close + 1, n);
+      }
+      end = cs.find(';', close);
     } else {
-      end = cs.find(';', v);
-      if (end == std::string::npos) end = cs.size();
+      end = semi;
     }
-    std::string k = AsciiUpper(TrimBlanks(key));
-    out += key + "=" + (k == "PWD" || k == "PASSWORD" ? "***" : cs.substr(v, end - v));
-    if (end < cs.size() && cs[end] == ';') {
-      out += ';';
-      ++end;
+    if (end == std::string::npos) end = n;
+    if (key == "PWD" || key == "PASSWORD")
+      for (size_t k = v; k < end; ++k) masked[k] = true;
+    i = end + 1;
+  }
+}
+
+}  // namespace
+
+// Every stretch that either reading takes for a password becomes "***": a driver that reads the
+// string the other way still finds nothing of the password in the text shown.
+std::string MaskPassword(const std::string& cs) {
+  std::vector<bool> masked(cs.size(), false);
+  MarkPasswords(cs, false, masked);
+  MarkPasswords(cs, true, masked);
+  std::string out;
+  for (size_t i = 0; i < cs.size(); ++i) {
+    if (!masked[i]) {
+      out += cs[i];
+      continue;
     }
-    i = end;
+    out += "***";
+    while (i + 1 < cs.size() && masked[i + 1]) ++i;
   }
   return out;
 }
@@ -819,7 +1007,16 @@ std::string SqliteOdbcConnectionString(const std::string& path) {
   namespace fs = std::filesystem;
   std::string driver = "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so";
   if (!fs::exists(driver)) driver = "SQLite3";
-  std::string ext = TALVEX_SQLITE_EXT_PATH;
+  // The extension installed with this library (LIBDIR/talvex63/), else the one of the build tree.
+  std::string ext;
+  Dl_info info{};
+  if (dladdr(reinterpret_cast<void*>(&SqliteOdbcConnectionString), &info) && info.dli_fname) {
+    fs::path beside =
+        fs::absolute(info.dli_fname).parent_path() / "talvex63" / "libtalvex_sqlite_ext.so";
+    std::error_code ec;
+    if (fs::is_regular_file(beside, ec)) ext = beside.string();
+  }
+  if (ext.empty()) ext = TALVEX_SQLITE_EXT_PATH;
   if (ext.empty() || !fs::exists(ext)) {
     std::error_code ec;
     fs::path self = fs::read_symlink("/proc/self/exe", ec);

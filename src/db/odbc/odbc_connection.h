@@ -13,4 +13,8 @@ namespace talvex::db {
 // functions loaded into it.
 std::string SqliteOdbcConnectionString(const std::string& path);
 
+// Logins given up on at the login limit whose driver call has not returned yet (each ends in a
+// thread of its own and frees its handles when the driver returns).
+int LoginsGivenUp();
+
 }  // namespace talvex::db

@@ -230,7 +230,6 @@ class SqliteConnection : public Connection, private tsql::NativeBackend, private
     sqlite3_progress_handler(db_, 4000, &SqliteConnection::Progress, this);
     sqlite_support::Register(db_);
     runner_.emplace(static_cast<tsql::NativeBackend&>(*this), spid_);
-    runner_->SetUp();
   }
   ~SqliteConnection() override { Close(); }
 

@@ -1,17 +1,20 @@
 #include "db/tsql/runner.h"
 
 #include "db/tsql/select_into.h"
+#include "util/text.h"
 
 namespace talvex::db::tsql {
 
-void TranslatingRunner::SetUp() {
-  for (const char* s : kCatalogViews) backend_.RunNative(s, nullptr, nullptr, nullptr);
-}
-
-std::vector<Statement> TranslatingRunner::Translate(std::string_view tsql) const {
+std::vector<Statement> TranslatingRunner::Translate(std::string_view tsql) {
   Options o;
   o.spid = spid_;
-  return tsql::Translate(tsql, o);
+  std::vector<Statement> stmts = tsql::Translate(tsql, o);
+  for (const auto& st : stmts)
+    if (FindNoCase(st.sql, "sysobjects") != std::string::npos) {
+      for (const char* s : kCatalogViews) backend_.RunNative(s, nullptr, nullptr, nullptr);
+      break;
+    }
+  return stmts;
 }
 
 long TranslatingRunner::Execute(std::string_view tsql) {

@@ -13,13 +13,13 @@
 
 namespace talvex::db::tsql {
 
-// Statements run once on every new connection: the catalogue views behind sysObjects and
-// tempdb..sysObjects.
+// The catalogue views behind sysObjects and tempdb..sysObjects, made on a connection before the
+// first statement that reads them (and again should a rolled-back transaction have taken them).
 inline const char* const kCatalogViews[] = {
-    "CREATE TEMP VIEW sysobjects AS SELECT name COLLATE TSQL_CI AS Name, "
+    "CREATE TEMP VIEW IF NOT EXISTS sysobjects AS SELECT name COLLATE TSQL_CI AS Name, "
     "CASE type WHEN 'table' THEN 'U' ELSE 'V' END AS xtype FROM main.sqlite_master "
     "WHERE type IN ('table','view')",
-    "CREATE TEMP VIEW tempdb_sysobjects AS SELECT name COLLATE TSQL_CI AS Name, "
+    "CREATE TEMP VIEW IF NOT EXISTS tempdb_sysobjects AS SELECT name COLLATE TSQL_CI AS Name, "
     "'U' AS xtype FROM sqlite_temp_master WHERE type = 'table'"};
 
 // What a backend gives the runner.
@@ -42,14 +42,14 @@ class TranslatingRunner {
  public:
   TranslatingRunner(NativeBackend& backend, long spid) : backend_(backend), spid_(spid) {}
 
-  // Creates the catalogue views; run once after the connection opens.
-  void SetUp();
   // Connection::Execute and Connection::Open for T-SQL text.
   long Execute(std::string_view tsql);
   Recordset Open(std::string_view tsql);
 
  private:
-  std::vector<Statement> Translate(std::string_view tsql) const;
+  // The translation; makes the catalogue views first when a statement reads them, so that a
+  // connection that never asks costs nothing at opening.
+  std::vector<Statement> Translate(std::string_view tsql);
   long SelectInto(const Statement& st);
 
   NativeBackend& backend_;

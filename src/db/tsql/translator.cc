@@ -617,8 +617,90 @@ bool IsListEnd(const Node& n) {
   return IsKind(n, Tk::Semi);
 }
 
+// The expression of a select item without its alias ("expr As name", "expr name", "name = expr"),
+// and the alias (upper case; empty without one).
+View ItemExpression(View item, std::string* alias) {
+  if (item.size() >= 3 && (IsKind(item[0], Tk::Word) || IsKind(item[0], Tk::QName)) &&
+      !IsKeyword(item[0]) && IsOp(item[1], "=")) {
+    *alias = Up(item[0].tok.text);
+    return item.subspan(2);
+  }
+  if (item.size() >= 2 && IsWord(item[item.size() - 2], "AS")) {
+    *alias = Up(item.back().tok.text);
+    return item.first(item.size() - 2);
+  }
+  if (item.size() >= 2 &&
+      (IsKind(item.back(), Tk::QName) ||
+       (IsKind(item.back(), Tk::Word) && !IsKeyword(item.back()) &&
+        !IsKind(item[item.size() - 2], Tk::Dot) && !IsKind(item[item.size() - 2], Tk::Op)))) {
+    *alias = Up(item.back().tok.text);
+    return item.first(item.size() - 1);
+  }
+  alias->clear();
+  return item;
+}
+
+// A column reference: "C", "X.C", "[X].[C]".
+bool IsColumnRef(View e) {
+  if (e.empty() || e.size() % 2 == 0) return false;
+  for (size_t i = 0; i < e.size(); ++i) {
+    bool name = IsKind(e[i], Tk::QName) || (IsKind(e[i], Tk::Word) && !IsKeyword(e[i]));
+    if (i % 2 == 0 ? !name : !IsKind(e[i], Tk::Dot)) return false;
+  }
+  return true;
+}
+
+bool SameNames(View a, View b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (!EqualsNoCase(a[i].tok.text, b[i].tok.text) ||
+        IsKind(a[i], Tk::Dot) != IsKind(b[i], Tk::Dot))
+      return false;
+  return true;
+}
+
+// True when the Distinct of the select whose list starts at `list` can only repeat what its
+// Group By does: every group term is a column that the select list gives out as it is, so two
+// groups (which differ in a term, compared as that column compares) give two different rows.
+// Anything else (no Group By, a term that is an expression or not selected, a Union at this
+// level, a bare term that an alias of another item could stand for) keeps the Distinct.
+bool DistinctImpliedByGroupBy(View in, size_t list) {
+  for (const auto& n : in)
+    if (IsWord(n, "UNION") || IsWord(n, "EXCEPT") || IsWord(n, "INTERSECT")) return false;
+  size_t j = list;
+  if (j < in.size() && IsWord(in[j], "TOP")) j += 2;
+  size_t end = j;
+  while (end < in.size() && !IsListEnd(in[end])) ++end;
+  std::vector<View> exprs;
+  std::vector<std::string> aliases;
+  for (View item : SplitAt(in.subspan(j, end - j), Tk::Comma)) {
+    aliases.emplace_back();
+    exprs.push_back(ItemExpression(item, &aliases.back()));
+  }
+  size_t g = end;
+  while (g + 1 < in.size() && !(IsWord(in[g], "GROUP") && IsWord(in[g + 1], "BY"))) ++g;
+  if (g + 1 >= in.size()) return false;
+  size_t gend = g + 2;
+  while (gend < in.size() && !IsWord(in[gend], "HAVING") && !IsWord(in[gend], "ORDER") &&
+         !IsKind(in[gend], Tk::Semi))
+    ++gend;
+  if (gend == g + 2) return false;
+  for (View term : SplitAt(in.subspan(g + 2, gend - g - 2), Tk::Comma)) {
+    if (!IsColumnRef(term)) return false;  // also "With Rollup" and the like
+    bool selected = false;
+    for (size_t k = 0; k < exprs.size(); ++k) {
+      bool same = SameNames(exprs[k], term);
+      if (term.size() == 1 && !same && aliases[k] == Up(term[0].tok.text)) return false;
+      selected = selected || same;
+    }
+    if (!selected) return false;
+  }
+  return true;
+}
+
 // Rewrites the SELECTs of one level: "Top n" becomes a LIMIT at the end, "name = expr" items
-// become "expr AS name", and (for the statement's own select) "Into T" is taken out.
+// become "expr AS name", (for the statement's own select) "Into T" is taken out, and a Distinct
+// that the Group By already implies is left out (sorting the groups once more costs time).
 Seq RewriteSelects(View in, Statement* st) {
   Seq out;
   std::string limit;
@@ -630,7 +712,9 @@ Seq RewriteSelects(View in, Statement* st) {
     }
     out.push_back(in[i]);
     size_t j = i + 1;
-    if (j < in.size() && (IsWord(in[j], "DISTINCT") || IsWord(in[j], "ALL")))
+    if (j < in.size() && IsWord(in[j], "DISTINCT") && DistinctImpliedByGroupBy(in, j + 1))
+      ++j;
+    else if (j < in.size() && (IsWord(in[j], "DISTINCT") || IsWord(in[j], "ALL")))
       out.push_back(in[j++]);
     if (j < in.size() && IsWord(in[j], "TOP")) {
       if (j + 1 >= in.size()) SyntaxError("Top needs a number");

@@ -251,6 +251,17 @@ std::string DocumentPage::Header() const { return ListHeader(KindOf(window().doc
 
 std::vector<int16_t> DocumentPage::Widths() const { return KindOf(window().doc_list).widths; }
 
+std::string DocumentPage::NumberColumn() const {
+  // The first column of the list statement: "Select A.PoAccept_No,..."
+  std::string head = KindOf(window().doc_list).head;
+  size_t start = head.find(' ') + 1;
+  return head.substr(start, head.find(',') - start);
+}
+
+std::string DocumentPage::DocumentNoun() const {
+  return KindOf(window().doc_list).header.front().first;
+}
+
 std::string DocumentPage::Fragment() {
   return DocumentListFragment(ChosenList(), window().key, context().first_field_length);
 }

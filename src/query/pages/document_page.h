@@ -12,12 +12,15 @@ class DocumentPage : public DocumentListPage {
   std::string Fragment() override;
   std::string ListStatement(const std::string& condition) const override;
   std::string Header() const override;
+  std::string NumberColumn() const override;
   std::vector<int16_t> Widths() const override;
   // 盘次 losing the focus: a whole number not below 1, then the page lists.
   void NormaliseCountNumber();
+  const char* StateName() const override { return "document"; }
 
  protected:
   std::string ListCondition() override;
+  std::string DocumentNoun() const override;
 };
 
 // The process type as it goes into a statement: the host's value as a whole number; a value

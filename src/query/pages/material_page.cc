@@ -1,5 +1,6 @@
 #include "query/pages/material_page.h"
 
+#include <cstdlib>
 #include <set>
 #include <unordered_map>
 
@@ -220,6 +221,8 @@ void MaterialPage::FillMaterialList() {
 
   db::Connection& conn = context().Connection();
   materials_ = conn.Open(sql);
+  last_fill_ = Fill{{}, remark_choices_};
+  SaveFilters(last_fill_->boxes);
   db::Recordset rs = materials_->Clone();
 
   // Hidden while filled; shown again whatever happens on the way.
@@ -239,7 +242,7 @@ void MaterialPage::FillMaterialList() {
         std::string key = AsciiUpper(Trimmed(rules["ColumnName"].AsText()));
         if (by_name.count(key)) continue;  // the first rule of a name counts
         by_name[key] = {Shown(rules["Caption"]),
-                        static_cast<long>(db::LeadingNumber(Shown(rules["Width"])))};
+                        forms::ScreenTwips(db::LeadingNumber(Shown(rules["Width"]))).value_or(0)};
       }
     for (const auto& field : rs.Fields()) {
       auto it = by_name.find(AsciiUpper(field.name));
@@ -414,6 +417,97 @@ void MaterialPage::cmdShow_Click() {
 void MaterialPage::chkAll_Click() {
   bool on = form().Get<forms::CheckBox>("chkAll").Value() != 0;
   for (int i = 0; i < lvw_->ItemCount(); ++i) lvw_->SetChecked(i, on);
+}
+
+// ------------------------------------------------------------------ saved states
+namespace {
+// Remark values are saved as texts named "remark:F<n>:<class number>".
+constexpr std::string_view kRemarkPrefix = "remark:F";
+}  // namespace
+
+void MaterialPage::SaveFilters(PageState& state) const {
+  SaveCombo(state, Box("cmbType"));
+  SaveText(state, form().Get<forms::TextBox>("txtMatNoShow"));
+  // The class box holds the bare number after a pick: a text, not one of its items.
+  state.texts.emplace_back("cmbMaterialNo", Box("cmbMaterialNo").Text());
+}
+
+std::optional<PageState> MaterialPage::Capture() const {
+  if (!Active()) return std::nullopt;
+  PageState s = NewState();
+  const RemarkChoiceSet* remarks = &remark_choices_;
+  if (last_fill_ && lvw_->ItemCount() > 0) {
+    s.texts = last_fill_->boxes.texts;
+    s.picks = last_fill_->boxes.picks;
+    remarks = &last_fill_->remarks;
+  } else {
+    SaveFilters(s);
+  }
+  for (long e = 1; e <= (*remarks)[0].Count(); ++e) {
+    std::string k = Trimmed((*remarks)[0].SQL(e));
+    for (int n = 1; n <= 10; ++n) {
+      const cSQL& field = (*remarks)[n];
+      for (long j = 1; j <= field.Count(); ++j)
+        if (EqualsNoCase(TrimBlanks(field.Keys(j)), k) && !Trimmed(field.SQL(j)).empty())
+          s.texts.emplace_back(std::string(kRemarkPrefix) + std::to_string(n) + ":" + k,
+                               Trimmed(field.SQL(j)));
+    }
+  }
+  for (int i = 0; i < lvw_->ItemCount(); ++i) {
+    if (!lvw_->ItemAt(i).checked) continue;
+    std::string id = Trimmed(lvw_->CellByKey(i, "Material_ID"));
+    std::string label =
+        Trimmed(lvw_->CellByKey(i, "MatNoShow") + " " + lvw_->CellByKey(i, "MatNameShow"));
+    if (!id.empty()) s.chosen.push_back({id, label.empty() ? id : label});
+  }
+  return s;
+}
+
+void MaterialPage::Restore(const PageState& state, const db::DateTime& today,
+                           std::vector<std::string>& dropped) {
+  (void)today;
+  if (!Active()) return;
+  BusyScope busy(busy_);
+  NewRemarkChoices();
+  last_picked_class_.clear();
+  last_fill_.reset();
+  lvw_->ClearItems();
+  HideRemarkBoxes();
+  form().Get<forms::CheckBox>("chkAll").SetValue(0);
+  RestoreCombo(state, Box("cmbType"), dropped, "物料类别");
+  type_changed_ = true;
+  FillMaterialNoByType();  // the class numbers of the category; the class box empties
+  const std::string* klass = state.Text("cmbMaterialNo");
+  Box("cmbMaterialNo").SetText(klass ? *klass : std::string());
+  if (!Trimmed(Box("cmbMaterialNo").Text()).empty()) ShowMaterialName();
+  RestoreText(state, form().Get<forms::TextBox>("txtMatNoShow"));
+  for (const auto& [name, value] : state.texts) {
+    if (!std::string_view(name).starts_with(kRemarkPrefix)) continue;
+    size_t colon = name.find(':', kRemarkPrefix.size());
+    if (colon == std::string::npos) continue;
+    int n = std::atoi(name.substr(kRemarkPrefix.size(), colon - kRemarkPrefix.size()).c_str());
+    std::string k = AsciiUpper(Trimmed(name.substr(colon + 1)));
+    if (n < 1 || n > 10 || k.empty()) continue;
+    if (remark_choices_[0].GetIndex(k) <= 0) remark_choices_[0].AddSql(k, k, true);
+    if (remark_choices_[n].GetIndex(k) > 0)
+      remark_choices_[n].SetSql(k, value);
+    else
+      remark_choices_[n].AddSql(value, k, true);
+  }
+  type_changed_ = class_changed_ = false;
+  if (state.chosen.empty()) return;
+  RefreshMaterialList();
+  std::set<std::string> found;
+  for (int i = 0; i < lvw_->ItemCount(); ++i) {
+    std::string id = Trimmed(lvw_->CellByKey(i, "Material_ID"));
+    for (const ChosenItem& item : state.chosen)
+      if (EqualsNoCase(id, item.key)) {
+        lvw_->SetChecked(i, true);
+        found.insert(AsciiUpper(item.key));
+      }
+  }
+  for (const ChosenItem& item : state.chosen)
+    if (!found.count(AsciiUpper(item.key))) dropped.push_back("物料：" + item.label);
 }
 
 void MaterialPage::cmdClear_Click() {

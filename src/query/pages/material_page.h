@@ -39,6 +39,13 @@ class MaterialPage : public ConditionPage {
   std::string Fragment() override;
   // A query result was laid out: the next row click rebuilds the remark boxes.
   void ResultShown() override { current_class_.clear(); }
+  // The category, class number, code and remark values that filled the list (the boxes as they
+  // are, before any fill) and the ticked materials. Restoring fills the list by them (when
+  // materials were ticked) and ticks the saved materials that it holds.
+  std::optional<PageState> Capture() const override;
+  void Restore(const PageState& state, const db::DateTime& today,
+               std::vector<std::string>& dropped) override;
+  const char* StateName() const override { return "material"; }
 
   forms::ListView& List() const { return *lvw_; }
   const RemarkChoiceSet& RemarkChoices() const { return remark_choices_; }
@@ -79,6 +86,13 @@ class MaterialPage : public ConditionPage {
   forms::ListView* lvw_ = nullptr;
   RemarkChoiceSet remark_choices_;
   std::optional<db::Recordset> materials_;
+  // What filled the list last: the boxes' texts and the remark choices.
+  struct Fill {
+    PageState boxes;
+    RemarkChoiceSet remarks;
+  };
+  std::optional<Fill> last_fill_;
+  void SaveFilters(PageState& state) const;
   std::string current_class_;
   std::string last_picked_class_;
   bool type_changed_ = false;

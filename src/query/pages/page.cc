@@ -86,6 +86,7 @@ void ConditionPage::BuildListPair(forms::Frame& page, const std::string& offered
   auto& offered = form_.Place<forms::ListBox>(&page, "Scale|SSTab1|LeftFIX|Size", 120, 2040, 5415,
                                               kListHeight, offered_name, offered_index);
   offered.SetHorizontalExtent(500);
+  offered.SetFixedPitch(true);
   EnterAsTab(offered);
   const long tops_list[4] = {2070, 2490, 3165, 3585};
   const long tops_doc[4] = {2040, 2460, 3135, 3555};
@@ -102,6 +103,7 @@ void ConditionPage::BuildListPair(forms::Frame& page, const std::string& offered
   auto& chosen = form_.Place<forms::ListBox>(&page, "Scale|SSTab1|Left|Size", 6000, 2040, 5415,
                                              kListHeight, chosen_name, chosen_index);
   chosen.SetHorizontalExtent(500);
+  chosen.SetFixedPitch(true);
   EnterAsTab(chosen);
 }
 
@@ -185,7 +187,11 @@ void DocumentListPage::ListDocuments() {
   } catch (const std::exception& e) {
     const auto* own = dynamic_cast<const Error*>(&e);
     ui.MsgBox(own ? own->Description() : std::string(e.what()));
+    return;
   }
+  // A range that ends before it begins lists only documents without that date: say why.
+  std::string empty = EmptyDateRangeMessage(Checks(), Begins(), Ends(), date_boxes_);
+  if (!empty.empty()) ui.MsgBox(empty, forms::MsgButtons::Ok, forms::MsgIcon::Information);
 }
 
 void DocumentListPage::ClearPage() {
@@ -257,6 +263,7 @@ void DocumentListPage::WireField(forms::ComboBox& box) {
 void DocumentListPage::WireDateBox(int box, int picker) {
   boxes_.push_back(box);
   pickers_.push_back(picker);
+  date_boxes_.emplace_back(box, picker);
   forms::Form& f = form();
   auto& chk = f.Get<forms::CheckBox>("chkSelect", box);
   for (const char* name : {"dpkBegin", "dpkEnd"}) {
@@ -274,6 +281,169 @@ void DocumentListPage::WireFlagBox(int box) {
     MarkChanged();
     ListDocuments();
   };
+}
+
+// ------------------------------------------------------------------ saved states
+namespace {
+// A combo's item equal to `text`: exactly, else with blanks around and letter case ignored.
+int ItemEqualTo(const forms::ComboBox& box, const std::string& text) {
+  for (int i = 0; i < box.ListCount(); ++i)
+    if (box.List(i) == text) return i;
+  for (int i = 0; i < box.ListCount(); ++i)
+    if (EqualsNoCase(TrimBlanks(box.List(i)), TrimBlanks(text))) return i;
+  return -1;
+}
+
+std::string WithoutColon(std::string caption) {
+  for (const char* colon : {":", "："})
+    if (caption.ends_with(colon)) caption.erase(caption.size() - std::string(colon).size());
+  return caption;
+}
+}  // namespace
+
+PageState ConditionPage::NewState() const {
+  PageState s;
+  s.page = StateName();
+  s.version = StateVersion();
+  return s;
+}
+
+void ConditionPage::SaveText(PageState& state, const forms::TextBox& box) {
+  state.texts.emplace_back(box.FullName(), box.Text());
+}
+
+void ConditionPage::SaveCombo(PageState& state, const forms::ComboBox& box) {
+  if (!TrimBlanks(box.Text()).empty() && ItemEqualTo(box, box.Text()) >= 0)
+    state.picks.emplace_back(box.FullName(), box.Text());
+  else
+    state.texts.emplace_back(box.FullName(), box.Text());
+}
+
+void ConditionPage::SaveDates(PageState& state, int picker) const {
+  auto* b = dynamic_cast<forms::DatePicker*>(form_.Find("dpkBegin", picker));
+  auto* e = dynamic_cast<forms::DatePicker*>(form_.Find("dpkEnd", picker));
+  if (!b || !e) return;
+  state.dates.push_back({picker, b->Value().FormatDate(), e->Value().FormatDate()});
+}
+
+void ConditionPage::RestoreText(const PageState& state, forms::TextBox& box) {
+  const std::string* t = state.Text(box.FullName());
+  box.SetText(t ? *t : std::string());
+}
+
+void ConditionPage::RestoreCombo(const PageState& state, forms::ComboBox& box,
+                                 std::vector<std::string>& dropped, std::string caption) const {
+  if (const std::string* pick = state.Pick(box.FullName())) {
+    int i = ItemEqualTo(box, *pick);
+    if (i >= 0) {
+      box.SetText(box.List(i));
+      box.SetListIndex(i);
+      return;
+    }
+    if (caption.empty()) {
+      // The box's label: "lbl" and its name, or "lbl" in place of its prefix (lblPoType).
+      auto* label = dynamic_cast<forms::Label*>(form_.Find("lbl" + box.name()));
+      if (!label && box.name().size() > 3)
+        label = dynamic_cast<forms::Label*>(form_.Find("lbl" + box.name().substr(3)));
+      caption = label ? label->Caption() : box.name();
+    }
+    dropped.push_back(WithoutColon(caption) + "：" +
+                      std::string(TrimBlanks(ReplaceAll(*pick, "\t", " "))));
+    box.SetText("");
+    box.SetListIndex(-1);
+    box.SetText("");
+    return;
+  }
+  const std::string* t = state.Text(box.FullName());
+  box.SetText(t ? *t : std::string());
+}
+
+void ConditionPage::RestoreDates(const PageState& state, int picker,
+                                 const db::DateTime& today) const {
+  const SavedDates* d = state.Dates(picker);
+  auto* b = dynamic_cast<forms::DatePicker*>(form_.Find("dpkBegin", picker));
+  auto* e = dynamic_cast<forms::DatePicker*>(form_.Find("dpkEnd", picker));
+  if (!d || !b || !e) return;
+  auto [first, last] = d->Resolve(today);
+  b->SetValue(first);
+  e->SetValue(last);
+}
+
+std::optional<PageState> DocumentListPage::Capture() const {
+  if (!Active()) return std::nullopt;
+  PageState s = NewState();
+  for (auto* t : texts_) SaveText(s, *t);
+  for (auto* c : combos_) SaveCombo(s, *c);
+  auto checks = Checks();
+  for (int b : boxes_)
+    if (b < static_cast<int>(checks.size()) && checks[b])
+      s.boxes.emplace_back(checks[b]->FullName(), checks[b]->Value());
+  for (auto [box, picker] : date_boxes_) SaveDates(s, picker);
+  for (int i = 1; i < chosen_->ListCount(); ++i) {
+    std::string number = DocumentNumberOfLine(chosen_->List(i), context().first_field_length);
+    if (!number.empty()) s.chosen.push_back({number, number});
+  }
+  return s;
+}
+
+void DocumentListPage::Restore(const PageState& state, const db::DateTime& today,
+                               std::vector<std::string>& dropped) {
+  if (!Active()) return;
+  for (auto* t : texts_) RestoreText(state, *t);
+  for (auto* c : combos_) RestoreCombo(state, *c, dropped);
+  auto checks = Checks();
+  for (int b : boxes_)
+    if (b < static_cast<int>(checks.size()) && checks[b]) {
+      const int* v = state.Box(checks[b]->FullName());
+      checks[b]->SetValue(v ? *v : 0);
+    }
+  for (auto [box, picker] : date_boxes_) {
+    bool on = box < static_cast<int>(checks.size()) && checks[box] && checks[box]->Value() != 0;
+    for (const char* name : {"dpkBegin", "dpkEnd"})
+      if (auto* p = dynamic_cast<forms::DatePicker*>(form().Find(name, picker))) p->SetEnabled(on);
+    RestoreDates(state, picker, today);
+  }
+  changed_ = true;
+  if (state.chosen.empty()) {
+    // Nothing was chosen: the lists wait for the user to list, as after 清除.
+    WriteListHeader(*offered_, Header());
+    WriteListHeader(*chosen_, Header());
+    return;
+  }
+  ListDocuments();  // the documents of the restored fields; the chosen list starts empty
+  const int16_t width = context().first_field_length;
+  auto line_of = [&](forms::ListBox& list, const std::string& key, bool take) {
+    for (int i = 1; i < list.ListCount(); ++i)
+      if (EqualsNoCase(DocumentNumberOfLine(list.List(i), width), key)) {
+        std::string line = list.List(i);
+        if (take) list.RemoveItem(i);
+        return std::optional<std::string>(line);
+      }
+    return std::optional<std::string>();
+  };
+  std::vector<std::optional<std::string>> lines;
+  std::string missing;
+  for (const ChosenItem& item : state.chosen) {
+    lines.push_back(line_of(*offered_, item.key, true));
+    if (!lines.back())
+      missing += (missing.empty() ? "'" : ",'") + DoubleQuotes(AsciiUpper(item.key)) + "'";
+  }
+  if (!missing.empty()) {
+    // Documents outside the restored fields (chosen before the fields changed, or restricted by
+    // suppliers chosen later) still exist: they are listed by their numbers.
+    forms::ListBox found(&form(), "found", -1), none(&form(), "none", -1);
+    db::Recordset rs = context().Connection().Open(
+        ListStatement(" And " + NumberColumn() + " In (" + missing + ")"));
+    FillDocumentList(rs, found, none, Header(), Widths());
+    for (size_t i = 0; i < lines.size(); ++i)
+      if (!lines[i]) lines[i] = line_of(found, state.chosen[i].key, false);
+  }
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i])
+      chosen_->AddItem(*lines[i]);
+    else
+      dropped.push_back(DocumentNoun() + "：" + state.chosen[i].label);
+  }
 }
 
 std::unique_ptr<ConditionPage> MakeConditionPage(PageKind kind, forms::Form& form,

@@ -5,9 +5,11 @@
 // catalogue row and context, never the frame that holds them.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "common/condition_sets.h"
 #include "forms/form.h"
 #include "host/window_context.h"
 #include "query/catalog.h"
@@ -33,6 +35,21 @@ class ConditionPage {
   // The window has just laid out a query result.
   virtual void ResultShown() {}
 
+  // --- saved condition sets
+  // The page's state for a saved set (tagged with StateName() and StateVersion()); nullopt when
+  // the page keeps none (a page hidden on this window). Date ranges are saved as Fixed.
+  virtual std::optional<PageState> Capture() const { return std::nullopt; }
+  // Puts a saved state back as the user would have left the page (the state is of this page's
+  // name and of a version it reads). Relative date ranges follow `today`. Adds to `dropped` what
+  // no longer exists: chosen documents, suppliers and materials, picked combo items. Raises what
+  // the database raises.
+  virtual void Restore(const PageState& state, const db::DateTime& today,
+                       std::vector<std::string>& dropped) {
+    (void)state, (void)today, (void)dropped;
+  }
+  virtual const char* StateName() const { return ""; }
+  virtual int StateVersion() const { return 1; }
+
  protected:
   forms::Form& form() const { return form_; }
   const DocWindow& window() const { return window_; }
@@ -55,6 +72,21 @@ class ConditionPage {
   // The tab that holds the page is shown on this window (controls of a hidden page do nothing).
   bool Active() const;
   void SetPageFrame(forms::Frame& frame) { page_frame_ = &frame; }
+
+  // Saving and restoring single boxes. A combo's text that is one of its items is saved as a
+  // pick; restoring a pick that is no longer an item leaves the box empty and adds
+  // "<caption>：<item>" to `dropped` (the caption of the box's label "lbl<name>" when none is
+  // given). A box that the state does not name is emptied.
+  PageState NewState() const;
+  static void SaveText(PageState& state, const forms::TextBox& box);
+  static void SaveCombo(PageState& state, const forms::ComboBox& box);
+  void SaveDates(PageState& state, int picker) const;
+  static void RestoreText(const PageState& state, forms::TextBox& box);
+  void RestoreCombo(const PageState& state, forms::ComboBox& box, std::vector<std::string>& dropped,
+                    std::string caption = "") const;
+  // The pickers of a date box: the saved dates or the range for `today`; untouched when the
+  // state has none for this picker.
+  void RestoreDates(const PageState& state, int picker, const db::DateTime& today) const;
 
  private:
   forms::Frame* page_frame_ = nullptr;
@@ -82,9 +114,16 @@ class DocumentListPage : public ConditionPage {
   }
   forms::ListBox* OfferedList() const { return offered_; }
   forms::ListBox* ChosenList() const override { return chosen_; }
+  // The page's texts, combos, boxes, pickers and chosen documents. Restoring lists the documents
+  // by the restored fields (when documents were chosen) and chooses the saved ones again.
+  std::optional<PageState> Capture() const override;
+  void Restore(const PageState& state, const db::DateTime& today,
+               std::vector<std::string>& dropped) override;
   // The text of the statement that lists the documents, for a condition text (" And ...").
   virtual std::string ListStatement(const std::string& condition) const = 0;
   virtual std::string Header() const = 0;
+  // The list statement's column of the document number ("A.PO_NO").
+  virtual std::string NumberColumn() const = 0;
   // Column widths of every field but the last.
   virtual std::vector<int16_t> Widths() const = 0;
 
@@ -101,6 +140,8 @@ class DocumentListPage : public ConditionPage {
   void WireDateBox(int box, int picker);
   // A flag box: a click marks the page and lists.
   void WireFlagBox(int box);
+  // What the page calls its documents in messages ("采购单").
+  virtual std::string DocumentNoun() const { return "单据"; }
   // Runs f while texts written back into the boxes are not the user's edits.
   template <class F>
   auto WritingBack(F f) {
@@ -121,6 +162,7 @@ class DocumentListPage : public ConditionPage {
   forms::ListBox* chosen_ = nullptr;
   std::vector<forms::TextBox*> texts_;
   std::vector<forms::ComboBox*> combos_;
+  std::vector<std::pair<int, int>> date_boxes_;  // (chkSelect index, picker index)
   std::vector<int> boxes_;  // chkSelect indexes of the page's date and flag boxes
   std::vector<int> pickers_;
 };

@@ -13,10 +13,13 @@ class PoPage : public DocumentListPage {
   std::string Fragment() override;
   std::string ListStatement(const std::string& condition) const override;
   std::string Header() const override;
+  std::string NumberColumn() const override { return "A.PO_NO"; }
   std::vector<int16_t> Widths() const override;
+  const char* StateName() const override { return "po"; }
 
  protected:
   std::string ListCondition() override;
+  std::string DocumentNoun() const override { return "采购单"; }
 };
 
 }  // namespace talvex

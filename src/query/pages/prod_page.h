@@ -15,6 +15,7 @@ class ProdPage : public DocumentListPage {
   std::string Fragment() override;
   std::string ListStatement(const std::string& condition) const override;
   std::string Header() const override;
+  std::string NumberColumn() const override { return "A.Prod_No"; }
   std::vector<int16_t> Widths() const override;
 
   // The goods picker behind "…": opens it modally over `owner`; for each confirmed choice it
@@ -25,9 +26,11 @@ class ProdPage : public DocumentListPage {
   void SetGoodsPicker(GoodsPicker picker) { goods_picker_ = std::move(picker); }
   // The picker's answer: the goods box holds the numbers as a quoted list, then the page lists.
   void GetDatas(const std::string& goods_no);
+  const char* StateName() const override { return "prod"; }
 
  protected:
   std::string ListCondition() override;
+  std::string DocumentNoun() const override { return "生产单"; }
 
  private:
   GoodsPicker goods_picker_;

@@ -132,6 +132,51 @@ void SupplierPage::cmdSupFlash_Click() {
   }
 }
 
+namespace {
+constexpr std::pair<const char*, const char*> kFilters[] = {
+    {"comType", "类别"}, {"comCountry", "国家"}, {"comRegion", "地区"}};
+
+std::string SupplierCode(const std::string& line) {
+  return std::string(TrimBlanks(std::string_view(line).substr(0, line.find('\t'))));
+}
+}  // namespace
+
+std::optional<PageState> SupplierPage::Capture() const {
+  if (window().supplier == SupplierLayout::None || !Active()) return std::nullopt;
+  PageState s = NewState();
+  if (window().supplier == SupplierLayout::WithFilter)
+    for (const auto& [name, caption] : kFilters) SaveCombo(s, form().Get<forms::ComboBox>(name));
+  for (int i = 0; i < chosen_->ListCount(); ++i) {
+    const std::string& line = chosen_->List(i);
+    std::string code = SupplierCode(line);
+    if (!code.empty()) s.chosen.push_back({code, ReplaceAll(line, "\t", " ")});
+  }
+  return s;
+}
+
+void SupplierPage::Restore(const PageState& state, const db::DateTime& today,
+                           std::vector<std::string>& dropped) {
+  (void)today;
+  if (window().supplier == SupplierLayout::None || !Active()) return;
+  forms::ListBox& offered = form().Get<forms::ListBox>("List1", 0);
+  FillListFromStatement(context().Connection(), window().supplier_load, offered);
+  chosen_->Clear();
+  if (window().supplier == SupplierLayout::WithFilter)
+    for (const auto& [name, caption] : kFilters)
+      RestoreCombo(state, form().Get<forms::ComboBox>(name), dropped, caption);
+  for (const ChosenItem& item : state.chosen) {
+    int found = -1;
+    for (int i = 0; i < offered.ListCount() && found < 0; ++i)
+      if (EqualsNoCase(SupplierCode(offered.List(i)), item.key)) found = i;
+    if (found < 0) {
+      dropped.push_back("供应商：" + item.label);
+      continue;
+    }
+    chosen_->AddItem(offered.List(found));
+    offered.RemoveItem(found);
+  }
+}
+
 std::string SupplierPage::Fragment() {
   std::string in = BuildInList(*chosen_, "\t", false, true);
   if (TrimBlanks(in).empty()) return "";

@@ -15,6 +15,12 @@ class SupplierPage : public ConditionPage {
   void cmdSupFlash_Click();
   // 清 除: empties the three filter boxes; the lists stay.
   void cmdSupClear_Click();
+  // The filter boxes and the chosen suppliers. Restoring fills the offered list as the window
+  // opens with it and chooses the saved suppliers that it holds.
+  std::optional<PageState> Capture() const override;
+  void Restore(const PageState& state, const db::DateTime& today,
+               std::vector<std::string>& dropped) override;
+  const char* StateName() const override { return "supplier"; }
 
  private:
   forms::ListBox* chosen_ = nullptr;

@@ -220,8 +220,12 @@ void SaveColumnWidths(const forms::ListView& list, const std::string& section,
 void LoadColumnWidths(forms::ListView& list, const std::string& section,
                       const std::string& ini_file) {
   for (int n = 1; n <= list.ColumnCount(); ++n) {
+    // A width that is no number is passed over; one no screen shows is held to one it does.
     std::string v = ReadIniValue(section, "ColWidth" + std::to_string(n), "0", ini_file);
-    long w = static_cast<long>(db::Value(v).AsInt());
+    char* end = nullptr;
+    double d = std::strtod(v.c_str(), &end);
+    if (v.empty() || end != v.c_str() + v.size()) continue;
+    long w = forms::ScreenTwips(d).value_or(0);
     if (w != 0) list.SetColumnWidth(n - 1, w);
   }
 }

@@ -174,7 +174,10 @@ void frmSea_MaterialNO::ExportTicked() {
     std::string no = Trimmed(GetCellByKey(*lvw_, "Material_No", i));
     if (!no.empty()) numbers.push_back(no);
   }
-  if (numbers.empty()) return;  // nothing ticked that has a class number
+  if (numbers.empty()) {
+    ui().MsgBox("请先勾选要导出的分类号！", forms::MsgButtons::Ok, forms::MsgIcon::Information);
+    return;
+  }
   forms::PointerGuard pointer(ui(), forms::kPointerHourglass);
   db::Connection& conn = context_.Connection();
   std::string name = NewTempTableName(conn, context_.server_process_id);

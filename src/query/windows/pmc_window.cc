@@ -7,6 +7,7 @@
 #include "query/windows/window_parts.h"
 #include "result/excel_export.h"
 #include "result/search_view.h"
+#include "rules/csql.h"
 #include "util/error.h"
 #include "util/text.h"
 
@@ -122,6 +123,7 @@ PmcQueryForm::PmcQueryForm(const PmcWindow& window, WindowContext context)
     button.Move(b.left, 3840, 1035, 375);
   }
   Get<forms::Button>("cmdPreview").on_click = [this] { cmdPreview_Click(); };
+  Get<forms::Button>("cmdHelp").on_click = [this] { ShowWindowKeys(*this); };
   Get<forms::Button>("cmdExcel").on_click = [this] { cmdExcel_Click(); };
   auto& no = Get<forms::Button>("cmdNo");
   no.SetCancel(true);
@@ -208,6 +210,12 @@ std::optional<std::string> PmcQueryForm::GetSQL() {
 }
 
 std::optional<db::Recordset> PmcQueryForm::OpenResult() {
+  // Without an output field the statement could not run: say so, as the document windows do.
+  db::Recordset chosen = chooser_->Recordset().Clone();
+  if (GetSelectedColumns(chosen).Count() == 0) {
+    ui().MsgBox("没有选择输出字段！", forms::MsgButtons::Ok, forms::MsgIcon::Information);
+    return std::nullopt;
+  }
   std::optional<db::Recordset> rs;
   {
     forms::PointerGuard pointer(ui(), forms::kPointerHourglass);
@@ -215,7 +223,12 @@ std::optional<db::Recordset> PmcQueryForm::OpenResult() {
     rs = forms::OpenCancellable(ui(), context_.Connection(), sql);
   }
   if (rs->Bof() && rs->Eof()) {
-    ui().MsgBox("没有合适的数据！", forms::MsgButtons::Ok, forms::MsgIcon::Information);
+    // A date range that ends before it begins is why nothing was found: say that instead.
+    std::string empty = EmptyDateRangeMessage(
+        Array<forms::CheckBox>("chkSelect"), Array<forms::DatePicker>("dpkBegin"),
+        Array<forms::DatePicker>("dpkEnd"), {{0, 0}, {1, 1}, {2, 2}});
+    ui().MsgBox(empty.empty() ? "没有合适的数据！" : empty, forms::MsgButtons::Ok,
+                forms::MsgIcon::Information);
     return std::nullopt;
   }
   last_ = rs;

@@ -8,6 +8,7 @@
 #include "query/windows/window_parts.h"
 #include "result/excel_export.h"
 #include "result/prod_result_grid.h"
+#include "result/result_print.h"
 #include "result/search_view.h"
 #include "rules/csql.h"
 #include "util/error.h"
@@ -162,17 +163,20 @@ void frmSea_Prod::BuildFrame() {
   auto& no = button("cmdNo", "放弃(&C)", 7950);
   no.SetCancel(true);
   no.on_click = [this] { cmdNo_Click(); };
-  button("cmdHelp", "帮助(&H)", 9000);
+  button("cmdHelp", "帮助(&H)", 9000).on_click = [this] { ShowWindowKeys(*this); };
   check1_ = &Add<forms::CheckBox>("Check1");
   check1_->SetCaption("按输出字段排序");
   check1_->Move(10080, 7140, 1575, 255);
   check1_->SetTag("ALL");
   check1_->SetVisible(false);
+  sets_ = std::make_unique<SavedSets>(*this, context_, pages_, chooser_.get(), check1_);
+  sets_->AddButton(120, 7080);
 }
 
 void frmSea_Prod::BuildResultPage(forms::Frame& page) {
   grid_ = &BuildResultTab(
-      *this, page, [this] { cmdExcel_Click(); }, [this] { Toolbar1_ButtonClick(); });
+      *this, page, [this] { cmdExcel_Click(); }, [this] { Toolbar1_ButtonClick(); },
+      [this] { return ResultPrintJob(context_.Connection(), result_, *grid_, Caption()); });
 }
 
 void frmSea_Prod::Form_Load() {
@@ -297,6 +301,7 @@ std::optional<std::string> frmSea_Prod::GetSQL() {
 void frmSea_Prod::RunQuery() {
   std::string sql = *GetSQL();
   if (!ConfirmStatementToRun(sql, ui())) return;
+  sets_->RememberLastUsed();
   DropEmptyWhere(sql);
   db::Connection& conn = context_.Connection();
   db::Recordset rs = forms::OpenCancellable(ui(), conn, sql);
@@ -307,6 +312,7 @@ void frmSea_Prod::RunQuery() {
   RuleSnapshot = chooser_->Recordset().Clone();
   std::string old_export = result_.ExportTable;
   FillProdResultGrid(context_, rs, RuleSnapshot, result_, *grid_, ui());
+  EnableResultActions(*this, result_.ResultRecordset.has_value());
   // The export table of the last result is replaced by this one.
   if (!old_export.empty() && old_export != result_.ExportTable) DropTableIfExists(conn, old_export);
   strip_->SetTab(strip_->Tabs() - 1);

@@ -14,6 +14,7 @@
 #include "host/window_context.h"
 #include "query/catalog.h"
 #include "query/pages/page.h"
+#include "query/saved_sets.h"
 #include "result/cls_resize.h"
 #include "result/result_grid.h"
 #include "rules/ctl_rules_of_sea.h"
@@ -30,7 +31,7 @@ namespace talvex {
 void ProdSumAndGroup(std::string& list, std::string& group, db::Recordset& rules,
                      const std::string& line_total);
 
-class frmSea_Prod : public forms::Form {
+class frmSea_Prod : public forms::Form, public HasSavedSets {
  public:
   explicit frmSea_Prod(WindowContext context);
   ~frmSea_Prod() override;
@@ -50,6 +51,7 @@ class frmSea_Prod : public forms::Form {
   int SizeColumnCount() const { return size_count_; }
   // Index of the tab that shows a page, -1 when there is none.
   int TabOf(PageKind page) const;
+  SavedSets& ConditionSets() override { return *sets_; }
 
   // --- handlers
   void cmdOK_Click();
@@ -76,6 +78,7 @@ class frmSea_Prod : public forms::Form {
   forms::Grid* grid_ = nullptr;
   forms::CheckBox* check1_ = nullptr;
   std::unique_ptr<clsResize> resize_;
+  std::unique_ptr<SavedSets> sets_;
   db::Recordset RuleSnapshot;
   ResultState result_;
   std::string base_select_, quantity_sum_, line_total_, prod_temp_table_;

@@ -41,4 +41,14 @@ std::string DayRangeCondition(const std::string& column, const db::DateTime& fro
          DayAfter(to).FormatDate() + "')";
 }
 
+void ShowWindowKeys(forms::Form& form) {
+  std::vector<std::string> extra = {
+      "Enter：条件页中移到下一个输入项",
+      "方向键 / Shift+方向键：在列表中选行（双击或 > 按钮移到另一侧）",
+      "空格：按下有焦点的按钮，勾选有焦点的复选框",
+  };
+  form.ui().MsgBox(forms::KeyboardHelp(form, extra), forms::MsgButtons::Ok,
+                   forms::MsgIcon::Information, "键盘操作");
+}
+
 }  // namespace talvex

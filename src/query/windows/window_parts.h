@@ -1,6 +1,6 @@
 #pragma once
-// Small pieces that the production-order, fee and payment windows share: date presets and the
-// date texts of their conditions.
+// Small pieces that the query windows share: date presets, the date texts of their conditions
+// and the help that shows the window's keys.
 #include <string>
 
 #include "db/connection.h"
@@ -20,5 +20,7 @@ void PresetDatePickers(forms::Form& form, db::Connection& connection);
 // whatever its time of day.
 std::string DayRangeCondition(const std::string& column, const db::DateTime& from,
                               const db::DateTime& to);
+// 帮助(&H) of the query windows: shows the window's keys in a message box.
+void ShowWindowKeys(forms::Form& form);
 
 }  // namespace talvex

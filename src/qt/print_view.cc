@@ -1,0 +1,126 @@
+#include "qt/print_view.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <algorithm>
+#include <cmath>
+
+namespace talvex::qt {
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
+
+void SetUp(QPrinter& printer, const forms::PrintJob& job) {
+  printer.setPageSize(QPageSize(QPageSize::A4));
+  printer.setPageOrientation(QPageLayout::Landscape);
+  printer.setPageMargins(QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter);
+  printer.setDocName(Q(job.title));
+}
+
+}  // namespace
+
+int PaintPrintJob(QPrinter& printer, const forms::PrintJob& job) {
+  using Kind = forms::PrintJob::RowKind;
+  QPainter p;
+  if (!p.begin(&printer)) return 0;
+  const QRectF area(QPointF(0, 0),
+                    printer.pageLayout().paintRectPixels(printer.resolution()).size());
+  const double dpi = printer.resolution();
+  // Fitted to the width: the columns as wide as on screen (15 twips a pixel at 96 dpi, i.e.
+  // 1440 twips an inch) scaled to the paper; the text shrinks with them, never grows.
+  double natural = 0;
+  for (const auto& c : job.columns) natural += std::max(1L, c.width) / 1440.0 * dpi;
+  const double scale = natural > 0 ? area.width() / natural : 1;
+  QFont body = QApplication::font();
+  body.setPointSizeF(std::clamp(9 * scale, 4.0, 9.0));
+  QFont bold = body;
+  bold.setBold(true);
+  QFont title_font = QApplication::font();
+  title_font.setPointSizeF(14);
+  title_font.setBold(true);
+  QFont small = QApplication::font();
+  small.setPointSizeF(8);
+  const QFontMetricsF fm(body, &printer), title_fm(title_font, &printer), small_fm(small, &printer);
+  const double line = std::ceil(fm.height() * 1.45);
+  const double pad = fm.averageCharWidth() * 0.5;
+  const double head = title_fm.height() * 1.8;
+  const double foot = small_fm.height() * 2;
+  const int lines = std::max(2, static_cast<int>((area.height() - head - foot) / line));
+  const auto pages = forms::PaginatePrintJob(job, lines);
+  std::vector<double> widths;
+  for (const auto& c : job.columns) widths.push_back(std::max(1L, c.width) / 1440.0 * dpi * scale);
+
+  const int count = static_cast<int>(pages.size());
+  for (int n = 0; n < count; ++n) {
+    if (n > 0) printer.newPage();
+    p.setFont(title_font);
+    p.drawText(QRectF(area.left(), area.top(), area.width(), title_fm.height()),
+               Qt::AlignHCenter | Qt::AlignVCenter, Q(job.title));
+    p.setFont(small);
+    p.drawText(QRectF(area.left(), area.top(), area.width(), title_fm.height()),
+               Qt::AlignRight | Qt::AlignBottom, Q("打印日期：" + job.date));
+    double y = area.top() + head;
+    for (size_t index : pages[n]) {
+      const auto& row = job.rows[index];
+      p.setFont(row.kind == Kind::Data ? body : bold);
+      double x = area.left();
+      for (size_t c = 0; c < widths.size(); ++c) {
+        QRectF cell(x, y, widths[c], line);
+        if (row.kind != Kind::Data)
+          p.fillRect(cell,
+                     row.kind == Kind::Caption ? QColor(225, 225, 225) : QColor(242, 242, 242));
+        p.setPen(QPen(Qt::gray, 0));
+        p.drawRect(cell);
+        p.setPen(Qt::black);
+        const std::string& text = c < row.cells.size() ? row.cells[c] : std::string();
+        QRectF room = cell.adjusted(pad, 0, -pad, 0);
+        bool right = job.columns[c].right && row.kind != Kind::Caption;
+        // The totals label may run over the empty cells after it, as on screen.
+        if (row.kind == Kind::Totals && c == 0) {
+          size_t k = c + 1;
+          double w = widths[c];
+          while (k < widths.size() && (k >= row.cells.size() || row.cells[k].empty()))
+            w += widths[k++];
+          room.setWidth(w - 2 * pad);
+        }
+        QFontMetricsF metrics(p.font(), &printer);
+        p.drawText(room, (right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
+                   metrics.elidedText(Q(text), Qt::ElideRight, room.width()));
+        x += widths[c];
+      }
+      y += line;
+    }
+    p.setFont(small);
+    p.drawText(QRectF(area.left(), area.bottom() - foot, area.width(), foot),
+               Qt::AlignHCenter | Qt::AlignBottom, Q(forms::PageNumberText(n + 1, count)));
+  }
+  p.end();
+  return count;
+}
+
+bool PrintJobToPdf(const forms::PrintJob& job, const std::string& path) {
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(Q(path));
+  SetUp(printer, job);
+  return PaintPrintJob(printer, job) > 0 && QFileInfo::exists(Q(path));
+}
+
+void ShowPrintPreview(const forms::PrintJob& job, QWidget* parent) {
+  QPrinter printer(QPrinter::HighResolution);
+  SetUp(printer, job);
+  QPrintPreviewDialog dialog(&printer, parent);
+  dialog.setWindowTitle(Q("打印预览 - " + job.title));
+  QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested,
+                   [&job](QPrinter* target) { PaintPrintJob(*target, job); });
+  dialog.exec();
+}
+
+}  // namespace talvex::qt

@@ -1,0 +1,74 @@
+#pragma once
+// Saved condition sets (方案) of a query window. SavedSets binds a window's condition pages, its
+// output-field chooser and its 按输出字段排序 box to the user's store of sets for that window
+// (common/condition_sets.h): it captures them under a name, puts a set back and keeps the
+// conditions of the last query as "the last used". The dialog frmConditionSets and the script
+// commands work through it; every window with pages uses the same binding.
+//
+// The binding holds references to the window's parts: it lives as long as the window.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/condition_sets.h"
+#include "forms/form.h"
+#include "host/window_context.h"
+#include "query/pages/page.h"
+
+namespace talvex {
+
+class ctlRulesOfSea;
+namespace forms {
+class ScriptDriver;
+}
+
+class SavedSets {
+ public:
+  // `pages`: the window's pages in tab order (null entries are not pages); `chooser` and
+  // `sort_box` may be null. The store is the one of the context's user and `window`'s name, in
+  // the context's per-user folder (the user's data folder when the context names none).
+  SavedSets(forms::Form& window, const WindowContext& context,
+            const std::vector<std::unique_ptr<ConditionPage>>& pages, ctlRulesOfSea* chooser,
+            forms::CheckBox* sort_box);
+
+  forms::Form& window() const { return window_; }
+  // The store, read afresh.
+  ConditionSetStore OpenStore() const;
+  // The window's conditions now, named; every date box's range kept as `dates`.
+  ConditionSet Capture(const std::string& name, DateRangeKind dates) const;
+  // Puts a set back, page by page in tab order, then the output fields and the sort box.
+  // Returns what no longer exists and was left out (documents, suppliers, materials, combo
+  // items, output fields, pages the window does not have or reads no longer). Raises what the
+  // database raises.
+  std::vector<std::string> Restore(const ConditionSet& set);
+  // Keeps the window's conditions as the last used ones. Never raises: a store that cannot be
+  // written is left as it is (the dialog tells the user about its file).
+  void RememberLastUsed() const;
+  // Adds the 方案 button at this place (twips) of the window; a click opens the dialog.
+  forms::Button& AddButton(long left, long top);
+  // Opens frmConditionSets over the window.
+  void cmdSets_Click();
+
+ private:
+  forms::Form& window_;
+  const WindowContext& context_;
+  const std::vector<std::unique_ptr<ConditionPage>>& pages_;
+  ctlRulesOfSea* chooser_;
+  forms::CheckBox* sort_box_;
+};
+
+// A window that keeps saved condition sets.
+class HasSavedSets {
+ public:
+  virtual ~HasSavedSets() = default;
+  virtual SavedSets& ConditionSets() = 0;
+};
+
+// What the user is told after loading a set that lost something: "" when nothing was dropped.
+std::string DroppedMessage(const std::string& name, const std::vector<std::string>& dropped);
+
+// The script commands of saved sets, acting through the dialog as the user does: sets,
+// sets-save, sets-load, sets-last, sets-rename, sets-delete.
+void AddSavedSetCommands(forms::ScriptDriver& driver);
+
+}  // namespace talvex

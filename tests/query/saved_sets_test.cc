@@ -1,0 +1,362 @@
+// Saved condition sets (方案) on the windows of the sample database, driven by script commands as
+// a user drives them: each kind of condition page comes back as it was saved, dates follow today,
+// what no longer exists is reported, and a damaged store file is reported and left alone.
+#include "query/saved_sets.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "common/condition_sets.h"
+#include "common/conditions.h"
+#include "forms/script.h"
+#include "host/modules.h"
+#include "query/catalog.h"
+#include "query/frm_condition_sets.h"
+#include "query/query_form.h"
+#include "query/windows/prod_window.h"
+#include "support/window_fixture.h"
+#include "talvex63/modules.h"
+#include "util/text.h"
+
+using namespace talvex;
+using namespace talvex::forms;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string Unselected(const std::string& dump);
+
+// What a user sees of a control: its text, tick, dates or lines.
+std::string Shown(Form& f, const std::string& name) {
+  Control* c = f.FindByFullName(name);
+  if (!c) return name + ": (none)";
+  std::string out = name + ": ";
+  if (auto* t = dynamic_cast<TextBox*>(c)) return out + t->Text();
+  if (auto* b = dynamic_cast<ComboBox*>(c))
+    return out + b->Text() + " #" + std::to_string(b->ListIndex());
+  if (auto* k = dynamic_cast<CheckBox*>(c)) return out + std::to_string(k->Value());
+  if (auto* d = dynamic_cast<DatePicker*>(c))
+    return out + d->Value().FormatDate() + (d->Enabled() ? " on" : " off");
+  return out + "\n" + Unselected(DumpControl(*c));
+}
+
+// Which lines are selected is no condition: the dump's marks are left out.
+std::string Unselected(const std::string& dump) {
+  return std::regex_replace(dump, std::regex("(^|\n)\\*"), "$1");
+}
+
+// Temporary table names differ from window to window.
+std::string WithoutTempNames(const std::string& s) {
+  return std::regex_replace(Unselected(s), std::regex("##A[0-9]+"), "##T");
+}
+
+class SavedSetsTest : public talvex::testing::WindowTest {
+ protected:
+  struct Run {
+    std::unique_ptr<Form> window;
+    std::string out;
+  };
+  // Opens window `number` and runs `script` on it with the saved-set commands, as a host does.
+  Run Open(int number, const std::string& script) {
+    Run r;
+    if (number == queryProd)
+      r.window = std::make_unique<frmSea_Prod>(ctx);
+    else
+      r.window = std::make_unique<QueryForm>(*FindDocumentWindow(number), ctx);
+    std::ostringstream out;
+    ScriptDriver driver(script, ui, out);
+    AddSavedSetCommands(driver);
+    ui.SetDriver(&driver);
+    try {
+      ui.ShowModal(*r.window, nullptr);
+    } catch (...) {
+      ui.SetDriver(nullptr);
+      throw;
+    }
+    ui.SetDriver(nullptr);
+    r.out = out.str();
+    return r;
+  }
+  std::string Snapshot(Form& f, const std::vector<std::string>& names) {
+    std::string s;
+    for (const auto& n : names) s += Shown(f, n) + "\n";
+    return s;
+  }
+  std::string StorePath(const std::string& window) {
+    return ConditionSetStore(ctx.user_folder, ctx.user_no, window).Path();
+  }
+  std::string Today() { return GetServerDate(conn()); }
+};
+
+// One case per kind of condition page: the conditions a user sets, the controls that show them.
+struct PageCase {
+  const char* page;
+  int window;
+  int rules_tab;
+  std::string setup;
+  std::vector<std::string> shown;
+  const char* in_statement;  // what the chosen items put into the window's statement
+};
+
+const std::vector<PageCase>& PageCases() {
+  static const std::vector<PageCase> cases = {
+      {"supplier",
+       queryPoAccept,
+       5,
+       "tab 0\npick comCountry 0\nselect List1(0) 0 2\nclick cmdMove(0)\n",
+       {"comType", "comCountry", "comRegion", "List1(1)"},
+       "X.Supplier_ID In"},
+      {"document",
+       queryPoAccept,
+       5,
+       "tab 1\npick cmbStore 0\ncheck chkSelect(13) 1\ndate dpkBegin(5) 2025-06-01\n"
+       "date dpkEnd(5) 2026-11-30\nclick cmdSelect(4)\nselect List3(0) 1 2\nclick cmdMoveA(0)\n",
+       {"txtSelf_No", "cmbStore", "chkSelect(13)", "dpkBegin(5)", "dpkEnd(5)", "chkSelect(14)",
+        "chkSelect(15)", "List3(0)", "List3(1)"},
+       "X.PoAccept_No In"},
+      {"prod (document window)",
+       queryPoAccept,
+       5,
+       "tab 2\ntext txtJO J\ncheck chkSelect(9) 1\nclick cmdSelect(0)\nselect lstAll 1 3\n"
+       "click cmdMovej(0)\n",
+       {"txtJO", "txtGoods_No", "cmbClient", "cmbFactory", "chkSelect(9)", "chkSelect(3)",
+        "dpkBegin(3)", "lstAll", "lstSelected"},
+       "X.Prod_No In"},
+      {"prod (production-order window)",
+       queryProd,
+       2,
+       "tab 1\npick cmbFactory 0\ncheck chkSelect(0) 1\ndate dpkBegin(0) 2025-01-01\n"
+       "click cmdSelect(0)\nselect lstAll 1 2\nclick cmdMovej(0)\n",
+       {"txtJO", "cmbClient", "cmbFactory", "chkSelect(0)", "dpkBegin(0)", "dpkEnd(0)",
+        "chkSelect(1)", "dpkBegin(1)", "chkSelect(2)", "chkSelect(3)", "lstAll", "lstSelected"},
+       "Prod_No In"},
+      {"po",
+       queryPo,
+       4,
+       "tab 3\npick cmbPoType 0\ncheck chkSelect(5) 1\nselect List2(0) 1 2\nclick cmdMoves(0)\n",
+       {"txtSelfNo", "cmbPoType", "chkSelect(5)", "chkSelect(0)", "dpkBegin(0)", "List2(0)",
+        "List2(1)"},
+       "X.Po_No In"},
+      {"material",
+       queryPo,
+       4,
+       "tab 2\npick cmbType 0\nclick cmdShow\ntick lvw 0\ntick lvw 2\n",
+       {"cmbType", "cmbMaterialNo", "txtMatNoShow", "lvw"},
+       "X.Material_ID In"},
+  };
+  return cases;
+}
+
+}  // namespace
+
+// A set saved on one window comes back on a window opened later: every page's boxes, dates,
+// picked items and chosen items, the output fields in their order and 按输出字段排序, and with them
+// the same statement.
+TEST_F(SavedSetsTest, EachKindOfPageComesBackOnAWindowOpenedLater) {
+  for (const PageCase& c : PageCases()) {
+    SCOPED_TRACE(c.page);
+    // Each case starts with its own rule files and sets.
+    ctx.rule_folder = talvex::testing::NewTempFolder("lib") + "/data";
+    ctx.user_folder = talvex::testing::NewTempFolder("user");
+    std::string rules = "tab " + std::to_string(c.rules_tab) + "\n";
+    std::string sort = c.window == queryProd ? "" : "check Check1 1\n";
+    // The output fields and the statement, as the window shows them.
+    std::string shown = "print ==\ndump ctlRules.lstDes\nsql\n";
+    Run saved = Open(c.window, rules + "select ctlRules.lstSrc 0 2 3\nclick ctlRules.cmdMove(0)\n" +
+                                   sort + c.setup + "sets-save 例行\n" + shown +
+                                   // the window changes after saving: the set must not follow
+                                   rules + "click ctlRules.cmdMove(3)\nclose\n");
+    std::vector<std::string> names = c.shown;
+    names.push_back("Check1");
+    std::string before = Snapshot(*saved.window, names);
+    ASSERT_EQ(saved.window->Get<ListBox>("ctlRules.lstDes").ListCount(), 0);
+
+    Run loaded = Open(c.window, "sets-load 例行\n" + shown + "close\n");
+    EXPECT_EQ(Snapshot(*loaded.window, names), before);
+    std::string out = saved.out.substr(saved.out.find("==\n"));
+    EXPECT_EQ(WithoutTempNames(loaded.out.substr(loaded.out.find("==\n"))), WithoutTempNames(out));
+    EXPECT_EQ(loaded.window->Get<ListBox>("ctlRules.lstDes").ListCount(), 3);
+    EXPECT_NE(out.find(c.in_statement), std::string::npos) << out;
+    EXPECT_NE(before.find(c.window == queryProd ? "Check1: 0" : "Check1: 1"), std::string::npos);
+    for (const auto& m : ui.Messages()) ADD_FAILURE() << m.text;
+    ui.ClearMessages();
+  }
+}
+
+namespace {
+// "YYYY-MM-DD" of a calendar day.
+std::string Ymd(std::chrono::year_month_day d) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%04d-%02u-%02u", static_cast<int>(d.year()),
+                static_cast<unsigned>(d.month()), static_cast<unsigned>(d.day()));
+  return buf;
+}
+}  // namespace
+
+// Dates saved relative to today are worked out again on the day the set is loaded; fixed dates
+// come back as they were.
+TEST_F(SavedSetsTest, RelativeDatesFollowTodayAndFixedDatesStay) {
+  using namespace std::chrono;
+  std::string t = Today();
+  year_month_day today{year{std::stoi(t.substr(0, 4))}, month{unsigned(std::stoi(t.substr(5, 2)))},
+                       day{unsigned(std::stoi(t.substr(8, 2)))}};
+  year_month last_month = today.year() / today.month() - months{1};
+  struct Case {
+    const char* name;
+    const char* range;
+    std::string first, last;
+  } cases[] = {
+      {"本月", "this-month", Ymd(today.year() / today.month() / 1),
+       Ymd(year_month_day{today.year() / today.month() / std::chrono::last})},
+      {"上月", "last-month", Ymd(last_month / 1),
+       Ymd(year_month_day{last_month / std::chrono::last})},
+      {"近七天", "last-7-days", Ymd(year_month_day{sys_days{today} - days{6}}), t},
+      {"固定", "fixed", "2020-01-01", "2020-01-31"},
+  };
+  std::string save =
+      "tab 1\ncheck chkSelect(13) 1\ndate dpkBegin(5) 2020-01-01\n"
+      "date dpkEnd(5) 2020-01-31\n";
+  for (const auto& c : cases)
+    save += std::string("sets-save ") + c.name + (std::string(c.range) == "fixed" ? "" : " ") +
+            (std::string(c.range) == "fixed" ? "" : c.range) + "\n";
+  Run saved = Open(queryPoAccept, save + "sets\nclose\n");
+  EXPECT_EQ(saved.out, "本月\tthis-month\n上月\tlast-month\n近七天\tlast-7-days\n固定\tfixed\n");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Run loaded = Open(queryPoAccept, std::string("sets-load ") + c.name + "\nclose\n");
+    EXPECT_EQ(Shown(*loaded.window, "chkSelect(13)"), "chkSelect(13): 1");
+    EXPECT_EQ(Shown(*loaded.window, "dpkBegin(5)"), "dpkBegin(5): " + c.first + " on");
+    EXPECT_EQ(Shown(*loaded.window, "dpkEnd(5)"), "dpkEnd(5): " + c.last + " on");
+    // The other date box was not ticked: it stays off.
+    EXPECT_EQ(Shown(*loaded.window, "chkSelect(14)"), "chkSelect(14): 0");
+    EXPECT_FALSE(loaded.window->Get<DatePicker>("dpkBegin", 6).Enabled());
+  }
+  EXPECT_TRUE(ui.Messages().empty());
+}
+
+// Sets are listed, renamed, replaced only when the user agrees, and deleted only when the user
+// agrees; the conditions of the last query come back on request.
+TEST_F(SavedSetsTest, ListRenameReplaceDeleteAndTheLastUsedConditions) {
+  Run r = Open(queryPo,
+               "sets-save 甲\nsets-save 乙 last-7-days\nsets-rename 甲 丙\nsets\nprint --\n"
+               "answer no\nsets-save 乙\nexpect 已经有名为“乙”的方案\nsets\nprint --\n"
+               "answer yes\nsets-save 乙\nsets\nprint --\n"
+               "answer no\nsets-delete 丙\nexpect 要删除方案“丙”吗\nsets\nprint --\n"
+               "answer yes\nsets-delete 丙\nsets\nclose\n");
+  EXPECT_EQ(r.out,
+            "丙\tfixed\n乙\tlast-7-days\n--\n"  // renamed in place
+            "丙\tfixed\n乙\tlast-7-days\n--\n"  // not replaced
+            "丙\tfixed\n乙\tfixed\n--\n"        // replaced
+            "丙\tfixed\n乙\tfixed\n--\n"        // not deleted
+            "乙\tfixed\n");
+  // Renaming to a name that is taken is refused and says why.
+  Run taken =
+      Open(queryPo, "sets-save 丁\nsets-rename 丁 乙\nexpect 已经有名为“乙”的方案\nsets\nclose\n");
+  EXPECT_EQ(taken.out, "乙\tfixed\n丁\tfixed\n");
+
+  // The last used conditions are those of the last OK.
+  std::string choose =
+      "tab 4\nselect ctlRules.lstSrc 0 1\nclick ctlRules.cmdMove(0)\n"
+      "tab 3\nclick cmdSelect(2)\nselect List2(0) 2 4\nclick cmdMoves(0)\n";
+  Run ran = Open(queryPo, choose + "click cmdOK\ntab 3\nprint ==\ndump List2(1)\nsql\nclose\n");
+  ASSERT_GT(ran.window->Get<Grid>("DBGrid").Rows(), 1);
+  Run last = Open(queryPo, "sets-last\nprint ==\ndump List2(1)\nsql\nclose\n");
+  EXPECT_EQ(Unselected(last.out.substr(last.out.find("=="))),
+            Unselected(ran.out.substr(ran.out.find("=="))));
+  EXPECT_NE(last.out.find("X.Po_No In"), std::string::npos);
+  // The last used conditions are no named set.
+  Run listed = Open(queryPo, "sets\nclose\n");
+  EXPECT_EQ(listed.out, "乙\tfixed\n丁\tfixed\n");
+}
+
+// A set whose documents, suppliers, picked items or output fields no longer exist loads what
+// exists and names what it dropped.
+TEST_F(SavedSetsTest, WhatNoLongerExistsIsLeftOutAndNamed) {
+  // The purchase orders are listed before suppliers are chosen: on loading, the list follows
+  // the restored suppliers, and the orders outside it are found by their numbers.
+  Run saved = Open(queryPo,
+                   "tab 4\nselect ctlRules.lstSrc 0 1 2\nclick ctlRules.cmdMove(0)\n"
+                   "tab 3\npick cmbPoType 0\nclick cmdSelect(2)\nselect List2(0) 1 2\n"
+                   "click cmdMoves(0)\ntab 0\nselect List1(0) 0 1\nclick cmdMove(0)\n"
+                   "sets-save 旧方案\nclose\n");
+  Form& w = *saved.window;
+  ASSERT_EQ(w.Get<ListBox>("List2", 1).ListCount(), 3);
+  ASSERT_EQ(w.Get<ListBox>("List1", 1).ListCount(), 2);
+  std::string gone_po = DocumentNumberOfLine(w.Get<ListBox>("List2", 1).List(1), 16);
+  std::string kept_po = DocumentNumberOfLine(w.Get<ListBox>("List2", 1).List(2), 16);
+  // The supplier that goes is not the kept order's: the order must still be listed.
+  std::string kept_po_supplier = std::string(TrimBlanks(
+      conn().Open("Select Supplier_ID From PO Where PO_NO='" + kept_po + "'").Get(0).AsText()));
+  std::string gone_supplier = w.Get<ListBox>("List1", 1).List(0);
+  std::string kept_supplier = w.Get<ListBox>("List1", 1).List(1);
+  if (gone_supplier.starts_with(kept_po_supplier + "\t")) std::swap(gone_supplier, kept_supplier);
+  std::string po_type = w.Get<ComboBox>("cmbPoType").Text();
+  std::string gone_field = w.Get<ListBox>("ctlRules.lstDes").List(1);
+  std::string supplier_code = gone_supplier.substr(0, gone_supplier.find('\t'));
+  conn().Execute("Delete From PO Where PO_NO='" + gone_po + "'");
+  conn().Execute("Delete From m_Supplier Where Supplier_ID='" + supplier_code + "'");
+  conn().Execute("Delete From DictPoType Where Po_Type='" + po_type + "'");
+  conn().Execute("Delete From ColumnRules Where TableName='POSearch' And Caption='" + gone_field +
+                 "'");
+  ui.ClearMessages();
+  // 更新 reads the rules from the database again, as a user does after the rules change.
+  Run loaded = Open(queryPo, "tab 4\nclick ctlRules.cmdRefresh\nsets-load 旧方案\nclose\n");
+  ASSERT_EQ(ui.Messages().size(), 1u);
+  const std::string& m = ui.Messages()[0].text;
+  EXPECT_NE(m.find("方案“旧方案”已载入"), std::string::npos) << m;
+  for (const std::string& dropped :
+       {"采购单：" + gone_po, "供应商：" + ReplaceAll(gone_supplier, "\t", " "), "类型：" + po_type,
+        "输出字段：" + gone_field})
+    EXPECT_NE(m.find(dropped), std::string::npos) << dropped << " in " << m;
+  EXPECT_EQ(m.find(kept_po), std::string::npos) << m;
+  EXPECT_EQ(m.find(kept_supplier.substr(0, kept_supplier.find('\t'))), std::string::npos) << m;
+  Form& l = *loaded.window;
+  ASSERT_EQ(l.Get<ListBox>("List2", 1).ListCount(), 2);
+  EXPECT_EQ(DocumentNumberOfLine(l.Get<ListBox>("List2", 1).List(1), 16), kept_po);
+  ASSERT_EQ(l.Get<ListBox>("List1", 1).ListCount(), 1);
+  EXPECT_EQ(l.Get<ListBox>("List1", 1).List(0), kept_supplier);
+  EXPECT_EQ(l.Get<ComboBox>("cmbPoType").Text(), "");
+  EXPECT_EQ(l.Get<ListBox>("ctlRules.lstDes").ListCount(), 2);
+}
+
+// A damaged store file is reported when the dialog opens and stays byte for byte as it was:
+// saving is refused, and a query's last used conditions are not written over it.
+TEST_F(SavedSetsTest, ADamagedFileIsReportedAndLeftAlone) {
+  std::string path = StorePath("frmSea_PO");
+  fs::create_directories(fs::path(path).parent_path());
+  const std::string damaged = "{\"format\": \"talvex63 condition sets\", \"version\": 1, \"se";
+  std::ofstream(path, std::ios::binary) << damaged;
+  Run r = Open(queryPo,
+               "sets\nexpect 无法使用\ntab 4\nclick ctlRules.cmdMove(1)\nclick cmdOK\nclose\n");
+  EXPECT_EQ(r.out, "");
+  EXPECT_GT(r.window->Get<Grid>("DBGrid").Rows(), 1);  // the query ran all the same
+  EXPECT_EQ(ReadFile(path), damaged);
+  try {
+    Open(queryPo, "sets-save 新方案\nclose\n");
+    ADD_FAILURE() << "saving over a damaged file went through";
+  } catch (const Error& e) {
+    EXPECT_NE(e.Description().find("line 1: sets-save:"), std::string::npos) << e.Description();
+    EXPECT_NE(e.Description().find(path), std::string::npos) << e.Description();
+  }
+  EXPECT_EQ(ReadFile(path), damaged);
+  int files = 0;
+  for (const auto& e : fs::directory_iterator(fs::path(path).parent_path())) files += !!e.exists();
+  EXPECT_EQ(files, 1);
+  // The message names the file and says it was kept.
+  bool told = false;
+  for (const auto& m : ui.Messages())
+    told |= m.text.find(path) != std::string::npos && m.text.find("原样保留") != std::string::npos;
+  EXPECT_TRUE(told);
+}
