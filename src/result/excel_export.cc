@@ -10,12 +10,15 @@
 
 #include "common/lists.h"
 #include "common/settings.h"
+#include "result/cell_format.h"
 #include "rules/rule_set.h"
 #include "util/error.h"
 #include "util/file_error.h"
 #include "util/text.h"
 
 namespace talvex {
+
+static_assert(kMaxNumberDecimals == kMaxDecimals, "a sheet shows the decimals the grid shows");
 
 namespace {
 
@@ -78,16 +81,6 @@ std::optional<double> NumberOf(const std::string& text) {
   return d;
 }
 
-// Decimals a number's plain text shows.
-int DecimalsOf(std::string_view text) {
-  size_t point = text.find('.');
-  if (point == std::string_view::npos) return 0;
-  size_t end = point + 1;
-  while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
-  while (end > point + 1 && text[end - 1] == '0') --end;
-  return static_cast<int>(std::min<size_t>(end - point - 1, kMaxNumberDecimals));
-}
-
 std::vector<std::string> RowTexts(const db::Recordset& rs) {
   std::vector<std::string> cells(static_cast<size_t>(rs.FieldCount()));
   for (int i = 0; i < rs.FieldCount(); ++i) {
@@ -135,7 +128,10 @@ std::vector<ColumnFormat> NumberColumnFormats(const db::Recordset& data,
       if (formats[c].decimals == kMaxNumberDecimals) continue;
       const db::Value& v = rows.Get(c);
       if (v.kind() == db::Value::Kind::Integer || v.IsNull()) continue;
-      formats[c].decimals = std::max(formats[c].decimals, DecimalsOf(v.AsText()));
+      // The decimals the grid shows the value with (the export table holds the value's text).
+      std::optional<double> d =
+          v.IsNumber() ? std::optional<double>(v.AsDouble()) : NumberOf(v.AsText());
+      if (d) formats[c].decimals = std::max(formats[c].decimals, DecimalsOf(*d));
     }
   }
   return formats;

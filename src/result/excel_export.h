@@ -40,8 +40,9 @@ struct ColumnFormat {
 };
 
 // The formats of the columns of `data` whose flag in `numeric` is set: numbers, with the most
-// decimals any of their values shows (at most kMaxNumberDecimals); rows listed in caption_rows
-// (0-based) are not counted. Reads the rows through a clone: the cursor of `data` stays.
+// decimals any of their values needs as the grid shows it (at most kMaxNumberDecimals); rows listed
+// in caption_rows (0-based) are not counted. Reads the rows through a clone: the cursor of `data`
+// stays.
 std::vector<ColumnFormat> NumberColumnFormats(const db::Recordset& data,
                                               const std::vector<bool>& numeric,
                                               const std::vector<long>* caption_rows = nullptr);

@@ -109,7 +109,13 @@ INSTANTIATE_TEST_SUITE_P(
         // Every program fails: none has taken it.
         OpenCase{{{"xdg-open", "exit 4"}, {"gnumeric", "exit 1"}, {"et", "exit 1"}},
                  "",
-                 {"xdg-open /tmp/book.xlsx", "gnumeric /tmp/book.xlsx", "et /tmp/book.xlsx"}}));
+                 {"xdg-open /tmp/book.xlsx", "gnumeric /tmp/book.xlsx", "et /tmp/book.xlsx"}}),
+    [](const ::testing::TestParamInfo<OpenCase>& info) {
+      std::string name = info.param.taken_by.empty() ? "none" : info.param.taken_by;
+      for (char& c : name)
+        if (c == '-') c = '_';
+      return "taken_by_" + name;
+    });
 
 TEST(DesktopOpenAlone, AProgramStillRunningHasTakenTheFile) {
   std::string bin = talvex::testing::NewTempFolder("bin");
