@@ -196,7 +196,7 @@ void frmSearchPreView::Form_Unload() {
   try {
     SaveWindowSize(FormInfoPath(), layout_window_, *this);
   } catch (const Error& e) {
-    ReportLayoutFailure(e.Description());
+    LayoutFailed(e);
   }
 }
 
@@ -206,7 +206,7 @@ void frmSearchPreView::OpenOver(const forms::Form& owner) {
     if (auto saved = SavedWindowSize(FormInfoPath(), layout_window_, name()))
       width = std::max(width, saved->first), height = std::max(height, saved->second);
   } catch (const Error& e) {
-    ReportLayoutFailure(e.Description());
+    LayoutFailed(e);
   }
   SetSize(width, height);
   if (owner.State() == forms::WindowState::Maximized) SetState(forms::WindowState::Maximized);
