@@ -118,7 +118,16 @@ void QueryForm::BuildFrame() {
 void QueryForm::BuildResultPage(forms::Frame& page) {
   grid_ = &BuildResultTab(
       *this, page, [this] { cmdExcel_Click(); }, [this] { Toolbar1_ButtonClick(); },
-      [this] { return ResultPrintJob(context_.Connection(), result_, *grid_, Caption()); });
+      [this]() -> std::optional<forms::PrintJob> {
+        // The paper shows the export's rows and caption rows: the table is written first.
+        try {
+          ExportTableName();
+        } catch (const Error& e) {
+          ui().MsgBox(e.Description());
+          return std::nullopt;
+        }
+        return ResultPrintJob(context_.Connection(), result_, *grid_, Caption());
+      });
   grid_->on_row_col_change = [this] { DBGrid_RowColChange(); };
 }
 

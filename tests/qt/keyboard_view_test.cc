@@ -86,8 +86,9 @@ TEST_F(KeyboardView, AWholeQueryWithoutTheMouse) {
     ASSERT_NE(bar, nullptr);
     forms::TabStrip& strip = f.SSTab1();
 
-    // Tab goes round from the last control to the tab captions; there the arrows switch pages.
-    WidgetFor<QCheckBox>(*view, "Check1")->setFocus();
+    // Tab goes round from the last control (方案, after 按输出字段排序) to the tab captions; there
+    // the arrows switch pages.
+    WidgetFor<QPushButton>(*view, "cmdSets")->setFocus();
     Key(Qt::Key_Tab);
     EXPECT_EQ(Focused(), bar);
     EXPECT_EQ(f.FocusedControl(), &strip);
