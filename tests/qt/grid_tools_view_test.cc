@@ -16,6 +16,7 @@
 #include "common/settings.h"
 #include "qt/form_view.h"
 #include "qt/qt_ui.h"
+#include "qt/view_support.h"
 #include "result/grid_tools.h"
 #include "result/search_preview.h"
 #include "result/search_view.h"
@@ -26,12 +27,7 @@ using namespace talvex;
 
 namespace {
 
-template <class W>
-W* WidgetFor(qt::FormView& view, const std::string& full_name) {
-  for (W* w : view.findChildren<W*>())
-    if (w->property("talvex_control").toString().toStdString() == full_name) return w;
-  return nullptr;
-}
+using talvex::testing::WidgetFor;
 
 QPoint CellCenter(QTableView* t, int row, int col) {
   return t->visualRect(t->model()->index(row, col)).center();

@@ -18,6 +18,7 @@
 #include "host/modules.h"
 #include "qt/form_view.h"
 #include "qt/qt_ui.h"
+#include "qt/view_support.h"
 #include "query/catalog.h"
 #include "query/query_form.h"
 #include "query/windows/prod_window.h"
@@ -28,18 +29,9 @@ using namespace talvex;
 
 namespace {
 
-// Runs the test's steps on each window the library shows, while it is shown.
-struct StepDriver : forms::ModalDriver {
-  std::function<void(forms::Form&)> step;
-  void Drive(forms::Form& f) override { step(f); }
-};
+using talvex::testing::StepDriver;
 
-template <class W>
-W* WidgetFor(qt::FormView& view, const std::string& full_name) {
-  for (W* w : view.findChildren<W*>())
-    if (w->property("talvex_control").toString().toStdString() == full_name) return w;
-  return nullptr;
-}
+using talvex::testing::WidgetFor;
 
 QWidget* Focused() { return QApplication::focusWidget(); }
 

@@ -24,6 +24,7 @@
 #include "forms/test_forms.h"
 #include "qt/form_view.h"
 #include "qt/qt_ui.h"
+#include "qt/view_support.h"
 #include "rules/csql.h"
 #include "rules/ctl_rules_of_sea.h"
 #include "support/sample_fixture.h"
@@ -37,12 +38,7 @@ struct NoDriver : forms::ModalDriver {
   void Drive(forms::Form&) override {}
 };
 
-template <class W>
-W* WidgetFor(qt::FormView& view, const std::string& full_name) {
-  for (W* w : view.findChildren<W*>())
-    if (w->property("talvex_control").toString().toStdString() == full_name) return w;
-  return nullptr;
-}
+using talvex::testing::WidgetFor;
 }  // namespace
 
 TEST(QtView, TypingPickingTickingAndClickingReachTheHandlers) {

@@ -15,6 +15,7 @@
 #include "host/modules.h"
 #include "qt/form_view.h"
 #include "qt/qt_ui.h"
+#include "qt/view_support.h"
 #include "query/catalog.h"
 #include "query/query_form.h"
 #include "result/result_grid.h"
@@ -24,17 +25,9 @@ using namespace talvex;
 
 namespace {
 
-struct StepDriver : forms::ModalDriver {
-  std::function<void(forms::Form&)> step;
-  void Drive(forms::Form& f) override { step(f); }
-};
+using talvex::testing::StepDriver;
 
-template <class W>
-W* WidgetFor(qt::FormView& view, const std::string& full_name) {
-  for (W* w : view.findChildren<W*>())
-    if (w->property("talvex_control").toString().toStdString() == full_name) return w;
-  return nullptr;
-}
+using talvex::testing::WidgetFor;
 
 int Units(const std::string& line) {
   int units = 0;

@@ -15,6 +15,7 @@
 #include "common/settings.h"
 #include "qt/form_view.h"
 #include "qt/qt_ui.h"
+#include "qt/view_support.h"
 #include "query/catalog.h"
 #include "query/query_form.h"
 #include "support/sample_fixture.h"
@@ -23,12 +24,7 @@
 using namespace talvex;
 
 namespace {
-template <class W>
-W* WidgetFor(qt::FormView& view, const std::string& full_name) {
-  for (W* w : view.findChildren<W*>())
-    if (w->property("talvex_control").toString().toStdString() == full_name) return w;
-  return nullptr;
-}
+using talvex::testing::WidgetFor;
 }  // namespace
 
 // The 方案 button opens the dialog; the user picks a set in the list, names a new one, chooses
