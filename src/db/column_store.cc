@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 namespace talvex::db {
 
@@ -10,6 +11,15 @@ constexpr size_t kFirstChunk = 256;
 constexpr size_t kMaxChunk = 64 * 1024;
 // Texts this long get a chunk of their own, so a chunk never wastes more than this.
 constexpr size_t kOwnChunk = 8 * 1024;
+// The index of stored texts starts this small, and may take this many bytes more than it has saved.
+constexpr size_t kFirstIndexSlots = 64;
+constexpr size_t kIndexAllowance = 4 * 1024;
+constexpr size_t kIndexSlotBytes = sizeof(uint64_t) + sizeof(uint32_t);
+
+uint32_t HashText(std::string_view text) {
+  uint64_t h = std::hash<std::string_view>{}(text);
+  return static_cast<uint32_t>(h ^ (h >> 32));
+}
 
 size_t VarintSize(uint64_t n) {
   size_t k = 1;
@@ -68,12 +78,68 @@ void ColumnStore::Reserve(size_t rows) {
 void ColumnStore::ShrinkToFit() {
   tags_.shrink_to_fit();
   bits_.shrink_to_fit();
+  DropIndex();
+}
+
+void ColumnStore::DropIndex() {
+  index_off_ = true;
+  std::vector<uint64_t>().swap(index_refs_);
+  std::vector<uint32_t>().swap(index_hashes_);
+  index_used_ = 0;
+}
+
+void ColumnStore::GrowIndex() {
+  size_t slots = index_refs_.empty() ? kFirstIndexSlots : index_refs_.size() * 2;
+  // The index may not cost more than it saves: a column of mostly distinct texts goes without.
+  if (slots * kIndexSlotBytes > index_saved_ + kIndexAllowance) {
+    DropIndex();
+    return;
+  }
+  std::vector<uint64_t> refs(slots, 0);
+  std::vector<uint32_t> hashes(slots, 0);
+  size_t mask = slots - 1;
+  for (size_t i = 0; i < index_refs_.size(); ++i) {
+    if (!index_refs_[i]) continue;
+    size_t s = index_hashes_[i] & mask;
+    while (refs[s]) s = (s + 1) & mask;
+    refs[s] = index_refs_[i];
+    hashes[s] = index_hashes_[i];
+  }
+  index_refs_ = std::move(refs);
+  index_hashes_ = std::move(hashes);
+}
+
+uint64_t ColumnStore::StoreSharedText(std::string_view text) {
+  if (index_off_ || VarintSize(text.size()) + text.size() >= kOwnChunk) return StoreText(text);
+  if ((index_used_ + 1) * 2 > index_refs_.size()) {
+    GrowIndex();
+    if (index_off_) return StoreText(text);
+  }
+  uint32_t h = HashText(text);
+  size_t mask = index_refs_.size() - 1;
+  size_t s = h & mask;
+  for (; index_refs_[s]; s = (s + 1) & mask) {
+    if (index_hashes_[s] != h) continue;
+    uint64_t ref = index_refs_[s] - 1;
+    uint64_t n;
+    const char* p = GetVarint(At(ref), &n);
+    if (n == text.size() && std::memcmp(p, text.data(), n) == 0) {
+      index_saved_ += VarintSize(n) + n;
+      return ref;
+    }
+  }
+  uint64_t ref = StoreText(text);
+  index_refs_[s] = ref + 1;
+  index_hashes_[s] = h;
+  ++index_used_;
+  return ref;
 }
 
 uint64_t ColumnStore::StoreBytes(const void* data, size_t n) {
   size_t need = VarintSize(n) + n;
   if (need >= kOwnChunk) {
     chunks_.push_back(std::make_unique_for_overwrite<char[]>(need));
+    arena_bytes_ += need;
     std::memcpy(PutVarint(chunks_.back().get(), n), data, n);
     return static_cast<uint64_t>(chunks_.size() - 1) << 32;
   }
@@ -81,6 +147,7 @@ uint64_t ColumnStore::StoreBytes(const void* data, size_t n) {
     size_t next = chunk_size_ == 0 ? kFirstChunk : std::min(chunk_size_ * 2, kMaxChunk);
     while (next < need) next *= 2;
     chunks_.push_back(std::make_unique_for_overwrite<char[]>(next));
+    arena_bytes_ += next;
     current_ = chunks_.size() - 1;
     chunk_size_ = next;
     chunk_used_ = 0;
@@ -100,7 +167,17 @@ const char* ColumnStore::At(uint64_t ref) const {
   return chunks_[ref >> 32].get() + (ref & 0xFFFFFFFFu);
 }
 
-uint64_t ColumnStore::Encode(const Value& v, uint8_t* tag) {
+uint64_t ColumnStore::EncodeDate(const DateTime& d, uint8_t* tag) {
+  if (Packable(d)) {
+    *tag = kDate;
+    return PackDate(d);
+  }
+  *tag = kWideDate;
+  int parts[6] = {d.year, d.month, d.day, d.hour, d.minute, d.second};
+  return StoreBytes(parts, sizeof parts);
+}
+
+uint64_t ColumnStore::Encode(const Value& v, uint8_t* tag, bool shared) {
   switch (v.kind()) {
     case Value::Kind::Null:
       *tag = kNull;
@@ -124,17 +201,9 @@ uint64_t ColumnStore::Encode(const Value& v, uint8_t* tag) {
     }
     case Value::Kind::Text:
       *tag = kText;
-      return StoreText(*v.text());
-    case Value::Kind::Date: {
-      DateTime d = *v.AsDate();
-      if (Packable(d)) {
-        *tag = kDate;
-        return PackDate(d);
-      }
-      *tag = kWideDate;
-      int parts[6] = {d.year, d.month, d.day, d.hour, d.minute, d.second};
-      return StoreBytes(parts, sizeof parts);
-    }
+      return shared ? StoreSharedText(*v.text()) : StoreText(*v.text());
+    case Value::Kind::Date:
+      return EncodeDate(*v.AsDate(), tag);
   }
   *tag = kNull;
   return 0;
@@ -142,14 +211,47 @@ uint64_t ColumnStore::Encode(const Value& v, uint8_t* tag) {
 
 void ColumnStore::Append(const Value& v) {
   uint8_t tag;
-  uint64_t b = Encode(v, &tag);
+  uint64_t b = Encode(v, &tag, true);
   tags_.push_back(tag);
   bits_.push_back(b);
 }
 
+void ColumnStore::AppendNull() {
+  tags_.push_back(kNull);
+  bits_.push_back(0);
+}
+
+void ColumnStore::AppendInt(int64_t i) {
+  uint64_t b;
+  std::memcpy(&b, &i, sizeof b);
+  tags_.push_back(kInt);
+  bits_.push_back(b);
+}
+
+void ColumnStore::AppendDouble(double d) {
+  uint64_t b;
+  std::memcpy(&b, &d, sizeof b);
+  tags_.push_back(kFloat);
+  bits_.push_back(b);
+}
+
+void ColumnStore::AppendText(std::string_view text) {
+  uint64_t b = StoreSharedText(text);
+  tags_.push_back(kText);
+  bits_.push_back(b);
+}
+
+void ColumnStore::AppendDate(const DateTime& d) {
+  uint8_t tag;
+  uint64_t b = EncodeDate(d, &tag);
+  tags_.push_back(tag);
+  bits_.push_back(b);
+}
+
+// A new text gets bytes of its own: rows sharing the old one keep theirs.
 void ColumnStore::Set(size_t row, const Value& v) {
   uint8_t tag;
-  bits_[row] = Encode(v, &tag);
+  bits_[row] = Encode(v, &tag, false);
   tags_[row] = tag;
 }
 

@@ -3,6 +3,12 @@
 // row in blocks of rows (numbers, booleans and dates in place), texts in an arena of chunks owned
 // by the column. A text that is replaced stays in the arena until the column goes; rows are only
 // appended, never removed. Not thread-safe; the recordset's clones share it on one thread.
+//
+// While rows are appended, a text equal to one the column already holds takes no new bytes: the
+// cell refers to the stored one (most columns of a result repeat a few values). Stored texts never
+// change, so a cell set later gets bytes of its own and the rows that share the old text keep it.
+// The index of the stored texts lives only while it pays: it is given up once it would take more
+// room than it has saved (a column of mostly distinct texts), and dropped by ShrinkToFit.
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -51,6 +57,12 @@ class ColumnStore {
   void Reserve(size_t rows);
   void ShrinkToFit();
   void Append(const Value& v);
+  // Appends a cell of one kind, without a Value (a backend reading a row of its own).
+  void AppendNull();
+  void AppendInt(int64_t i);
+  void AppendDouble(double d);
+  void AppendText(std::string_view text);
+  void AppendDate(const DateTime& d);
   void Set(size_t row, const Value& v);
 
   Value Get(size_t row) const;
@@ -65,11 +77,18 @@ class ColumnStore {
   bool BoolAt(size_t row) const { return bits_[row] != 0; }
   // True when the cell holds the same kind and value as v.
   bool Equals(size_t row, const Value& v) const;
+  // The bytes the column's arena has taken (its chunks), for measuring.
+  size_t ArenaBytes() const { return arena_bytes_; }
 
  private:
   enum Tag : uint8_t { kNull, kBool, kInt, kFloat, kText, kDate, kWideDate };
-  uint64_t Encode(const Value& v, uint8_t* tag);
+  // `shared`: an equal text already stored may be reused (appends only).
+  uint64_t Encode(const Value& v, uint8_t* tag, bool shared);
+  uint64_t EncodeDate(const DateTime& d, uint8_t* tag);
   uint64_t StoreText(std::string_view text);
+  uint64_t StoreSharedText(std::string_view text);
+  void GrowIndex();
+  void DropIndex();
   uint64_t StoreBytes(const void* data, size_t n);
   const char* At(uint64_t ref) const;
 
@@ -80,6 +99,14 @@ class ColumnStore {
   size_t current_ = 0;  // the chunk being filled (when chunk_size_ > 0)
   size_t chunk_used_ = 0;
   size_t chunk_size_ = 0;
+  size_t arena_bytes_ = 0;
+  // The texts stored by appends, by hash: open addressing, a slot holds the text's reference + 1
+  // (0: empty) and its hash. index_saved_ counts the arena bytes the index has saved so far.
+  std::vector<uint64_t> index_refs_;
+  std::vector<uint32_t> index_hashes_;
+  size_t index_used_ = 0;
+  size_t index_saved_ = 0;
+  bool index_off_ = false;
 };
 
 }  // namespace talvex::db

@@ -274,3 +274,120 @@ TEST(RecordsetStorage, RowBlocksKeepEveryRowAcrossBlockEnds) {
     }
   }
 }
+
+namespace {
+
+// The texts of one column by row: repeated, distinct, empty, null (nullopt) and longer than an
+// arena chunk, in a pattern that mixes them.
+std::vector<std::optional<std::string>> ColumnTexts(const std::string& pattern, int rows) {
+  std::vector<std::optional<std::string>> out;
+  for (int r = 0; r < rows; ++r) {
+    switch (pattern[r % pattern.size()]) {
+      case 'r':  // one of a few repeated texts
+        out.push_back("供应商" + std::to_string(r % 5));
+        break;
+      case 'd':  // a text no other row has
+        out.push_back("PO" + std::to_string(1000000 + r));
+        break;
+      case 'e':
+        out.push_back("");
+        break;
+      case 'n':
+        out.push_back(std::nullopt);
+        break;
+      case 'l':  // long, and repeated
+        out.push_back(std::string(9000 + r % 2, 'L'));
+        break;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+// Appended texts read back exactly, whatever mix of repeated, distinct, empty, null and long texts
+// a column holds, through Append (a Value) and AppendText alike; an equal text appended again
+// reads from the bytes already stored.
+TEST(RecordsetStorage, RepeatedTextsReadBackAndShareTheirBytes) {
+  struct Case {
+    const char* pattern;
+    int rows;
+  } cases[] = {{"r", 5000}, {"d", 5000}, {"rrrd", 20000}, {"ddddr", 20000}, {"renl", 3000},
+               {"e", 100},  {"n", 100},  {"l", 40},       {"rdenl", 9000},  {"rrrrrrrrrd", 50000}};
+  for (const auto& c : cases) {
+    auto texts = ColumnTexts(c.pattern, c.rows);
+    for (bool through_value : {false, true}) {
+      ColumnStore col;
+      for (const auto& t : texts) {
+        if (!t)
+          through_value ? col.Append(Value()) : col.AppendNull();
+        else
+          through_value ? col.Append(Value(*t)) : col.AppendText(*t);
+      }
+      ASSERT_EQ(col.size(), texts.size());
+      std::vector<std::string_view> first(5);
+      for (size_t r = 0; r < texts.size(); ++r) {
+        ASSERT_EQ(col.IsNullAt(r), !texts[r]) << c.pattern << " " << r;
+        if (!texts[r]) continue;
+        ASSERT_EQ(col.KindAt(r), Value::Kind::Text);
+        ASSERT_EQ(col.TextAt(r), *texts[r]) << c.pattern << " " << r;
+        ASSERT_EQ(col.Get(r), Value(*texts[r])) << c.pattern << " " << r;
+        if (c.pattern == std::string("r")) {
+          auto& f = first[r % 5];
+          if (f.data() == nullptr) f = col.TextAt(r);
+          EXPECT_EQ(col.TextAt(r).data(), f.data()) << r;
+        }
+      }
+    }
+  }
+  // Few distinct texts take few bytes; distinct ones take their own.
+  ColumnStore repeated, distinct;
+  for (const auto& t : ColumnTexts("r", 50000)) repeated.AppendText(*t);
+  for (const auto& t : ColumnTexts("d", 50000)) distinct.AppendText(*t);
+  EXPECT_LT(repeated.ArenaBytes(), 1024u);
+  EXPECT_GE(distinct.ArenaBytes(), 50000u * 10);
+}
+
+// A cell set to a new text gets bytes of its own: the other rows that shared the old text, their
+// earlier views and the clones of the recordset keep reading it; a row set back to the old text
+// reads it again.
+TEST(RecordsetStorage, SettingASharedTextLeavesTheRowsThatShareIt) {
+  Recordset rs({{"Supplier", adVarChar, 20}, {"N", adInteger, 0}});
+  for (int r = 0; r < 300; ++r) rs.AppendRow({Value(r % 3 ? "宏达" : "Acme"), Value(r)});
+  rs.ShrinkToFit();
+  Recordset clone = rs.Clone();
+  clone.SetSort("N DESC");
+  rs.MoveFirst();
+  rs.MoveNext();  // row 1: 宏达, as rows 2, 4, 5, ...
+  std::string_view before = *rs.TextView(0);
+  rs.Set("Supplier", Value("新供应商"));
+  rs.Update();
+  EXPECT_EQ(rs.Get(0), Value("新供应商"));
+  EXPECT_EQ(before, "宏达");
+  long changed = 0;
+  for (clone.MoveFirst(); !clone.Eof(); clone.MoveNext()) {
+    long n = static_cast<long>(clone.Get(1).AsInt());
+    std::string want = n == 1 ? "新供应商" : (n % 3 ? "宏达" : "Acme");
+    ASSERT_EQ(clone.Get(0).AsText(), want) << n;
+    changed += want == "新供应商";
+  }
+  EXPECT_EQ(changed, 1);
+  // An edit through the clone of a row sharing Acme; then row 1 back to 宏达.
+  clone.SetFilter("N = 3");
+  clone.Set(0, Value("Zeta"));
+  clone.Update();
+  rs.Set(0, Value("宏达"));
+  rs.Update();
+  clone.SetFilter("");
+  clone.SetSort("");
+  for (clone.MoveFirst(); !clone.Eof(); clone.MoveNext()) {
+    long n = static_cast<long>(clone.Get(1).AsInt());
+    ASSERT_EQ(clone.Get(0).AsText(), n == 3 ? "Zeta" : (n % 3 ? "宏达" : "Acme")) << n;
+  }
+  // New rows after the shrink still read back.
+  rs.AddNew();
+  rs.Set(0, Value("Acme"));
+  rs.Update();
+  EXPECT_EQ(rs.Get(0), Value("Acme"));
+  EXPECT_EQ(clone.RecordCount(), 301);
+}
