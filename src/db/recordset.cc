@@ -26,6 +26,14 @@ struct Recordset::Store {
     deleted.push_back(false);
     ++rows;
   }
+  // The column of `field` for a cell of the row being appended cell by cell.
+  ColumnStore& CellColumn(int field) {
+    if (field < 0 || static_cast<size_t>(field) >= columns.size())
+      throw Error(3001, "Recordset", "Field index out of range");
+    ColumnStore& c = columns[field];
+    if (c.size() != rows) throw Error(3001, "Recordset", "A field got two cells of one row");
+    return c;
+  }
 };
 
 // ---------------------------------------------------------------- criteria
@@ -772,6 +780,22 @@ void Recordset::SetSource(std::string s) { store_->source = std::move(s); }
 void Recordset::AppendRow(const std::vector<Value>& row) {
   store_->Push(row);
   ++store_->version;
+}
+void Recordset::AppendNullCell(int f) { store_->CellColumn(f).AppendNull(); }
+void Recordset::AppendIntCell(int f, int64_t i) { store_->CellColumn(f).AppendInt(i); }
+void Recordset::AppendDoubleCell(int f, double d) { store_->CellColumn(f).AppendDouble(d); }
+void Recordset::AppendTextCell(int f, std::string_view text) {
+  store_->CellColumn(f).AppendText(text);
+}
+void Recordset::AppendDateCell(int f, const DateTime& d) { store_->CellColumn(f).AppendDate(d); }
+void Recordset::AppendCell(int f, const Value& v) { store_->CellColumn(f).Append(v); }
+void Recordset::EndRow() {
+  Store& s = *store_;
+  for (auto& c : s.columns)
+    if (c.size() == s.rows) c.AppendNull();
+  s.deleted.push_back(false);
+  ++s.rows;
+  ++s.version;
 }
 void Recordset::ReserveRows(size_t n) {
   for (auto& c : store_->columns) c.Reserve(n);

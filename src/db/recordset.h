@@ -94,6 +94,15 @@ class Recordset {
   // --- for backends: appends a row without events (values already of the field kinds); missing
   // values are null, extra ones ignored
   void AppendRow(const std::vector<Value>& row);
+  // The same a cell at a time, each in its own kind without a Value: every field gets at most one
+  // cell (in any order), then EndRow adds the row, a field left without a cell null.
+  void AppendNullCell(int field);
+  void AppendIntCell(int field, int64_t i);
+  void AppendDoubleCell(int field, double d);
+  void AppendTextCell(int field, std::string_view text);
+  void AppendDateCell(int field, const DateTime& d);
+  void AppendCell(int field, const Value& v);
+  void EndRow();
   void ReserveRows(size_t n);
   // Gives back the room reserved beyond the rows appended (once the rows are all in).
   void ShrinkToFit();

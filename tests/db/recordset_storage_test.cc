@@ -391,3 +391,52 @@ TEST(RecordsetStorage, SettingASharedTextLeavesTheRowsThatShareIt) {
   EXPECT_EQ(rs.Get(0), Value("Acme"));
   EXPECT_EQ(clone.RecordCount(), 301);
 }
+
+// Rows appended a cell at a time read back as the same rows appended as Values: every kind in one
+// column, a field left without a cell null; a second cell for one field of a row is refused.
+TEST(RecordsetStorage, RowsAppendedCellByCellReadAsRowsOfValues) {
+  auto kinds = EveryKind();
+  std::vector<FieldDef> fields = {{"A", adVarChar, 50}, {"B", adVarChar, 50}, {"C", adInteger, 0}};
+  Recordset by_value(fields), by_cell(fields);
+  Recordset clone = by_cell.Clone();
+  for (size_t r = 0; r < 3 * kinds.size(); ++r) {
+    const Value& v = kinds[r % kinds.size()];
+    by_value.AppendRow({v, Value(), Value(static_cast<long long>(r))});
+    // Field B gets no cell; C comes before A.
+    by_cell.AppendIntCell(2, static_cast<int64_t>(r));
+    switch (v.kind()) {
+      case Value::Kind::Null:
+        by_cell.AppendNullCell(0);
+        break;
+      case Value::Kind::Integer:
+        by_cell.AppendIntCell(0, v.AsInt());
+        break;
+      case Value::Kind::Floating:
+        by_cell.AppendDoubleCell(0, v.AsDouble());
+        break;
+      case Value::Kind::Text:
+        by_cell.AppendTextCell(0, *v.text());
+        break;
+      case Value::Kind::Date:
+        by_cell.AppendDateCell(0, *v.AsDate());
+        break;
+      case Value::Kind::Boolean:
+        by_cell.AppendCell(0, v);
+        break;
+    }
+    by_cell.EndRow();
+  }
+  EXPECT_THROW(by_cell.AppendTextCell(3, "x"), talvex::Error);
+  by_cell.AppendTextCell(1, "once");
+  EXPECT_THROW(by_cell.AppendTextCell(1, "twice"), talvex::Error);
+  by_cell.EndRow();
+  by_value.AppendRow({Value(), Value("once")});
+  ASSERT_EQ(clone.RecordCount(), by_value.RecordCount());
+  for (clone.MoveFirst(), by_value.MoveFirst(); !by_value.Eof();
+       clone.MoveNext(), by_value.MoveNext()) {
+    for (int f = 0; f < 3; ++f) {
+      ASSERT_EQ(clone.Get(f), by_value.Get(f)) << by_value.AbsolutePosition() << "/" << f;
+      ASSERT_EQ(clone.Get(f).kind(), by_value.Get(f).kind());
+    }
+  }
+}

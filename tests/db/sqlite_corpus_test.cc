@@ -229,6 +229,93 @@ TEST_F(Corpus, FieldTypesAreThoseTheServerGives) {
   EXPECT_DOUBLE_EQ(rs["Price"].AsDouble(), 12.5);
 }
 
+// Every cell comes out in the kind its field holds, whatever SQLite stored in the column: a text
+// in a number column, a whole number in a money column, a text that is no date in a datetime
+// column (kept as the text), a float in an int column; untyped columns keep what they hold.
+TEST_F(Corpus, CellsTakeTheKindTheirFieldHolds) {
+  conn_->Execute(
+      "Create Table Mixed (Seq int, I int, N numeric(18,4), M money, D datetime, T varchar(20), "
+      "B bit)");
+  const char* rows[] = {
+      "Insert Into Mixed Values(1, 5, 4, 13, '2026-01-05 08:30:00', '采购', 1)",
+      "Insert Into Mixed Values(2, 2.5, 10.5, 0.25, '2026-02-15', '', 0)",
+      "Insert Into Mixed Values(3, 'x', '7x', '12.5', 'later', 'x', 2)",
+      "Insert Into Mixed Values(4, Null, Null, Null, Null, Null, Null)",
+      "Insert Into Mixed Values(5, 3.5, -3, -0.5, 20260105, '采购', 'True')",
+      "Insert Into Mixed Values(6, 9000000000, 123456.789, 1, '2026/3/4 5:06', 'O''Neil', 1)"};
+  for (const char* r : rows) conn_->Execute(r);
+  Recordset rs = conn_->Open(
+      "Select I, N, M, D, T, B, Seq * 2 As U, Case When Seq = 3 Then 'three' When Seq = 4 Then "
+      "Null Else Seq End As V From Mixed Order By Seq");
+  using K = Value::Kind;
+  struct Cell {
+    K kind;
+    const char* text;
+  };
+  const std::vector<std::vector<Cell>> want = {
+      {{K::Integer, "5"},
+       {K::Floating, "4"},
+       {K::Floating, "13"},
+       {K::Date, "2026-01-05 08:30:00"},
+       {K::Text, "采购"},
+       {K::Boolean, "True"},
+       {K::Integer, "2"},
+       {K::Text, "1"}},
+      {{K::Integer, "2"},
+       {K::Floating, "10.5"},
+       {K::Floating, "0.25"},
+       {K::Date, "2026-02-15"},
+       {K::Text, ""},
+       {K::Boolean, "False"},
+       {K::Integer, "4"},
+       {K::Text, "2"}},
+      {{K::Integer, "0"},
+       {K::Floating, "7"},
+       {K::Floating, "12.5"},
+       {K::Text, "later"},
+       {K::Text, "x"},
+       {K::Boolean, "True"},
+       {K::Integer, "6"},
+       {K::Text, "three"}},
+      {{K::Null, ""},
+       {K::Null, ""},
+       {K::Null, ""},
+       {K::Null, ""},
+       {K::Null, ""},
+       {K::Null, ""},
+       {K::Integer, "8"},
+       {K::Null, ""}},
+      {{K::Integer, "4"},
+       {K::Floating, "-3"},
+       {K::Floating, "-0.5"},
+       {K::Integer, "20260105"},
+       {K::Text, "采购"},
+       {K::Boolean, "True"},
+       {K::Integer, "10"},
+       {K::Text, "5"}},
+      {{K::Integer, "9000000000"},
+       {K::Floating, "123456.789"},
+       {K::Floating, "1"},
+       {K::Date, "2026-03-04 05:06:00"},
+       {K::Text, "O'Neil"},
+       {K::Boolean, "True"},
+       {K::Integer, "12"},
+       {K::Text, "6"}},
+  };
+  ASSERT_EQ(rs.FieldCount(), 8);
+  EXPECT_EQ(rs.Field(6).type, adInteger);
+  EXPECT_EQ(rs.Field(7).type, adVarChar);
+  ASSERT_EQ(rs.RecordCount(), 6);
+  size_t r = 0;
+  for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext(), ++r) {
+    for (int f = 0; f < 8; ++f) {
+      Value v = rs.Get(f);
+      EXPECT_EQ(v.kind(), want[r][f].kind) << "row " << r + 1 << " field " << rs.Field(f).name;
+      EXPECT_EQ(v.AsText(), want[r][f].text) << "row " << r + 1 << " field " << rs.Field(f).name;
+    }
+  }
+}
+
 TEST_F(Corpus, ServerDateHostNameAndProcessId) {
   Recordset d = conn_->Open("Select SysDate = getdate()");
   ASSERT_EQ(d.Field(0).name, "SysDate");

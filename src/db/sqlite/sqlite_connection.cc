@@ -35,6 +35,11 @@ struct StmtDeleter {
 };
 using StmtPtr = std::unique_ptr<sqlite3_stmt, StmtDeleter>;
 
+std::string_view ColumnText(sqlite3_stmt* st, int i) {
+  const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+  return {t ? t : "", static_cast<size_t>(sqlite3_column_bytes(st, i))};
+}
+
 Value ReadColumn(sqlite3_stmt* st, int i) {
   switch (sqlite3_column_type(st, i)) {
     case SQLITE_NULL:
@@ -43,10 +48,51 @@ Value ReadColumn(sqlite3_stmt* st, int i) {
       return Value(static_cast<long long>(sqlite3_column_int64(st, i)));
     case SQLITE_FLOAT:
       return Value(sqlite3_column_double(st, i));
-    default: {
-      const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-      return Value(std::string(t ? t : "", static_cast<size_t>(sqlite3_column_bytes(st, i))));
+    default:
+      return Value(ColumnText(st, i));
+  }
+}
+
+// Appends a cell that is not null to field `i` of a field of ADO type `type` as CoerceToType
+// would convert it, where that needs no Value: the kinds the type holds, and a text read as a
+// date. False (nothing appended) for the other cases.
+bool AppendSettled(Recordset& rs, sqlite3_stmt* st, int i, int kind, int type) {
+  switch (kind) {
+    case SQLITE_INTEGER:
+      if (IsIntegerType(type)) {
+        rs.AppendIntCell(i, sqlite3_column_int64(st, i));
+        return true;
+      }
+      if (IsNumericType(type)) {
+        rs.AppendDoubleCell(i, static_cast<double>(sqlite3_column_int64(st, i)));
+        return true;
+      }
+      return false;
+    case SQLITE_FLOAT:
+      if (IsNumericType(type) && !IsIntegerType(type)) {
+        rs.AppendDoubleCell(i, sqlite3_column_double(st, i));
+        return true;
+      }
+      return false;
+    case SQLITE_TEXT:
+    case SQLITE_BLOB: {
+      if (IsTextType(type)) {
+        rs.AppendTextCell(i, ColumnText(st, i));
+        return true;
+      }
+      if (IsDateType(type)) {
+        // A text that is no date stays the text (as CoerceToType keeps it).
+        std::string_view text = ColumnText(st, i);
+        if (auto d = DateTime::Parse(text))
+          rs.AppendDateCell(i, *d);
+        else
+          rs.AppendTextCell(i, text);
+        return true;
+      }
+      return false;
     }
+    default:
+      return false;
   }
 }
 
@@ -195,22 +241,6 @@ class SqliteBulkInsert : public BulkInsert {
   bool own_ = false;
   bool finished_ = false;
 };
-
-// True when a value already has the kind a field of the type holds (CoerceToType keeps it).
-bool Settled(const Value& v, int type) {
-  switch (v.kind()) {
-    case Value::Kind::Null:
-      return true;
-    case Value::Kind::Text:
-      return IsTextType(type);
-    case Value::Kind::Integer:
-      return IsIntegerType(type);
-    case Value::Kind::Floating:
-      return IsNumericType(type) && !IsIntegerType(type);
-    default:
-      return false;
-  }
-}
 
 class SqliteConnection : public Connection, private tsql::NativeBackend, private InsertCalls {
  public:
@@ -432,36 +462,45 @@ class SqliteConnection : public Connection, private tsql::NativeBackend, private
     for (int i = 0; i < n; ++i)
       fields.push_back({names[i], types[i].ado ? types[i].ado : adVarChar, types[i].size});
     Recordset rs(std::move(fields));
-    std::vector<Value> row(n);
+    // Each cell goes into the rows in its own kind as SQLite gives it, converted only where the
+    // field's type holds another kind: no Value, no copy of a text on the way.
     int rc;
     while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
       for (int i = 0; i < n; ++i) {
-        Value v = ReadColumn(raw, i);
-        if (types[i].ado) {
-          row[i] = Settled(v, types[i].ado) ? std::move(v) : CoerceToType(v, types[i].ado);
+        int kind = sqlite3_column_type(raw, i);
+        if (kind == SQLITE_NULL) {
+          rs.AppendNullCell(i);
+          continue;
+        }
+        const int type = types[i].ado;
+        if (type) {
+          if (AppendSettled(rs, raw, i, kind, type)) continue;
+          rs.AppendCell(i, CoerceToType(ReadColumn(raw, i), type));
           continue;
         }
         Seen& s = seen[i];
-        switch (v.kind()) {
-          case Value::Kind::Text:
-            s.text = true;
-            s.width = std::max<int64_t>(s.width, GbkByteWidth(*v.text()));
-            break;
-          case Value::Kind::Floating:
-            s.real = true;
-            break;
-          case Value::Kind::Integer: {
+        switch (kind) {
+          case SQLITE_INTEGER: {
             s.integer = true;
-            int64_t x = v.AsInt();
+            int64_t x = sqlite3_column_int64(raw, i);
             if (x > 2147483647LL || x < -2147483648LL) s.big = true;
+            rs.AppendIntCell(i, x);
             break;
           }
-          default:
+          case SQLITE_FLOAT:
+            s.real = true;
+            rs.AppendDoubleCell(i, sqlite3_column_double(raw, i));
             break;
+          default: {
+            std::string_view text = ColumnText(raw, i);
+            s.text = true;
+            s.width = std::max<int64_t>(s.width, GbkByteWidth(text));
+            rs.AppendTextCell(i, text);
+            break;
+          }
         }
-        row[i] = std::move(v);
       }
-      rs.AppendRow(row);
+      rs.EndRow();
     }
     if (rc != SQLITE_DONE) Raise();
     rs.ShrinkToFit();
