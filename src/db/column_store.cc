@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <functional>
 
 namespace talvex::db {
 
@@ -11,14 +10,34 @@ constexpr size_t kFirstChunk = 256;
 constexpr size_t kMaxChunk = 64 * 1024;
 // Texts this long get a chunk of their own, so a chunk never wastes more than this.
 constexpr size_t kOwnChunk = 8 * 1024;
+// The index of stored texts keeps an offset in a shared chunk in 16 bits.
+static_assert(kMaxChunk <= 65536 && kOwnChunk <= kMaxChunk);
 // The index of stored texts starts this small, and may take this many bytes more than it has saved.
 constexpr size_t kFirstIndexSlots = 64;
 constexpr size_t kIndexAllowance = 4 * 1024;
-constexpr size_t kIndexSlotBytes = sizeof(uint64_t) + sizeof(uint32_t);
 
-uint32_t HashText(std::string_view text) {
-  uint64_t h = std::hash<std::string_view>{}(text);
-  return static_cast<uint32_t>(h ^ (h >> 32));
+// A quick hash of a text, eight bytes at a time: its low bits choose the index slot, its high 16
+// bits are kept in the slot to skip most comparisons.
+uint64_t HashText(std::string_view text) {
+  const char* p = text.data();
+  size_t n = text.size();
+  uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
+  for (; n >= 8; p += 8, n -= 8) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    h = (h ^ w) * 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 31;
+  }
+  uint64_t w = 0;
+  std::memcpy(&w, p, n);
+  h = (h ^ w) * 0x94D049BB133111EBull;
+  return h ^ (h >> 29);
+}
+
+// The arena reference of an index slot: (chunk index << 16 | offset) + 1 in its low 48 bits.
+uint64_t SlotRef(uint64_t slot) {
+  uint64_t compact = (slot & 0xFFFFFFFFFFFFull) - 1;
+  return (compact >> 16) << 32 | (compact & 0xFFFF);
 }
 
 size_t VarintSize(uint64_t n) {
@@ -83,44 +102,35 @@ void ColumnStore::ShrinkToFit() {
 
 void ColumnStore::DropIndex() {
   index_off_ = true;
-  std::vector<uint64_t>().swap(index_refs_);
-  std::vector<uint32_t>().swap(index_hashes_);
+  std::vector<uint64_t>().swap(index_);
   index_used_ = 0;
 }
 
 void ColumnStore::GrowIndex() {
-  size_t slots = index_refs_.empty() ? kFirstIndexSlots : index_refs_.size() * 2;
+  size_t slots = index_.empty() ? kFirstIndexSlots : index_.size() * 2;
   // The index may not cost more than it saves: a column of mostly distinct texts goes without.
-  if (slots * kIndexSlotBytes > index_saved_ + kIndexAllowance) {
+  if (slots * sizeof(uint64_t) > index_saved_ + kIndexAllowance) {
     DropIndex();
     return;
   }
-  std::vector<uint64_t> refs(slots, 0);
-  std::vector<uint32_t> hashes(slots, 0);
+  std::vector<uint64_t> grown(slots, 0);
   size_t mask = slots - 1;
-  for (size_t i = 0; i < index_refs_.size(); ++i) {
-    if (!index_refs_[i]) continue;
-    size_t s = index_hashes_[i] & mask;
-    while (refs[s]) s = (s + 1) & mask;
-    refs[s] = index_refs_[i];
-    hashes[s] = index_hashes_[i];
+  for (uint64_t slot : index_) {
+    if (!slot) continue;
+    uint64_t n;
+    const char* p = GetVarint(At(SlotRef(slot)), &n);
+    size_t s = HashText({p, static_cast<size_t>(n)}) & mask;
+    while (grown[s]) s = (s + 1) & mask;
+    grown[s] = slot;
   }
-  index_refs_ = std::move(refs);
-  index_hashes_ = std::move(hashes);
+  index_ = std::move(grown);
 }
 
 uint64_t ColumnStore::StoreSharedText(std::string_view text) {
   if (index_off_ || VarintSize(text.size()) + text.size() >= kOwnChunk) return StoreText(text);
-  if ((index_used_ + 1) * 2 > index_refs_.size()) {
-    GrowIndex();
-    if (index_off_) return StoreText(text);
-  }
-  uint32_t h = HashText(text);
-  size_t mask = index_refs_.size() - 1;
-  size_t s = h & mask;
-  for (; index_refs_[s]; s = (s + 1) & mask) {
-    if (index_hashes_[s] != h) continue;
-    uint64_t ref = index_refs_[s] - 1;
+  // The text the previous append stored: rows of one document repeat it, no hash needed.
+  if (last_text_) {
+    uint64_t ref = last_text_ - 1;
     uint64_t n;
     const char* p = GetVarint(At(ref), &n);
     if (n == text.size() && std::memcmp(p, text.data(), n) == 0) {
@@ -128,10 +138,30 @@ uint64_t ColumnStore::StoreSharedText(std::string_view text) {
       return ref;
     }
   }
+  if ((index_used_ + 1) * 2 > index_.size()) {
+    GrowIndex();
+    if (index_off_) return StoreText(text);
+  }
+  uint64_t h = HashText(text);
+  uint64_t tag = h >> 48;
+  size_t mask = index_.size() - 1;
+  size_t s = h & mask;
+  for (; index_[s]; s = (s + 1) & mask) {
+    if (index_[s] >> 48 != tag) continue;
+    uint64_t ref = SlotRef(index_[s]);
+    uint64_t n;
+    const char* p = GetVarint(At(ref), &n);
+    if (n == text.size() && std::memcmp(p, text.data(), n) == 0) {
+      index_saved_ += VarintSize(n) + n;
+      last_text_ = ref + 1;
+      return ref;
+    }
+  }
   uint64_t ref = StoreText(text);
-  index_refs_[s] = ref + 1;
-  index_hashes_[s] = h;
+  // A text in a shared chunk: its chunk index and offset (below kMaxChunk) take 48 bits.
+  index_[s] = (tag << 48) | (((ref >> 32) << 16 | (ref & 0xFFFF)) + 1);
   ++index_used_;
+  last_text_ = ref + 1;
   return ref;
 }
 

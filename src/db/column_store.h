@@ -100,12 +100,13 @@ class ColumnStore {
   size_t chunk_used_ = 0;
   size_t chunk_size_ = 0;
   size_t arena_bytes_ = 0;
-  // The texts stored by appends, by hash: open addressing, a slot holds the text's reference + 1
-  // (0: empty) and its hash. index_saved_ counts the arena bytes the index has saved so far.
-  std::vector<uint64_t> index_refs_;
-  std::vector<uint32_t> index_hashes_;
+  // The texts stored by appends, by hash: open addressing, a slot holds 16 bits of the text's
+  // hash and its place in the arena (0: empty). index_saved_ counts the arena bytes the index
+  // has saved so far; last_text_ is the reference + 1 of the text the last append stored.
+  std::vector<uint64_t> index_;
   size_t index_used_ = 0;
   size_t index_saved_ = 0;
+  uint64_t last_text_ = 0;
   bool index_off_ = false;
 };
 
