@@ -90,14 +90,82 @@ DateTime UnpackDate(uint64_t b) {
 }  // namespace
 
 void ColumnStore::Reserve(size_t rows) {
-  tags_.reserve(rows);
-  bits_.reserve(rows);
+  if (narrow_)
+    narrow_bits_.reserve(rows);
+  else
+    bits_.reserve(rows);
+  if (mixed_)
+    tags_.reserve(rows);
+  else
+    nulls_.reserve((rows + 63) / 64);
 }
 
 void ColumnStore::ShrinkToFit() {
   tags_.shrink_to_fit();
+  nulls_.shrink_to_fit();
+  narrow_bits_.shrink_to_fit();
   bits_.shrink_to_fit();
   DropIndex();
+}
+
+void ColumnStore::BecomeMixed() {
+  tags_.reserve(size_);
+  for (size_t r = 0; r < size_; ++r) tags_.push_back(TagAt(r));
+  mixed_ = true;
+  std::vector<uint64_t>().swap(nulls_);
+}
+
+void ColumnStore::WidenAll() {
+  bits_.reserve(size_);
+  for (size_t r = 0; r < size_; ++r) bits_.push_back(Widen(narrow_bits_[r]));
+  narrow_ = false;
+  narrow_bits_ = RowBlocks<uint32_t>();
+}
+
+namespace {
+// The four-byte form of a text's arena reference, when it has one.
+bool Narrowable(uint64_t ref) { return (ref >> 32) < 0x10000u && (ref & 0xFFFFFFFFu) < 0x10000u; }
+uint32_t Narrow(uint64_t ref) { return static_cast<uint32_t>((ref >> 32) << 16 | (ref & 0xFFFFu)); }
+}  // namespace
+
+void ColumnStore::Put(uint8_t tag, uint64_t bits) {
+  if (!mixed_) {
+    if (tag != kNull && uniform_ != kNull && tag != uniform_) {
+      BecomeMixed();
+    } else {
+      if (tag != kNull) uniform_ = tag;
+      if (size_ % 64 == 0) nulls_.push_back(0);
+      if (tag == kNull) nulls_.back() |= uint64_t{1} << (size_ % 64);
+    }
+  }
+  if (mixed_) tags_.push_back(tag);
+  if (narrow_ && tag != kNull && !(tag == kText && Narrowable(bits))) WidenAll();
+  if (narrow_)
+    narrow_bits_.push_back(tag == kNull ? 0 : Narrow(bits));
+  else
+    bits_.push_back(bits);
+  ++size_;
+}
+
+void ColumnStore::PutAt(size_t row, uint8_t tag, uint64_t bits) {
+  if (!mixed_) {
+    if (tag != kNull && uniform_ != kNull && tag != uniform_) {
+      BecomeMixed();
+    } else {
+      if (tag != kNull) uniform_ = tag;
+      uint64_t bit = uint64_t{1} << (row % 64);
+      if (tag == kNull)
+        nulls_[row / 64] |= bit;
+      else
+        nulls_[row / 64] &= ~bit;
+    }
+  }
+  if (mixed_) tags_[row] = tag;
+  if (narrow_ && tag != kNull && !(tag == kText && Narrowable(bits))) WidenAll();
+  if (narrow_)
+    narrow_bits_[row] = tag == kNull ? 0 : Narrow(bits);
+  else
+    bits_[row] = bits;
 }
 
 void ColumnStore::DropIndex() {
@@ -242,51 +310,40 @@ uint64_t ColumnStore::Encode(const Value& v, uint8_t* tag, bool shared) {
 void ColumnStore::Append(const Value& v) {
   uint8_t tag;
   uint64_t b = Encode(v, &tag, true);
-  tags_.push_back(tag);
-  bits_.push_back(b);
+  Put(tag, b);
 }
 
-void ColumnStore::AppendNull() {
-  tags_.push_back(kNull);
-  bits_.push_back(0);
-}
+void ColumnStore::AppendNull() { Put(kNull, 0); }
 
 void ColumnStore::AppendInt(int64_t i) {
   uint64_t b;
   std::memcpy(&b, &i, sizeof b);
-  tags_.push_back(kInt);
-  bits_.push_back(b);
+  Put(kInt, b);
 }
 
 void ColumnStore::AppendDouble(double d) {
   uint64_t b;
   std::memcpy(&b, &d, sizeof b);
-  tags_.push_back(kFloat);
-  bits_.push_back(b);
+  Put(kFloat, b);
 }
 
-void ColumnStore::AppendText(std::string_view text) {
-  uint64_t b = StoreSharedText(text);
-  tags_.push_back(kText);
-  bits_.push_back(b);
-}
+void ColumnStore::AppendText(std::string_view text) { Put(kText, StoreSharedText(text)); }
 
 void ColumnStore::AppendDate(const DateTime& d) {
   uint8_t tag;
   uint64_t b = EncodeDate(d, &tag);
-  tags_.push_back(tag);
-  bits_.push_back(b);
+  Put(tag, b);
 }
 
 // A new text gets bytes of its own: rows sharing the old one keep theirs.
 void ColumnStore::Set(size_t row, const Value& v) {
   uint8_t tag;
-  bits_[row] = Encode(v, &tag, false);
-  tags_[row] = tag;
+  uint64_t b = Encode(v, &tag, false);
+  PutAt(row, tag, b);
 }
 
 Value::Kind ColumnStore::KindAt(size_t row) const {
-  switch (tags_[row]) {
+  switch (TagAt(row)) {
     case kBool:
       return Value::Kind::Boolean;
     case kInt:
@@ -304,36 +361,37 @@ Value::Kind ColumnStore::KindAt(size_t row) const {
 }
 
 std::string_view ColumnStore::TextAt(size_t row) const {
-  if (tags_[row] != kText) return {};
+  if (TagAt(row) != kText) return {};
   uint64_t n;
-  const char* p = GetVarint(At(bits_[row]), &n);
+  const char* p = GetVarint(At(BitsAt(row)), &n);
   return {p, static_cast<size_t>(n)};
 }
 
 double ColumnStore::NumberAt(size_t row) const {
-  uint64_t b = bits_[row];
-  if (tags_[row] == kInt) {
+  uint8_t tag = TagAt(row);
+  if (tag != kInt && tag != kFloat) return 0;
+  uint64_t b = BitsAt(row);
+  if (tag == kInt) {
     int64_t i;
     std::memcpy(&i, &b, sizeof i);
     return static_cast<double>(i);
   }
-  if (tags_[row] == kFloat) {
-    double d;
-    std::memcpy(&d, &b, sizeof d);
-    return d;
-  }
-  return 0;
+  double d;
+  std::memcpy(&d, &b, sizeof d);
+  return d;
 }
 
 bool ColumnStore::DateKeyAt(size_t row, uint64_t* key) const {
-  if (tags_[row] != kDate) return false;
-  *key = bits_[row];
+  if (TagAt(row) != kDate) return false;
+  *key = BitsAt(row);
   return true;
 }
 
 Value ColumnStore::Get(size_t row) const {
-  uint64_t b = bits_[row];
-  switch (tags_[row]) {
+  uint8_t tag = TagAt(row);
+  if (tag == kNull) return Value();
+  uint64_t b = BitsAt(row);
+  switch (tag) {
     case kBool:
       return Value(b != 0);
     case kInt: {
@@ -361,7 +419,7 @@ Value ColumnStore::Get(size_t row) const {
 
 bool ColumnStore::Equals(size_t row, const Value& v) const {
   if (KindAt(row) != v.kind()) return false;
-  if (tags_[row] == kText) return TextAt(row) == *v.text();
+  if (TagAt(row) == kText) return TextAt(row) == *v.text();
   return Get(row) == v;
 }
 

@@ -1,8 +1,11 @@
 #pragma once
-// The cells of one recordset column, stored compactly: a kind byte and an eight-byte payload per
-// row in blocks of rows (numbers, booleans and dates in place), texts in an arena of chunks owned
-// by the column. A text that is replaced stays in the arena until the column goes; rows are only
-// appended, never removed. Not thread-safe; the recordset's clones share it on one thread.
+// The cells of one recordset column, stored compactly: a kind and a payload per row in blocks of
+// rows (numbers, booleans and dates in place), texts in an arena of chunks owned by the column.
+// A column whose cells are all of one kind or null keeps that kind once and a null bit a row (a
+// kind byte a row only once kinds mix); a column of texts and nulls keeps a four-byte place of
+// each text (eight-byte payloads only once another kind, or an arena too large for that, comes). A
+// text that is replaced stays in the arena until the column goes; rows are only appended, never
+// removed. Not thread-safe; the recordset's clones share it on one thread.
 //
 // While rows are appended, a text equal to one the column already holds takes no new bytes: the
 // cell refers to the stored one (most columns of a result repeat a few values). Stored texts never
@@ -53,7 +56,7 @@ class RowBlocks {
 
 class ColumnStore {
  public:
-  size_t size() const { return tags_.size(); }
+  size_t size() const { return size_; }
   void Reserve(size_t rows);
   void ShrinkToFit();
   void Append(const Value& v);
@@ -67,14 +70,14 @@ class ColumnStore {
 
   Value Get(size_t row) const;
   Value::Kind KindAt(size_t row) const;
-  bool IsNullAt(size_t row) const { return tags_[row] == kNull; }
+  bool IsNullAt(size_t row) const { return TagAt(row) == kNull; }
   // The text of a text cell (empty for any other kind); valid while the column lives.
   std::string_view TextAt(size_t row) const;
   // The payload of a number cell as a double (integers converted); 0 for other kinds.
   double NumberAt(size_t row) const;
   // A key that orders date cells as DateTime does; only for cells of kind Date.
   bool DateKeyAt(size_t row, uint64_t* key) const;
-  bool BoolAt(size_t row) const { return bits_[row] != 0; }
+  bool BoolAt(size_t row) const { return BitsAt(row) != 0; }
   // True when the cell holds the same kind and value as v.
   bool Equals(size_t row, const Value& v) const;
   // The bytes the column's arena has taken (its chunks), for measuring.
@@ -92,7 +95,32 @@ class ColumnStore {
   uint64_t StoreBytes(const void* data, size_t n);
   const char* At(uint64_t ref) const;
 
+  uint8_t TagAt(size_t row) const {
+    if (mixed_) return tags_[row];
+    return (nulls_[row / 64] >> (row % 64)) & 1 ? uint8_t{kNull} : uniform_;
+  }
+  // A text's arena reference in four bytes: chunk index << 16 | offset (offsets of shared
+  // chunks are below 64 KiB, a text with a chunk of its own is at 0).
+  static uint64_t Widen(uint32_t narrow) {
+    return static_cast<uint64_t>(narrow >> 16) << 32 | (narrow & 0xFFFFu);
+  }
+  uint64_t BitsAt(size_t row) const { return narrow_ ? Widen(narrow_bits_[row]) : bits_[row]; }
+  // Appends a cell, or replaces the cell of `row`, given its tag and payload.
+  void Put(uint8_t tag, uint64_t bits);
+  void PutAt(size_t row, uint8_t tag, uint64_t bits);
+  void BecomeMixed();
+  void WidenAll();
+
+  size_t size_ = 0;
+  // Kinds: while !mixed_, every cell is null (its bit in nulls_) or of kind uniform_ (kNull
+  // while no cell has a kind yet); then tags_ has the kind of each row.
+  bool mixed_ = false;
+  uint8_t uniform_ = 0;
+  std::vector<uint64_t> nulls_;
   RowBlocks<uint8_t> tags_;
+  // Payloads: while narrow_, every cell is null or a text whose reference fits four bytes.
+  bool narrow_ = true;
+  RowBlocks<uint32_t> narrow_bits_;
   RowBlocks<uint64_t> bits_;
   // Arena: chunks that never move; a reference is (chunk index << 32) | offset.
   std::vector<std::unique_ptr<char[]>> chunks_;

@@ -440,3 +440,65 @@ TEST(RecordsetStorage, RowsAppendedCellByCellReadAsRowsOfValues) {
     }
   }
 }
+
+// A column keeps what every cell holds through the changes of its layout: texts and nulls
+// first (one kind, four-byte places), then another kind appended or set in their midst, a cell
+// set to null or back; compared cell by cell with the values it was given.
+TEST(RecordsetStorage, ColumnsReadBackThroughChangesOfKind) {
+  struct Step {
+    size_t row;  // where a value is set; npos: appended
+    Value value;
+  };
+  const size_t npos = std::string::npos;
+  auto text = [](size_t r) { return Value("品名" + std::to_string(r % 7)); };
+  struct Case {
+    const char* name;
+    size_t rows;  // rows of texts (every fifth null) appended first
+    std::vector<Step> steps;
+  } cases[] = {
+      {"texts only", 9000, {}},
+      {"an integer appended", 9000, {{npos, Value(42)}, {npos, text(1)}}},
+      {"a date appended", 5000, {{npos, Value(DateTime{2026, 5, 6, 7, 8, 9})}}},
+      {"a number set", 5000, {{4097, Value(2.5)}, {3, Value()}}},
+      {"null set then text", 300, {{1, Value()}, {4, Value("x")}}},
+      {"all null then a kind", 0, {{npos, Value()}, {npos, Value()}, {1, Value(7)}}},
+      {"a long text", 100, {{npos, Value(std::string(70000, 'q'))}, {2, Value(true)}}},
+      {"wide dates",
+       0,
+       {{npos, Value(DateTime{40000, 1, 1, 0, 0, 0})}, {npos, Value()}, {1, Value("t")}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ColumnStore col;
+    std::vector<Value> want;
+    for (size_t r = 0; r < c.rows; ++r) {
+      want.push_back(r % 5 == 4 ? Value() : text(r));
+      if (r % 2)
+        col.Append(want.back());
+      else if (want.back().IsNull())
+        col.AppendNull();
+      else
+        col.AppendText(*want.back().text());
+    }
+    for (const auto& s : c.steps) {
+      if (s.row == npos) {
+        col.Append(s.value);
+        want.push_back(s.value);
+      } else {
+        col.Set(s.row, s.value);
+        want[s.row] = s.value;
+      }
+    }
+    col.ShrinkToFit();
+    ASSERT_EQ(col.size(), want.size());
+    for (size_t r = 0; r < want.size(); ++r) {
+      ASSERT_EQ(col.Get(r), want[r]) << r;
+      ASSERT_EQ(col.KindAt(r), want[r].kind()) << r;
+      ASSERT_EQ(col.IsNullAt(r), want[r].IsNull()) << r;
+      if (auto t = want[r].text()) {
+        ASSERT_EQ(col.TextAt(r), *t) << r;
+      }
+      ASSERT_TRUE(col.Equals(r, want[r])) << r;
+    }
+  }
+}
