@@ -53,10 +53,17 @@ Value ReadColumn(sqlite3_stmt* st, int i) {
   }
 }
 
+// The last date text read in a column and what it gave: the rows of one document repeat it.
+struct LastDate {
+  std::string text;
+  std::optional<DateTime> date;
+  bool valid = false;
+};
+
 // Appends a cell that is not null to field `i` of a field of ADO type `type` as CoerceToType
 // would convert it, where that needs no Value: the kinds the type holds, and a text read as a
 // date. False (nothing appended) for the other cases.
-bool AppendSettled(Recordset& rs, sqlite3_stmt* st, int i, int kind, int type) {
+bool AppendSettled(Recordset& rs, sqlite3_stmt* st, int i, int kind, int type, LastDate& last) {
   switch (kind) {
     case SQLITE_INTEGER:
       if (IsIntegerType(type)) {
@@ -83,8 +90,13 @@ bool AppendSettled(Recordset& rs, sqlite3_stmt* st, int i, int kind, int type) {
       if (IsDateType(type)) {
         // A text that is no date stays the text (as CoerceToType keeps it).
         std::string_view text = ColumnText(st, i);
-        if (auto d = DateTime::Parse(text))
-          rs.AppendDateCell(i, *d);
+        if (!last.valid || text != last.text) {
+          last.text.assign(text);
+          last.date = DateTime::Parse(text);
+          last.valid = true;
+        }
+        if (last.date)
+          rs.AppendDateCell(i, *last.date);
         else
           rs.AppendTextCell(i, text);
         return true;
@@ -458,6 +470,7 @@ class SqliteConnection : public Connection, private tsql::NativeBackend, private
       int64_t width = 0;
     };
     std::vector<Seen> seen(n);
+    std::vector<LastDate> last_dates(n);
     std::vector<FieldDef> fields;
     for (int i = 0; i < n; ++i)
       fields.push_back({names[i], types[i].ado ? types[i].ado : adVarChar, types[i].size});
@@ -474,7 +487,7 @@ class SqliteConnection : public Connection, private tsql::NativeBackend, private
         }
         const int type = types[i].ado;
         if (type) {
-          if (AppendSettled(rs, raw, i, kind, type)) continue;
+          if (AppendSettled(rs, raw, i, kind, type, last_dates[i])) continue;
           rs.AppendCell(i, CoerceToType(ReadColumn(raw, i), type));
           continue;
         }
