@@ -60,34 +60,45 @@ struct LastDate {
   bool valid = false;
 };
 
-// Appends a cell that is not null to field `i` of a field of ADO type `type` as CoerceToType
-// would convert it, where that needs no Value: the kinds the type holds, and a text read as a
-// date. False (nothing appended) for the other cases.
-bool AppendSettled(Recordset& rs, sqlite3_stmt* st, int i, int kind, int type, LastDate& last) {
+// What the cells of a field of an ADO type become (as CoerceToType converts them).
+enum class Target { Integer, Floating, Text, Date, Other };
+Target TargetOf(int type) {
+  if (IsIntegerType(type)) return Target::Integer;
+  if (IsNumericType(type)) return Target::Floating;
+  if (IsTextType(type)) return Target::Text;
+  if (IsDateType(type)) return Target::Date;
+  return Target::Other;
+}
+
+// Appends a cell that is not null to field `i` as CoerceToType would convert it for the field's
+// target, where that needs no Value: the kinds the target holds, and a text read as a date.
+// False (nothing appended) for the other cases.
+bool AppendSettled(Recordset& rs, sqlite3_stmt* st, int i, int kind, Target target,
+                   LastDate& last) {
   switch (kind) {
     case SQLITE_INTEGER:
-      if (IsIntegerType(type)) {
+      if (target == Target::Integer) {
         rs.AppendIntCell(i, sqlite3_column_int64(st, i));
         return true;
       }
-      if (IsNumericType(type)) {
+      if (target == Target::Floating) {
         rs.AppendDoubleCell(i, static_cast<double>(sqlite3_column_int64(st, i)));
         return true;
       }
       return false;
     case SQLITE_FLOAT:
-      if (IsNumericType(type) && !IsIntegerType(type)) {
+      if (target == Target::Floating) {
         rs.AppendDoubleCell(i, sqlite3_column_double(st, i));
         return true;
       }
       return false;
     case SQLITE_TEXT:
     case SQLITE_BLOB: {
-      if (IsTextType(type)) {
+      if (target == Target::Text) {
         rs.AppendTextCell(i, ColumnText(st, i));
         return true;
       }
-      if (IsDateType(type)) {
+      if (target == Target::Date) {
         // A text that is no date stays the text (as CoerceToType keeps it).
         std::string_view text = ColumnText(st, i);
         if (!last.valid || text != last.text) {
@@ -471,6 +482,8 @@ class SqliteConnection : public Connection, private tsql::NativeBackend, private
     };
     std::vector<Seen> seen(n);
     std::vector<LastDate> last_dates(n);
+    std::vector<Target> targets(n);
+    for (int i = 0; i < n; ++i) targets[i] = TargetOf(types[i].ado);
     std::vector<FieldDef> fields;
     for (int i = 0; i < n; ++i)
       fields.push_back({names[i], types[i].ado ? types[i].ado : adVarChar, types[i].size});
@@ -487,7 +500,7 @@ class SqliteConnection : public Connection, private tsql::NativeBackend, private
         }
         const int type = types[i].ado;
         if (type) {
-          if (AppendSettled(rs, raw, i, kind, type, last_dates[i])) continue;
+          if (AppendSettled(rs, raw, i, kind, targets[i], last_dates[i])) continue;
           rs.AppendCell(i, CoerceToType(ReadColumn(raw, i), type));
           continue;
         }
