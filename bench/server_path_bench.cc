@@ -185,8 +185,9 @@ Peer StartPeer(const testing::TdsResult& result) {
   if (::read(port_pipe[0], &p.port, sizeof p.port) != sizeof p.port) std::exit(1);
   ::close(port_pipe[0]);
   p.hold_fd = hold_pipe[1];
-  p.connection = "Driver=" + testing::FreeTdsDriver() + ";Server=127.0.0.1;Port=" +
-                 std::to_string(p.port) + ";TDS_Version=7.4;ClientCharset=UTF-8;UID=bench;PWD=x";
+  p.connection = "Driver=" + testing::FreeTdsDriver() +
+                 ";Server=127.0.0.1;Port=" + std::to_string(p.port) +
+                 ";TDS_Version=7.4;ClientCharset=UTF-8;UID=bench;PWD=x";
   return p;
 }
 
@@ -213,8 +214,8 @@ struct Bare {
     SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
     SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc);
     std::string s = cs;
-    if (!SQL_SUCCEEDED(SQLDriverConnect(dbc, nullptr, reinterpret_cast<SQLCHAR*>(s.data()),
-                                        SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT)))
+    if (!SQL_SUCCEEDED(SQLDriverConnect(dbc, nullptr, reinterpret_cast<SQLCHAR*>(s.data()), SQL_NTS,
+                                        nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT)))
       OdbcFail(SQL_HANDLE_DBC, dbc, "bare connect");
   }
   ~Bare() {
@@ -261,8 +262,7 @@ uint64_t BareFetch(Bare& bare, const std::vector<TdsColumn>& columns) {
     }
     b.data.resize(kArrayRows * static_cast<size_t>(b.width));
     b.ind.resize(kArrayRows);
-    SQLBindCol(h, static_cast<SQLUSMALLINT>(c + 1), b.c_type, b.data.data(), b.width,
-               b.ind.data());
+    SQLBindCol(h, static_cast<SQLUSMALLINT>(c + 1), b.c_type, b.data.data(), b.width, b.ind.data());
   }
   uint64_t sum = 0;
   for (;;) {
@@ -316,8 +316,8 @@ void BareInsert(Bare& bare, const testing::TdsResult& result) {
         ind[c][r] = static_cast<SQLLEN>(v->size());
       }
       SQLBindParameter(h, static_cast<SQLUSMALLINT>(c + 1), SQL_PARAM_INPUT, SQL_C_CHAR,
-                       SQL_VARCHAR, width[c] - 1, 0, data[c].data(),
-                       static_cast<SQLLEN>(width[c]), ind[c].data());
+                       SQL_VARCHAR, width[c] - 1, 0, data[c].data(), static_cast<SQLLEN>(width[c]),
+                       ind[c].data());
     }
     SQLRETURN rc = SQLExecute(h);
     if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) OdbcFail(SQL_HANDLE_STMT, h, "bare insert");
@@ -376,9 +376,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   auto line = [](const char* what, const Times& lib, const Times& base) {
-    std::printf("  %-7s library %8.1f ms (cpu %8.1f)  bare %8.1f ms (cpu %8.1f)  %.2f x wall  %.2f x cpu\n",
-                what, lib.wall_ms, lib.cpu_ms, base.wall_ms, base.cpu_ms,
-                lib.wall_ms / base.wall_ms, lib.cpu_ms / base.cpu_ms);
+    std::printf(
+        "  %-7s library %8.1f ms (cpu %8.1f)  bare %8.1f ms (cpu %8.1f)  %.2f x wall  %.2f x cpu\n",
+        what, lib.wall_ms, lib.cpu_ms, base.wall_ms, base.cpu_ms, lib.wall_ms / base.wall_ms,
+        lib.cpu_ms / base.cpu_ms);
   };
   if (fetch) line("fetch", lib_fetch, bare_fetch);
   if (insert) line("insert", lib_insert, bare_insert);
