@@ -34,6 +34,30 @@ uint64_t HashText(std::string_view text) {
   return h ^ (h >> 29);
 }
 
+// Whether n bytes at a and b are the same; short texts (most of a result's) without a call.
+bool SameBytes(const char* a, const char* b, size_t n) {
+  if (n > 16) return std::memcmp(a, b, n) == 0;
+  if (n >= 8) {  // the first and the last eight bytes (overlapping)
+    uint64_t a0, b0, a1, b1;
+    std::memcpy(&a0, a, 8);
+    std::memcpy(&b0, b, 8);
+    std::memcpy(&a1, a + n - 8, 8);
+    std::memcpy(&b1, b + n - 8, 8);
+    return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+  }
+  if (n >= 4) {
+    uint32_t a0, b0, a1, b1;
+    std::memcpy(&a0, a, 4);
+    std::memcpy(&b0, b, 4);
+    std::memcpy(&a1, a + n - 4, 4);
+    std::memcpy(&b1, b + n - 4, 4);
+    return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+  }
+  for (size_t i = 0; i < n; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
 // The arena reference of an index slot: (chunk index << 16 | offset) + 1 in its low 48 bits.
 uint64_t SlotRef(uint64_t slot) {
   uint64_t compact = (slot & 0xFFFFFFFFFFFFull) - 1;
@@ -201,7 +225,7 @@ uint64_t ColumnStore::StoreSharedText(std::string_view text) {
     uint64_t ref = last_text_ - 1;
     uint64_t n;
     const char* p = GetVarint(At(ref), &n);
-    if (n == text.size() && std::memcmp(p, text.data(), n) == 0) {
+    if (n == text.size() && SameBytes(p, text.data(), n)) {
       index_saved_ += VarintSize(n) + n;
       return ref;
     }
@@ -219,7 +243,7 @@ uint64_t ColumnStore::StoreSharedText(std::string_view text) {
     uint64_t ref = SlotRef(index_[s]);
     uint64_t n;
     const char* p = GetVarint(At(ref), &n);
-    if (n == text.size() && std::memcmp(p, text.data(), n) == 0) {
+    if (n == text.size() && SameBytes(p, text.data(), n)) {
       index_saved_ += VarintSize(n) + n;
       last_text_ = ref + 1;
       return ref;

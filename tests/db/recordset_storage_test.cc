@@ -502,3 +502,23 @@ TEST(RecordsetStorage, ColumnsReadBackThroughChangesOfKind) {
     }
   }
 }
+
+// Texts of one length that differ in a single byte, at every place and length up to past the
+// longest compared in words, stay distinct: each reads back as appended, twice over.
+TEST(RecordsetStorage, TextsDifferingInOneByteStayDistinct) {
+  std::vector<std::string> texts;
+  for (size_t n = 0; n <= 40; ++n) {
+    std::string base(n, 'a');
+    texts.push_back(base);
+    for (size_t i = 0; i < n; ++i) {
+      std::string t = base;
+      t[i] = 'b';
+      texts.push_back(t);
+    }
+  }
+  ColumnStore col;
+  for (int round = 0; round < 2; ++round)
+    for (const auto& t : texts) col.AppendText(t);
+  ASSERT_EQ(col.size(), 2 * texts.size());
+  for (size_t r = 0; r < col.size(); ++r) ASSERT_EQ(col.TextAt(r), texts[r % texts.size()]) << r;
+}
