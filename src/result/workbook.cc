@@ -1,5 +1,7 @@
 // The library's side of the workbook writer: opens the module on the first workbook, and clears
 // stale part files (which needs no writer).
+#include "result/workbook.h"
+
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -9,7 +11,6 @@
 #include <filesystem>
 #include <mutex>
 
-#include "result/workbook.h"
 #include "result/xlsx_module.h"
 #include "util/error.h"
 #include "util/installed_files.h"
