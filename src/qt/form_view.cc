@@ -18,6 +18,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
+#include <QStyleOptionGroupBox>
+#include <QStylePainter>
 #include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTableView>
@@ -567,27 +569,52 @@ class ButtonBinding : public Binding {
   QPushButton* button_;
 };
 
+// A group box that draws no frame when borderless (its caption still shows). Drawn here rather
+// than with a style sheet: a style sheet restyles the box and every widget inside it, and the page
+// frames of a window hold all of its controls.
+class FrameBox : public QGroupBox {
+ public:
+  using QGroupBox::QGroupBox;
+  void SetBorder(bool border) {
+    if (border == border_) return;
+    border_ = border;
+    setFlat(!border);
+    // A bordered frame is opaque (one laid over a grid, the find bar, hides the cells under it);
+    // a borderless one only groups: what lies under it shows (a tab page's own edge).
+    setAutoFillBackground(border);
+    update();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    if (border_) return QGroupBox::paintEvent(event);
+    QStylePainter painter(this);
+    QStyleOptionGroupBox option;
+    initStyleOption(&option);
+    option.subControls &= ~QStyle::SC_GroupBoxFrame;
+    painter.drawComplexControl(QStyle::CC_GroupBox, option);
+  }
+
+ private:
+  bool border_ = true;
+};
+
 class FrameBinding : public Binding {
  public:
   FrameBinding(FormView& v, forms::Frame& c, QWidget* parent) : Binding(v, c), f_(c) {
-    w_ = box_ = new QGroupBox(parent);
-    // A frame is opaque: one laid over a grid (the find bar) hides the cells under it.
+    w_ = box_ = new FrameBox(parent);
     box_->setAutoFillBackground(true);
   }
   void Update() override {
     box_->setTitle(Q(f_.Caption()));
-    box_->setFlat(!f_.Border());
-    // The rule names this box only: frames inside a borderless frame keep their own border.
-    box_->setObjectName(f_.Border() ? "talvexFrame" : "talvexBorderless");
-    // Setting a style sheet or a font restyles the box and all it holds: only when it changes.
-    QString sheet = f_.Border() ? "" : "QGroupBox#talvexBorderless{border:0;margin:0;}";
-    if (box_->styleSheet() != sheet) box_->setStyleSheet(sheet);
+    box_->SetBorder(f_.Border());
+    // Setting a font restyles the box and all it holds: only when it changes.
     SetFontOf(box_, f_.font());
   }
 
  private:
   forms::Frame& f_;
-  QGroupBox* box_;
+  FrameBox* box_;
 };
 
 class TabBinding : public Binding {
