@@ -26,6 +26,7 @@
 #include <QToolBar>
 #include <QTreeView>
 #include <QWindowStateChangeEvent>
+#include <map>
 
 #include "qt/grid_footer.h"
 #include "qt/qt_ui.h"
@@ -63,20 +64,37 @@ bool CjkIsTwoCells(const QFont& font) {
          m.horizontalAdvance(QLatin1Char('W')) == latin;
 }
 
-QFont FixedPitchListFont(int pixel_size, const std::vector<std::string>& families) {
+namespace {
+
+// A list font of `family`; empty: the desktop's fixed-pitch font.
+QFont ListFont(int pixel_size, const QString& family) {
+  if (family.isEmpty()) {
+    QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    f.setPixelSize(pixel_size);
+    return f;
+  }
+  QFont f(family);
+  f.setPixelSize(pixel_size);
+  f.setStyleHint(QFont::TypeWriter);
+  return f;
+}
+
+// The first of `families` installed whose CJK characters are two Latin cells at that size; empty
+// when none is.
+QString ListFamily(int pixel_size, const std::vector<std::string>& families) {
   for (const auto& family : families) {
     QString name = QString::fromStdString(family);
-    if (!QFontDatabase::hasFamily(name)) continue;
-    QFont f(name);
-    f.setPixelSize(pixel_size);
-    f.setStyleHint(QFont::TypeWriter);
-    if (CjkIsTwoCells(f)) return f;
+    if (QFontDatabase::hasFamily(name) && CjkIsTwoCells(ListFont(pixel_size, name))) return name;
   }
   // The desktop's fixed-pitch font: its Latin characters line up, CJK ones come from a fallback
   // font of another width (the list still places every column at its unit).
-  QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-  f.setPixelSize(pixel_size);
-  return f;
+  return QString();
+}
+
+}  // namespace
+
+QFont FixedPitchListFont(int pixel_size, const std::vector<std::string>& families) {
+  return ListFont(pixel_size, ListFamily(pixel_size, families));
 }
 
 QFont FixedPitchListFont(int pixel_size) {
@@ -84,7 +102,12 @@ QFont FixedPitchListFont(int pixel_size) {
   static const std::vector<std::string> kFamilies = {
       "Noto Sans Mono CJK SC", "Noto Sans Mono CJK TC", "Noto Sans Mono CJK JP", "Sarasa Mono SC",
       "WenQuanYi Zen Hei Mono"};
-  return FixedPitchListFont(pixel_size, kFamilies);
+  // The family found for a size is kept for the rest of the program: finding it asks the font
+  // configuration about each family, which every fixed-pitch list paid for at every update.
+  static std::map<int, QString> found;
+  auto it = found.find(pixel_size);
+  if (it == found.end()) it = found.emplace(pixel_size, ListFamily(pixel_size, kFamilies)).first;
+  return ListFont(pixel_size, it->second);
 }
 
 int FixedPitchPixelSize(int units, int room_px) {
