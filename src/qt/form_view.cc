@@ -371,10 +371,12 @@ class ComboBinding : public Binding {
  public:
   ComboBinding(FormView& v, forms::ComboBox& c, QWidget* parent) : Binding(v, c), cb_(c) {
     w_ = box_ = new QComboBox(parent);
-    box_->setEditable(true);
-    box_->setInsertPolicy(QComboBox::NoInsert);
+    // The model first: made editable, the box gives its line's completer and its drop-down list
+    // this model at once instead of a default one to be replaced.
     model_ = new ItemsModel(c, box_);  // owned by the widget
     box_->setModel(model_);
+    box_->setEditable(true);
+    box_->setInsertPolicy(QComboBox::NoInsert);
     QObject::connect(box_, QOverload<int>::of(&QComboBox::activated),
                      [this](int i) { Act([&] { cb_.UserPick(i); }); });
     QObject::connect(box_, &QComboBox::editTextChanged, [this](const QString& s) {
