@@ -614,6 +614,24 @@ void ReturnInt(Bytes& b, uint16_t ordinal, int32_t value) {
   U32(b, static_cast<uint32_t>(value));
 }
 
+}  // namespace
+
+std::string EncodeReply(const TdsReply& reply) {
+  Bytes out;
+  for (size_t i = 0; i < reply.results.size(); ++i)
+    Result(out, reply.results[i], i + 1 < reply.results.size() || reply.error);
+  if (reply.error) {
+    ErrorToken(out, *reply.error);
+    Done(out, kDoneError, 0, 0);
+  } else if (reply.results.empty()) {
+    Done(out, reply.rows_affected >= 0 ? kDoneCount : 0, 0,
+         static_cast<uint64_t>(std::max(reply.rows_affected, 0L)));
+  }
+  return out;
+}
+
+namespace {
+
 class Channel {
  public:
   Channel(int fd, const std::atomic<bool>& stop, const std::atomic<long>& trickle_ms)
@@ -854,15 +872,7 @@ void TdsResponder::ServeClient(int fd) {
           continue;  // the answer is the acknowledgement of the attention
         }
         trickle = trickle || reply.trickle;
-        for (size_t i = 0; i < reply.results.size(); ++i)
-          Result(out, reply.results[i], i + 1 < reply.results.size() || reply.error);
-        if (reply.error) {
-          ErrorToken(out, *reply.error);
-          Done(out, kDoneError, 0, 0);
-        } else if (reply.results.empty()) {
-          Done(out, reply.rows_affected >= 0 ? kDoneCount : 0, 0,
-               static_cast<uint64_t>(std::max(reply.rows_affected, 0L)));
-        }
+        out = reply.encoded ? *reply.encoded : EncodeReply(reply);
         break;
       }
       case kRpc: {

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -52,7 +53,13 @@ struct TdsReply {
   // Send the answer one byte at a time (TdsResponder::SetTrickleInterval apart), deaf to
   // attention: a server that never lets a per-read time limit run out.
   bool trickle = false;
+  // The answer's token stream as EncodeReply made it, sent instead of encoding the fields
+  // above again (a large result answered many times).
+  std::shared_ptr<const std::string> encoded;
 };
+
+// The token stream the responder sends for a reply (its results, then its error or done).
+std::string EncodeReply(const TdsReply& reply);
 
 // A parameter of a remote procedure call, decoded: its server type ("int", "bigint", "float",
 // "datetime", "varchar", "nvarchar", "ntext", ...) and its value as text: varchar from the

@@ -237,6 +237,69 @@ TEST(Tds, ServerTypesBecomeTheFieldsOfTheEmbeddedDatabase) {
   EXPECT_EQ(Dump(from_server), Dump(from_file));
 }
 
+// A result whose columns all have a bounded width comes in blocks of rows; one with a column too
+// wide for that comes cell by cell. Both give the same values: texts at their full declared width
+// (GBK bytes, UTF-16 characters), nulls between values, dates, numbers, over several blocks.
+TEST(Tds, BlockFetchesGiveWhatCellByCellFetchesGive) {
+  std::vector<TdsColumn> columns = {
+      {"I", TdsColumn::Int},         {"N", TdsColumn::Numeric, 0, 24, 8},
+      {"M", TdsColumn::Money},       {"B", TdsColumn::Bit},
+      {"D", TdsColumn::DateTime},    {"V", TdsColumn::VarChar, 6},
+      {"W", TdsColumn::NVarChar, 3}, {"C", TdsColumn::Char, 4},
+  };
+  using Row = std::vector<std::optional<std::string>>;
+  const std::vector<Row> shapes = {
+      {"-7", "12.5", "3.25", "1", "2026-12-01 08:30:05.997", "布料AB", "纽扣X", "中"},
+      {{}, {}, {}, {}, {}, {}, {}, {}},
+      {"2147483647", "-0.00000001", "-922337203685477.5808", "0", "1900-01-01 00:00:00", "", "",
+       ""},
+      {"0", "9999999999999999.99999999", {}, "1", "2079-06-06 23:59:59", "a'b", "𠀀", "ABCD"},
+  };
+  std::vector<Row> rows;
+  for (int i = 0; i < 2600; ++i) {
+    Row r = shapes[i % shapes.size()];
+    if (r[0] && i % 4 == 0) r[0] = std::to_string(i);
+    rows.push_back(r);
+  }
+  std::vector<TdsColumn> wide = columns;
+  wide.push_back({"L", TdsColumn::VarChar, 8000});
+  std::vector<Row> wide_rows = rows;
+  for (Row& r : wide_rows) r.push_back("long");
+  TdsResponder server([&](const std::string& batch) {
+    TdsReply r;
+    if (batch == "Select * From Wide")
+      r.results.push_back({wide, wide_rows});
+    else
+      r.results.push_back({columns, rows});
+    return r;
+  });
+  auto conn = db::OpenOdbc(server.ConnectionString("query", "x"));
+  db::Recordset blocks = conn->Open("Select * From T");
+  db::Recordset cells = conn->Open("Select * From Wide");
+  ASSERT_EQ(blocks.RecordCount(), 2600);
+  ASSERT_EQ(cells.RecordCount(), 2600);
+  std::string a, b;
+  for (blocks.MoveFirst(), cells.MoveFirst(); !blocks.Eof(); blocks.MoveNext(), cells.MoveNext())
+    for (int i = 0; i < blocks.FieldCount(); ++i) {
+      const db::Value x = blocks.Get(i), y = cells.Get(i);
+      a += std::to_string(static_cast<int>(x.kind())) + x.AsText() + "|";
+      b += std::to_string(static_cast<int>(y.kind())) + y.AsText() + "|";
+    }
+  EXPECT_EQ(a, b);
+  blocks.MoveFirst();
+  EXPECT_EQ(blocks.Get("V").AsText(), "布料AB");
+  EXPECT_EQ(blocks.Get("W").AsText(), "纽扣X");
+  EXPECT_EQ(blocks.Get("C").AsText(), "中  ");
+  EXPECT_EQ(blocks.Get("D").AsText(), "2026-12-01 08:30:05");
+  blocks.MoveNext();
+  EXPECT_TRUE(blocks.Get("V").IsNull());
+  blocks.MoveNext();
+  EXPECT_EQ(blocks.Get("I").AsText(), "2147483647");
+  blocks.MoveNext();
+  EXPECT_EQ(blocks.Get("W").AsText(), "𠀀");
+  EXPECT_EQ(blocks.Get("V").AsText(), "a'b");
+}
+
 // A server error reaches the caller as the server's text, without driver prefixes, and the
 // connection goes on; a rejected login names the user, never the password.
 TEST(Tds, ServerErrorsArriveAsTheServersText) {

@@ -37,27 +37,31 @@ std::atomic<long> g_next_spid{151};
 
 // UTF-16 code units as UTF-8.
 std::string Utf8(const SQLWCHAR* w, size_t n) {
-  std::string out;
+  std::string out(3 * n, '\0');  // a unit gives at most three bytes, a pair of units four
+  char* p = out.data();
   for (size_t i = 0; i < n; ++i) {
     uint32_t cp = w[i];
+    if (cp < 0x80) {
+      *p++ = static_cast<char>(cp);
+      continue;
+    }
     if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < n)
       cp = 0x10000 + ((cp - 0xD800) << 10) + (w[++i] - 0xDC00);
-    if (cp < 0x80) {
-      out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-      out += static_cast<char>(0xC0 | cp >> 6);
-      out += static_cast<char>(0x80 | (cp & 0x3F));
+    if (cp < 0x800) {
+      *p++ = static_cast<char>(0xC0 | cp >> 6);
+      *p++ = static_cast<char>(0x80 | (cp & 0x3F));
     } else if (cp < 0x10000) {
-      out += static_cast<char>(0xE0 | cp >> 12);
-      out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
+      *p++ = static_cast<char>(0xE0 | cp >> 12);
+      *p++ = static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+      *p++ = static_cast<char>(0x80 | (cp & 0x3F));
     } else {
-      out += static_cast<char>(0xF0 | cp >> 18);
-      out += static_cast<char>(0x80 | (cp >> 12 & 0x3F));
-      out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
+      *p++ = static_cast<char>(0xF0 | cp >> 18);
+      *p++ = static_cast<char>(0x80 | (cp >> 12 & 0x3F));
+      *p++ = static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+      *p++ = static_cast<char>(0x80 | (cp & 0x3F));
     }
   }
+  out.resize(static_cast<size_t>(p - out.data()));
   return out;
 }
 
@@ -828,6 +832,8 @@ class OdbcConnection : public Connection,
   Recordset Fetch(SQLHSTMT h, SQLSMALLINT cols, const tsql::Statement* st) {
     std::vector<FieldDef> fields;
     std::vector<bool> width_by_values(cols, false);
+    std::vector<SQLSMALLINT> sql_types(cols);
+    std::vector<SQLULEN> sql_sizes(cols);
     for (SQLUSMALLINT c = 1; c <= cols; ++c) {
       SQLWCHAR name[512] = {0};
       SQLCHAR narrow_name[512] = {0};
@@ -838,6 +844,8 @@ class OdbcConnection : public Connection,
                            : SQLDescribeCol(h, c, narrow_name, sizeof narrow_name, &name_len, &type,
                                             &size, &digits, &nullable);
       if (!SQL_SUCCEEDED(rc)) RaiseStatement(h);
+      sql_types[c - 1] = type;
+      sql_sizes[c - 1] = size;
       std::string type_name = TextAttribute(h, c, SQL_DESC_TYPE_NAME);
       FieldDef f{wide_ ? Utf8(name, std::min<size_t>(std::max<SQLSMALLINT>(name_len, 0), 511))
                        : std::string(reinterpret_cast<char*>(narrow_name)),
@@ -868,6 +876,156 @@ class OdbcConnection : public Connection,
     std::vector<int64_t> widths(cols, 1);
     Recordset rs(fields);
     std::vector<Value> row(cols);
+    // A cell's text becomes the kind of value its field holds (a text stays as it came).
+    auto take = [&](int c, std::string&& text, bool null) {
+      if (null)
+        row[c] = Value();
+      else if (IsTextType(fields[c].type))
+        row[c] = Value(std::move(text));
+      else
+        row[c] = CoerceToType(Value(std::move(text)), fields[c].type);
+      if (width_by_values[c])
+        if (const std::string* t = row[c].text())
+          widths[c] = std::max<int64_t>(widths[c], GbkByteWidth(*t));
+    };
+    // A server's result whose every column has a known bounded width comes in blocks of rows
+    // into bound arrays; anything else (long texts, binary data, the SQLite driver, whose
+    // declared widths do not bound its values) cell by cell.
+    std::vector<Binding> bindings(cols);
+    bool blocks = !translate_;
+    for (int c = 0; c < cols && blocks; ++c) {
+      bindings[c] = BindingOf(sql_types[c], sql_sizes[c], fields[c].type);
+      blocks = bindings[c].bytes > 0;
+    }
+    if (blocks)
+      FetchBlocks(h, bindings, take, row, [&] { rs.AppendRow(row); });
+    else
+      FetchCells(h, cols, take, [&] { rs.AppendRow(row); });
+    rs.ShrinkToFit();
+    for (int c = 0; c < cols; ++c) {
+      if (!width_by_values[c]) continue;
+      FieldDef f = fields[c];
+      f.size = widths[c];
+      rs.RetypeField(c, f);
+    }
+    return rs;
+  }
+
+  // How a column's cells are bound for block fetches: as text (UTF-16 or, for the digits of a
+  // number, narrow), or, where the field holds that kind of value, as a timestamp or an integer
+  // that becomes the value the text would have given. `bytes` is 0 when no bound holds.
+  struct Binding {
+    SQLSMALLINT c_type = SQL_C_WCHAR;
+    SQLLEN bytes = 0;
+  };
+  Binding BindingOf(SQLSMALLINT type, SQLULEN size, int field_type) const {
+    constexpr SQLULEN kLongest = 4000;
+    const SQLSMALLINT text = wide_ ? SQL_C_WCHAR : SQL_C_CHAR;
+    const SQLLEN unit = wide_ ? sizeof(SQLWCHAR) : 4;  // narrow: up to 4 bytes a character
+    switch (type) {
+      case SQL_CHAR:
+      case SQL_VARCHAR:
+      case SQL_WCHAR:
+      case SQL_WVARCHAR:
+        if (size == 0 || size > kLongest) return {};
+        return {text, (static_cast<SQLLEN>(size) + 1) * unit};
+      case SQL_DECIMAL:
+      case SQL_NUMERIC:
+        // Sign, point and a leading zero beside the digits.
+        if (size == 0 || size > 38) return {};
+        return {static_cast<SQLSMALLINT>(IsNumericType(field_type) ? SQL_C_CHAR : text),
+                (static_cast<SQLLEN>(size) + 5) * unit};
+      case SQL_TINYINT:
+      case SQL_SMALLINT:
+      case SQL_INTEGER:
+      case SQL_BIGINT:
+        if (IsIntegerType(field_type)) return {SQL_C_SBIGINT, sizeof(int64_t)};
+        return {text, 40 * unit};
+      case SQL_TYPE_DATE:
+      case SQL_TYPE_TIMESTAMP:
+        if (IsDateType(field_type)) return {SQL_C_TYPE_TIMESTAMP, sizeof(SQL_TIMESTAMP_STRUCT)};
+        return {text, 40 * unit};
+      case SQL_BIT:
+      case SQL_REAL:
+      case SQL_FLOAT:
+      case SQL_DOUBLE:
+      case SQL_TYPE_TIME:
+        return {text, 40 * unit};
+      default:
+        return {};
+    }
+  }
+
+  // Rows in blocks into arrays bound per column as `bindings` says. A value wider than its
+  // column says is an error, never a cut text.
+  template <typename Take, typename Row>
+  void FetchBlocks(SQLHSTMT h, const std::vector<Binding>& bindings, Take& take,
+                   std::vector<Value>& row, Row&& add_row) {
+    const auto cols = static_cast<int>(bindings.size());
+    SQLLEN row_bytes = 0;
+    for (const Binding& b : bindings) row_bytes += b.bytes;
+    const auto block = static_cast<SQLULEN>(std::clamp<SQLLEN>((1 << 20) / row_bytes, 1, 1024));
+    std::vector<std::vector<char>> data(cols);
+    std::vector<std::vector<SQLLEN>> ind(cols, std::vector<SQLLEN>(block));
+    SQLULEN fetched = 0;
+    struct Unbind {
+      SQLHSTMT h;
+      ~Unbind() {
+        SQLFreeStmt(h, SQL_UNBIND);
+        SQLSetStmtAttr(h, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(1), 0);
+        SQLSetStmtAttr(h, SQL_ATTR_ROWS_FETCHED_PTR, nullptr, 0);
+      }
+    } unbind{h};
+    SQLSetStmtAttr(h, SQL_ATTR_ROW_BIND_TYPE, SQL_BIND_BY_COLUMN, 0);
+    if (!SQL_SUCCEEDED(
+            SQLSetStmtAttr(h, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(block), 0)))
+      RaiseStatement(h);
+    SQLSetStmtAttr(h, SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0);
+    for (int c = 0; c < cols; ++c) {
+      data[c].resize(block * static_cast<size_t>(bindings[c].bytes));
+      if (!SQL_SUCCEEDED(SQLBindCol(h, static_cast<SQLUSMALLINT>(c + 1), bindings[c].c_type,
+                                    data[c].data(), bindings[c].bytes, ind[c].data())))
+        RaiseStatement(h);
+    }
+    for (;;) {
+      SQLRETURN rc = SQLFetch(h);
+      if (rc == SQL_NO_DATA) break;
+      if (!SQL_SUCCEEDED(rc)) RaiseStatement(h);
+      for (SQLULEN r = 0; r < fetched; ++r) {
+        for (int c = 0; c < cols; ++c) {
+          const Binding& b = bindings[c];
+          const char* cell = data[c].data() + r * static_cast<size_t>(b.bytes);
+          SQLLEN n = ind[c][r];
+          if (n == SQL_NULL_DATA) {
+            take(c, std::string(), true);
+          } else if (b.c_type == SQL_C_SBIGINT) {
+            int64_t v;
+            std::memcpy(&v, cell, sizeof v);
+            row[c] = Value(static_cast<long long>(v));
+          } else if (b.c_type == SQL_C_TYPE_TIMESTAMP) {
+            SQL_TIMESTAMP_STRUCT t;
+            std::memcpy(&t, cell, sizeof t);
+            row[c] = Value(DateTime{t.year, t.month, t.day, t.hour, t.minute, t.second});
+          } else {
+            // A text: the driver ends it with a NUL, which the width counts.
+            const SQLLEN room = b.bytes - (b.c_type == SQL_C_WCHAR ? 2 : 1);
+            if (n < 0 || n > room)
+              throw Error(kErrDatabase, "odbc",
+                          "第 " + std::to_string(c + 1) + " 列的值比驱动程序说明的列宽更长。");
+            if (b.c_type == SQL_C_WCHAR)
+              take(c, Utf8(reinterpret_cast<const SQLWCHAR*>(cell), n / sizeof(SQLWCHAR)), false);
+            else
+              take(c, std::string(cell, static_cast<size_t>(n)), false);
+          }
+        }
+        add_row();
+      }
+    }
+  }
+
+  // Row by row, each cell read with SQLGetData in pieces of any length.
+  template <typename Take, typename Row>
+  void FetchCells(SQLHSTMT h, SQLSMALLINT cols, Take& take, Row&& add_row) {
     std::vector<SQLWCHAR> buf(4096);
     std::vector<SQLWCHAR> units;
     std::vector<char> narrow(8192);
@@ -902,21 +1060,10 @@ class OdbcConnection : public Connection,
           if (!more) break;
         }
         if (wide_) text = Utf8(units.data(), units.size());
-        row[c - 1] = null ? Value() : CoerceToType(Value(std::move(text)), fields[c - 1].type);
-        if (width_by_values[c - 1])
-          if (const std::string* t = row[c - 1].text())
-            widths[c - 1] = std::max<int64_t>(widths[c - 1], GbkByteWidth(*t));
+        take(c - 1, std::move(text), null);
       }
-      rs.AppendRow(row);
+      add_row();
     }
-    rs.ShrinkToFit();
-    for (int c = 0; c < cols; ++c) {
-      if (!width_by_values[c]) continue;
-      FieldDef f = fields[c];
-      f.size = widths[c];
-      rs.RetypeField(c, f);
-    }
-    return rs;
   }
 
   std::string described_;
