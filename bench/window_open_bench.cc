@@ -1,6 +1,7 @@
 // Opening a document window (the purchase-order window) with the Qt view, warm: the window is
 // made, loaded from the sample database and shown until Qt has painted it, several times; the
-// first opening is reported apart. Also reported: the same window opened headless, and the ratio.
+// first opening is reported apart. Also reported: the same window opened headless, the ratio, and
+// the phases of an opening (form and load, view made, shown and painted, closed).
 //
 // Run: build/bin/window_open_bench [RUNS]   (offscreen; the scale-1 sample database is made once
 // in /tmp and reused, as query_run_bench does).
@@ -61,21 +62,36 @@ int main(int argc, char** argv) {
   ctx.rule_folder = (folder / "data").string();
   const DocWindow& window = *FindDocumentWindow(queryPo);
 
+  // The phases of an opening: the form made and loaded, the view made (its widgets, brought up
+  // to date), shown and painted, and both closed again.
+  struct Phases {
+    double load = 0, view = 0, show = 0, close = 0;
+    double Total() const { return load + view + show + close; }
+  };
   auto open_qt = [&] {
     forms::SetDefaultUi(&qt_ui);
     ctx.ui = &qt_ui;
+    Phases p;
     auto t0 = Clock::now();
     {
       QueryForm form(window, ctx);
       form.SetUi(&qt_ui);
       form.Load();
+      auto t1 = Clock::now();
+      p.load = Ms(t0, t1);
       qt::FormView view(form, nullptr);
+      auto t2 = Clock::now();
+      p.view = Ms(t1, t2);
       view.show();
       view.Sync();
       view.repaint();
       app.processEvents();
+      auto t3 = Clock::now();
+      p.show = Ms(t2, t3);
+      t0 = t3;
     }
-    return Ms(t0, Clock::now());
+    p.close = Ms(t0, Clock::now());
+    return p;
   };
   auto open_headless = [&] {
     forms::SetDefaultUi(&headless);
@@ -89,18 +105,28 @@ int main(int argc, char** argv) {
     return Ms(t0, Clock::now());
   };
 
-  double first = open_qt();
+  Phases first = open_qt();
   open_headless();
-  std::vector<double> qt_ms, headless_ms;
+  std::vector<double> qt_ms, headless_ms, load_ms, view_ms, show_ms, close_ms;
   for (int i = 0; i < runs; ++i) {
-    qt_ms.push_back(open_qt());
+    Phases p = open_qt();
+    qt_ms.push_back(p.Total());
+    load_ms.push_back(p.load);
+    view_ms.push_back(p.view);
+    show_ms.push_back(p.show);
+    close_ms.push_back(p.close);
     headless_ms.push_back(open_headless());
   }
   double q = Median(qt_ms), h = Median(headless_ms);
   std::printf("purchase-order window, scale-1 sample, %d runs (median)\n", runs);
-  std::printf("  first opening, Qt view  %8.1f ms\n", first);
+  std::printf("  first opening, Qt view  %8.1f ms\n", first.Total());
   std::printf("  warm opening, Qt view   %8.1f ms\n", q);
   std::printf("  warm opening, headless  %8.1f ms   Qt view %.2f x headless\n", h, q / h);
+  std::printf(
+      "  phases, first / warm: form made and loaded %.1f / %.1f ms, view made %.1f / %.1f ms,\n"
+      "    shown and painted %.1f / %.1f ms, closed %.1f / %.1f ms\n",
+      first.load, Median(load_ms), first.view, Median(view_ms), first.show, Median(show_ms),
+      first.close, Median(close_ms));
   forms::SetDefaultUi(nullptr);
   std::filesystem::remove_all(folder);
   return 0;

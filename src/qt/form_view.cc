@@ -18,12 +18,15 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
+#include <QStyleOptionGroupBox>
+#include <QStylePainter>
 #include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTableView>
 #include <QToolBar>
 #include <QTreeView>
 #include <QWindowStateChangeEvent>
+#include <map>
 
 #include "qt/grid_footer.h"
 #include "qt/qt_ui.h"
@@ -61,20 +64,37 @@ bool CjkIsTwoCells(const QFont& font) {
          m.horizontalAdvance(QLatin1Char('W')) == latin;
 }
 
-QFont FixedPitchListFont(int pixel_size, const std::vector<std::string>& families) {
+namespace {
+
+// A list font of `family`; empty: the desktop's fixed-pitch font.
+QFont ListFont(int pixel_size, const QString& family) {
+  if (family.isEmpty()) {
+    QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    f.setPixelSize(pixel_size);
+    return f;
+  }
+  QFont f(family);
+  f.setPixelSize(pixel_size);
+  f.setStyleHint(QFont::TypeWriter);
+  return f;
+}
+
+// The first of `families` installed whose CJK characters are two Latin cells at that size; empty
+// when none is.
+QString ListFamily(int pixel_size, const std::vector<std::string>& families) {
   for (const auto& family : families) {
     QString name = QString::fromStdString(family);
-    if (!QFontDatabase::hasFamily(name)) continue;
-    QFont f(name);
-    f.setPixelSize(pixel_size);
-    f.setStyleHint(QFont::TypeWriter);
-    if (CjkIsTwoCells(f)) return f;
+    if (QFontDatabase::hasFamily(name) && CjkIsTwoCells(ListFont(pixel_size, name))) return name;
   }
   // The desktop's fixed-pitch font: its Latin characters line up, CJK ones come from a fallback
   // font of another width (the list still places every column at its unit).
-  QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-  f.setPixelSize(pixel_size);
-  return f;
+  return QString();
+}
+
+}  // namespace
+
+QFont FixedPitchListFont(int pixel_size, const std::vector<std::string>& families) {
+  return ListFont(pixel_size, ListFamily(pixel_size, families));
 }
 
 QFont FixedPitchListFont(int pixel_size) {
@@ -82,7 +102,12 @@ QFont FixedPitchListFont(int pixel_size) {
   static const std::vector<std::string> kFamilies = {
       "Noto Sans Mono CJK SC", "Noto Sans Mono CJK TC", "Noto Sans Mono CJK JP", "Sarasa Mono SC",
       "WenQuanYi Zen Hei Mono"};
-  return FixedPitchListFont(pixel_size, kFamilies);
+  // The family found for a size is kept for the rest of the program: finding it asks the font
+  // configuration about each family, which every fixed-pitch list paid for at every update.
+  static std::map<int, QString> found;
+  auto it = found.find(pixel_size);
+  if (it == found.end()) it = found.emplace(pixel_size, ListFamily(pixel_size, kFamilies)).first;
+  return ListFont(pixel_size, it->second);
 }
 
 int FixedPitchPixelSize(int units, int room_px) {
@@ -346,10 +371,12 @@ class ComboBinding : public Binding {
  public:
   ComboBinding(FormView& v, forms::ComboBox& c, QWidget* parent) : Binding(v, c), cb_(c) {
     w_ = box_ = new QComboBox(parent);
-    box_->setEditable(true);
-    box_->setInsertPolicy(QComboBox::NoInsert);
+    // The model first: made editable, the box gives its line's completer and its drop-down list
+    // this model at once instead of a default one to be replaced.
     model_ = new ItemsModel(c, box_);  // owned by the widget
     box_->setModel(model_);
+    box_->setEditable(true);
+    box_->setInsertPolicy(QComboBox::NoInsert);
     QObject::connect(box_, QOverload<int>::of(&QComboBox::activated),
                      [this](int i) { Act([&] { cb_.UserPick(i); }); });
     QObject::connect(box_, &QComboBox::editTextChanged, [this](const QString& s) {
@@ -567,27 +594,52 @@ class ButtonBinding : public Binding {
   QPushButton* button_;
 };
 
+// A group box that draws no frame when borderless (its caption still shows). Drawn here rather
+// than with a style sheet: a style sheet restyles the box and every widget inside it, and the page
+// frames of a window hold all of its controls.
+class FrameBox : public QGroupBox {
+ public:
+  using QGroupBox::QGroupBox;
+  void SetBorder(bool border) {
+    if (border == border_) return;
+    border_ = border;
+    setFlat(!border);
+    // A bordered frame is opaque (one laid over a grid, the find bar, hides the cells under it);
+    // a borderless one only groups: what lies under it shows (a tab page's own edge).
+    setAutoFillBackground(border);
+    update();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    if (border_) return QGroupBox::paintEvent(event);
+    QStylePainter painter(this);
+    QStyleOptionGroupBox option;
+    initStyleOption(&option);
+    option.subControls &= ~QStyle::SC_GroupBoxFrame;
+    painter.drawComplexControl(QStyle::CC_GroupBox, option);
+  }
+
+ private:
+  bool border_ = true;
+};
+
 class FrameBinding : public Binding {
  public:
   FrameBinding(FormView& v, forms::Frame& c, QWidget* parent) : Binding(v, c), f_(c) {
-    w_ = box_ = new QGroupBox(parent);
-    // A frame is opaque: one laid over a grid (the find bar) hides the cells under it.
+    w_ = box_ = new FrameBox(parent);
     box_->setAutoFillBackground(true);
   }
   void Update() override {
     box_->setTitle(Q(f_.Caption()));
-    box_->setFlat(!f_.Border());
-    // The rule names this box only: frames inside a borderless frame keep their own border.
-    box_->setObjectName(f_.Border() ? "talvexFrame" : "talvexBorderless");
-    // Setting a style sheet or a font restyles the box and all it holds: only when it changes.
-    QString sheet = f_.Border() ? "" : "QGroupBox#talvexBorderless{border:0;margin:0;}";
-    if (box_->styleSheet() != sheet) box_->setStyleSheet(sheet);
+    box_->SetBorder(f_.Border());
+    // Setting a font restyles the box and all it holds: only when it changes.
     SetFontOf(box_, f_.font());
   }
 
  private:
   forms::Frame& f_;
-  QGroupBox* box_;
+  FrameBox* box_;
 };
 
 class TabBinding : public Binding {

@@ -57,7 +57,10 @@ class Workbook {
 // written at once never share a name) and locked for as long as the workbook lives, so that
 // ClearStaleWorkbookParts can tell a part file in use from one that a killed program left.
 // `max_rows` below kXlsxSheetRows makes sheets shorter (for tests of results that go on to
-// further sheets).
+// further sheets). The .xlsx writer is a module of its own beside the library (libtalvex_xlsx.so
+// in LIBDIR/talvex63/, see xlsx_module.h), opened by the first call, so that a program that
+// writes no workbook never loads it nor libxlsxwriter; when it cannot be opened, raises
+// talvex::Error "无法加载 Excel 导出模块：" followed by the loader's reason, and no file is made.
 std::unique_ptr<Workbook> CreateXlsxWorkbook(const std::string& path,
                                              long max_rows = kXlsxSheetRows);
 

@@ -1,3 +1,5 @@
+// The workbook writer module (libtalvex_xlsx.so): the .xlsx Workbook over libxlsxwriter. The
+// library opens it on the first export (result/workbook.cc).
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -9,9 +11,11 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <type_traits>
 #include <vector>
 
 #include "result/workbook.h"
+#include "result/xlsx_module.h"
 #include "util/error.h"
 #include "util/file_error.h"
 #include "util/text.h"
@@ -31,7 +35,6 @@ constexpr double kMinWidth = 4;
 constexpr double kMaxWidth = 60;
 // The most characters a cell holds.
 constexpr size_t kMaxCellChars = 32767;
-constexpr const char* kPartSuffix = ".part";
 constexpr uint8_t kPaperA4 = 9;
 
 [[noreturn]] void Fail(const std::string& what) { throw Error(kErrGeneric, "Workbook", what); }
@@ -203,7 +206,7 @@ class XlsxWorkbook : public Workbook {
     for (int n = 1; n <= 9999; ++n) {
       std::string name = Candidate(n);
       if (Exists(name)) continue;
-      std::string part = name + kPartSuffix;
+      std::string part = name + kWorkbookPartSuffix;
       int fd = ::open(part.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
       if (fd < 0) {
         if (errno == EEXIST) continue;
@@ -227,7 +230,7 @@ class XlsxWorkbook : public Workbook {
   void Publish() {
     for (int n = number_taken_; n <= 9999; ++n) {
       std::string name = Candidate(n);
-      if (n != number_taken_ && (Exists(name) || Exists(name + kPartSuffix))) continue;
+      if (n != number_taken_ && (Exists(name) || Exists(name + kWorkbookPartSuffix))) continue;
       int err = 0;
       if (::renameat2(AT_FDCWD, part_.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0)
         err = 0;
@@ -306,35 +309,11 @@ class XlsxWorkbook : public Workbook {
 
 }  // namespace
 
-std::unique_ptr<Workbook> CreateXlsxWorkbook(const std::string& path, long max_rows) {
-  if (max_rows < 1 || max_rows > kXlsxSheetRows) max_rows = kXlsxSheetRows;
-  return std::make_unique<XlsxWorkbook>(path, max_rows);
-}
-
-int ClearStaleWorkbookParts(const std::string& folder) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  fs::directory_iterator it(folder, ec);
-  if (ec) return 0;
-  int removed = 0;
-  const std::string suffix = std::string(".xlsx") + kPartSuffix;
-  for (; it != fs::directory_iterator(); it.increment(ec)) {
-    if (ec) break;
-    std::string name = it->path().filename().string();
-    if (name.size() <= suffix.size() ||
-        name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
-      continue;
-    std::string path = it->path().string();
-    struct stat st;
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-    int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) continue;
-    // Locked: a workbook is being written into it. Otherwise nobody owns it any more.
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && SameFile(fd, path) && ::unlink(path.c_str()) == 0)
-      ++removed;
-    ::close(fd);
-  }
-  return removed;
-}
-
 }  // namespace talvex
+
+// The module's entry point (result/xlsx_module.h).
+extern "C" __attribute__((visibility("default"))) talvex::Workbook* talvex_xlsx_workbook_v1(
+    const std::string& path, long max_rows) {
+  static_assert(std::is_same_v<decltype(&talvex_xlsx_workbook_v1), talvex::XlsxModuleEntry>);
+  return new talvex::XlsxWorkbook(path, max_rows);
+}

@@ -65,7 +65,9 @@ void ExpectErrorLine(const std::string& err, const std::string& file = "") {
   EXPECT_EQ(err.rfind("talvex-demo: error: ", 0), 0u) << err;
   EXPECT_EQ(Count(err, "\n"), 1u) << err;
   EXPECT_EQ(Count(err, "error"), 1u) << err;
-  if (!file.empty()) EXPECT_EQ(Count(err, file), 1u) << err;
+  if (!file.empty()) {
+    EXPECT_EQ(Count(err, file), 1u) << err;
+  }
 }
 
 }  // namespace

@@ -1,14 +1,19 @@
 // The smallest host of Talvex63, built against the installed library: it opens the database it is
 // given, sets up clsMain as the factory's suite does and runs the purchase-order window headless
-// through a script. Exits 0 when everything a host relies on held, 1 (naming what failed) if not.
+// through a script, exporting its result to a workbook. Exits 0 when everything a host relies on
+// held, 1 (naming what failed) if not.
 //
 //   talvex63-consumer DATABASE
 #include <talvex63/talvex63.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -29,9 +34,29 @@ int CountLines(const std::string& text, const std::string& starting) {
   return n;
 }
 
+// The workbooks in `folder`.
+int CountWorkbooks(const std::filesystem::path& folder) {
+  int n = 0;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(folder, ec))
+    if (e.path().extension() == ".xlsx" && e.file_size() > 0) ++n;
+  return n;
+}
+
+// The first mapped file of this process whose path holds `part`; empty when none is.
+std::string MappedFile(const std::string& part) {
+  std::ifstream maps("/proc/self/maps");
+  for (std::string line; std::getline(maps, line);) {
+    size_t slash = line.find('/');
+    if (slash != std::string::npos && line.find(part, slash) != std::string::npos)
+      return line.substr(slash);
+  }
+  return "";
+}
+
 // Runs `script` against the window of `module`; the error the host gets, or empty text.
 std::string Run(talvex::clsMain& host, int module, const std::string& script, std::string* out,
-                bool* finished = nullptr) {
+                bool* finished = nullptr, std::vector<std::string>* messages = nullptr) {
   std::ostringstream printed;
   talvex::ScriptedWindows windows(script, printed);
   std::string error;
@@ -42,6 +67,7 @@ std::string Run(talvex::clsMain& host, int module, const std::string& script, st
   }
   if (out) *out = printed.str();
   if (finished) *finished = windows.Finished();
+  if (messages) *messages = windows.Messages();
   return error;
 }
 
@@ -108,6 +134,33 @@ int main(int argc, char** argv) {
   std::string grid = out.substr(std::min(out.size(), out.find('\n', out.find("Select"))));
   Check(CountLines(grid, "") > 2, "the result grid holds rows");
   std::cout << "purchase-order window: " << CountLines(grid, "") << " grid lines\n";
+
+  // The workbook writer is a module of its own beside the installed library, loaded by the first
+  // export and not before; the workbook goes to the per-user exports folder.
+  Check(MappedFile("libtalvex_xlsx").empty() && MappedFile("libxlsxwriter").empty(),
+        "no workbook writer is loaded before the first export");
+  const char* data_home = std::getenv("XDG_DATA_HOME");
+  std::filesystem::path exports =
+      std::filesystem::path(data_home ? data_home : ".") / "talvex63" / "exports";
+  int workbooks_before = CountWorkbooks(exports);
+  std::vector<std::string> messages;
+  error = Run(host, talvex::queryPo,
+              "tab 4\n"
+              "click ctlRules.cmdMove(1)\n"
+              "click cmdOK\n"
+              "click cmdExcel\n"
+              "close\n",
+              nullptr, &finished, &messages);
+  Check(error.empty() && finished, "the export script runs: " + error);
+  for (const std::string& m : messages) Check(false, "message during the export: " + m);
+  std::string module = MappedFile("libtalvex_xlsx");
+  std::string core = MappedFile("libtalvex63_core");
+  Check(!core.empty() && module == std::filesystem::path(core).parent_path().string() +
+                                       "/talvex63/libtalvex_xlsx.so",
+        "the export loaded the writer module installed beside the library: " + module);
+  int workbooks = CountWorkbooks(exports) - workbooks_before;
+  Check(workbooks == 1, "the export wrote one workbook in " + exports.string());
+  std::cout << "export: " << workbooks << " workbook, writer module " << module << "\n";
 
   // A number that is no module opens nothing: the script is left as it was.
   error = Run(host, 3, "close\n", nullptr, &finished);

@@ -233,6 +233,36 @@ TEST(QtView, DocumentLinesStandInColumnsOfUnits) {
   EXPECT_FALSE(image.isNull());
 }
 
+// A borderless frame only groups: it draws nothing of its own, so what lies under it (here the
+// edge of a bordered frame) shows through; a bordered frame is opaque and draws its border.
+TEST(QtView, ABorderlessFrameShowsWhatLiesUnderItABorderedOneHidesIt) {
+  qt::QtUi ui;
+  NoDriver driver;
+  ui.SetDriver(&driver);
+  for (bool border : {false, true}) {
+    forms::Form f("frmFrames");
+    f.SetUi(&ui);
+    f.SetInnerSize(6000, 4000);
+    auto& under = f.Add<forms::Frame>("fraUnder");
+    under.SetCaption("条件");
+    under.Move(600, 600, 4000, 2400);
+    auto& over = f.Add<forms::Frame>("fraOver");
+    over.SetBorder(border);
+    over.Move(300, 1200, 1200, 1200);  // across the left edge of the frame under it
+    qt::FormView view(f, nullptr);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    auto* box = WidgetFor<QWidget>(view, "fraOver");
+    ASSERT_NE(box, nullptr);
+    QRect area = box->geometry();
+    QImage with = view.grab(area).toImage();
+    over.SetVisible(false);
+    view.Sync();
+    QImage without = view.grab(area).toImage();
+    EXPECT_EQ(with == without, !border) << "border " << border;
+  }
+}
+
 // A list view whose first column is a hidden key: the rows' check boxes go with the first column
 // on show, so the user can still tick them.
 TEST(QtView, ListViewTicksInTheFirstShownColumn) {

@@ -11,14 +11,17 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <set>
 #include <thread>
 #include <tuple>
 
 #include "forms/headless_ui.h"
+#include "result/xlsx_module.h"
 #include "rules/rule_set.h"
 #include "support/sample_fixture.h"
 #include "support/xlsx_reader.h"
@@ -570,6 +573,97 @@ TEST_F(Export, StalePartFilesAreClearedAndLiveOnesKept) {
   live->Close();
   EXPECT_EQ(ReadXlsx(folder + "/live.xlsx").sheets[0].Row(1, 1)[0], "live");
   EXPECT_EQ(ClearStaleWorkbookParts(folder), 0);
+}
+
+// ------------------------------------------------------------------ the writer module
+namespace {
+
+// Whether a file whose name holds `part` is mapped into this process.
+bool Mapped(const std::string& part) {
+  std::ifstream maps("/proc/self/maps");
+  for (std::string line; std::getline(maps, line);)
+    if (line.find(part) != std::string::npos) return true;
+  return false;
+}
+
+// The libraries that only the workbook writer brings in.
+const char* const kWriterLibraries[] = {kXlsxModuleFile, "libxlsxwriter", "libcrypto"};
+
+// Runs `check` in a process of its own (this test alone, started afresh), where no workbook has
+// been written yet: it returns what failed, empty when all held.
+void InFreshProcess(const std::function<std::string()>& check) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        std::string failed = check();
+        std::fputs(failed.c_str(), stderr);
+        std::fflush(stderr);
+        _exit(failed.empty() ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
+
+TEST_F(Export, TheWriterModuleIsLoadedByTheFirstExportOnly) {
+  InFreshProcess([&] {
+    std::string failed;
+    for (const char* lib : kWriterLibraries)
+      if (Mapped(lib)) failed += std::string(lib) + " is loaded before any export\n";
+    std::string path = ExportToExcel("生产单", MakeData(2), nullptr, ui);
+    if (path.empty() || !fs::exists(path)) failed += "the export made no workbook\n";
+    for (const char* lib : {kXlsxModuleFile, "libxlsxwriter"})
+      if (!Mapped(lib)) failed += std::string(lib) + " is not loaded after the export\n";
+    return failed;
+  });
+}
+
+// The module cannot be loaded: the user reads why in Chinese, no file is made or opened and the
+// export reports nothing kept. The module is looked for at the path the test gives (the only
+// setting that does so); once it is there again, the next export works.
+TEST_F(Export, AWriterModuleThatCannotBeLoadedIsToldInChineseAndNothingIsKept) {
+  InFreshProcess([&] {
+    std::string not_a_library = folder + "-not-a-library.so";
+    { std::ofstream(not_a_library) << "text"; }
+    struct Case {
+      std::string module, reason;
+    } cases[] = {
+        {folder + "-missing/" + kXlsxModuleFile, "No such file or directory"},
+        {not_a_library, not_a_library},
+        // A library of another build: without this build's entry point.
+        {"libz.so.1", std::string("undefined symbol: ") + kXlsxModuleEntry},
+    };
+    std::string failed;
+    for (const Case& c : cases) {
+      forms::HeadlessUi case_ui;
+      SetXlsxModulePath(c.module);
+      std::string path = ExportToExcel("生产单", MakeData(2), nullptr, case_ui);
+      std::string what = c.module + ": ";
+      if (!path.empty()) failed += what + "the export reported a workbook " + path + "\n";
+      if (case_ui.Messages().size() != 1) {
+        failed += what + std::to_string(case_ui.Messages().size()) + " messages\n";
+      } else {
+        const std::string& text = case_ui.Messages()[0].text;
+        if (text.rfind("无法加载 Excel 导出模块：", 0) != 0 ||
+            text.find(c.reason) == std::string::npos)
+          failed += what + "message " + text + "\n";
+      }
+      if (!case_ui.OpenedDocuments().empty()) failed += what + "a document was opened\n";
+      if (!FilesIn(folder).empty()) failed += what + "files were left in the export folder\n";
+      if (case_ui.MousePointer() != forms::kPointerDefault)
+        failed += what + "pointer not restored\n";
+    }
+    for (const char* lib : kWriterLibraries)
+      if (Mapped(lib)) failed += std::string(lib) + " is loaded after the failed exports\n";
+    SetXlsxModulePath("");
+    forms::HeadlessUi again;
+    std::string path = ExportToExcel("生产单", MakeData(2), nullptr, again);
+    if (path.empty() || !again.Messages().empty())
+      failed += "the export failed once the module was there again\n";
+    else if (ReadXlsx(path).sheets[0].Row(4, 1)[0] != "001")
+      failed += "the workbook written then does not hold the rows\n";
+    return failed;
+  });
 }
 
 TEST(FileErrors, ReasonsInChineseWithTheSystemsText) {

@@ -1,6 +1,5 @@
 #include "db/odbc/odbc_connection.h"
 
-#include <dlfcn.h>
 #include <sql.h>
 #include <sqlext.h>
 #include <unistd.h>
@@ -23,6 +22,7 @@
 #include "db/tsql/runner.h"
 #include "db/tsql/select_into.h"
 #include "util/error.h"
+#include "util/installed_files.h"
 #include "util/text.h"
 
 #ifndef TALVEX_SQLITE_EXT_PATH
@@ -1160,20 +1160,7 @@ std::string SqliteOdbcConnectionString(const std::string& path) {
   std::string driver = "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so";
   if (!fs::exists(driver)) driver = "SQLite3";
   // The extension installed with this library (LIBDIR/talvex63/), else the one of the build tree.
-  std::string ext;
-  Dl_info info{};
-  if (dladdr(reinterpret_cast<void*>(&SqliteOdbcConnectionString), &info) && info.dli_fname) {
-    fs::path beside =
-        fs::absolute(info.dli_fname).parent_path() / "talvex63" / "libtalvex_sqlite_ext.so";
-    std::error_code ec;
-    if (fs::is_regular_file(beside, ec)) ext = beside.string();
-  }
-  if (ext.empty()) ext = TALVEX_SQLITE_EXT_PATH;
-  if (ext.empty() || !fs::exists(ext)) {
-    std::error_code ec;
-    fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    ext = (self.parent_path().parent_path() / "lib" / "libtalvex_sqlite_ext.so").string();
-  }
+  std::string ext = InstalledFilePath("libtalvex_sqlite_ext.so", TALVEX_SQLITE_EXT_PATH);
   return "Driver=" + driver + ";Database=" + path + ";LoadExt=" + ext + ";Timeout=5000";
 }
 
