@@ -36,8 +36,9 @@ namespace {
 std::atomic<long> g_next_spid{151};
 
 // UTF-16 code units as UTF-8.
-std::string Utf8(const SQLWCHAR* w, size_t n) {
-  std::string out(3 * n, '\0');  // a unit gives at most three bytes, a pair of units four
+// UTF-16 code units as UTF-8 into `out` (its room is kept for the next text).
+void Utf8Into(std::string& out, const SQLWCHAR* w, size_t n) {
+  out.resize(3 * n);  // a unit gives at most three bytes, a pair of units four
   char* p = out.data();
   for (size_t i = 0; i < n; ++i) {
     uint32_t cp = w[i];
@@ -62,6 +63,11 @@ std::string Utf8(const SQLWCHAR* w, size_t n) {
     }
   }
   out.resize(static_cast<size_t>(p - out.data()));
+}
+
+std::string Utf8(const SQLWCHAR* w, size_t n) {
+  std::string out;
+  Utf8Into(out, w, n);
   return out;
 }
 
@@ -898,7 +904,7 @@ class OdbcConnection : public Connection,
       blocks = bindings[c].bytes > 0;
     }
     if (blocks)
-      FetchBlocks(h, bindings, take, row, [&] { rs.AppendRow(row); });
+      FetchBlocks(h, bindings, fields, width_by_values, widths, rs);
     else
       FetchCells(h, cols, take, [&] { rs.AppendRow(row); });
     rs.ShrinkToFit();
@@ -956,17 +962,27 @@ class OdbcConnection : public Connection,
     }
   }
 
-  // Rows in blocks into arrays bound per column as `bindings` says. A value wider than its
-  // column says is an error, never a cut text.
-  template <typename Take, typename Row>
-  void FetchBlocks(SQLHSTMT h, const std::vector<Binding>& bindings, Take& take,
-                   std::vector<Value>& row, Row&& add_row) {
+  // Rows in blocks into arrays bound per column as `bindings` says, each cell appended to `rs`
+  // in the kind its field holds. A value wider than its column says is an error, never a cut
+  // text.
+  void FetchBlocks(SQLHSTMT h, const std::vector<Binding>& bindings,
+                   const std::vector<FieldDef>& fields, const std::vector<bool>& width_by_values,
+                   std::vector<int64_t>& widths, Recordset& rs) {
     const auto cols = static_cast<int>(bindings.size());
     SQLLEN row_bytes = 0;
     for (const Binding& b : bindings) row_bytes += b.bytes;
     const auto block = static_cast<SQLULEN>(std::clamp<SQLLEN>((1 << 20) / row_bytes, 1, 1024));
     std::vector<std::vector<char>> data(cols);
     std::vector<std::vector<SQLLEN>> ind(cols, std::vector<SQLLEN>(block));
+    // Per field: 1 a text, 2 a number that is neither an integer nor a boolean (its text read
+    // as CoerceToType reads it), 0 any other kind.
+    std::vector<uint8_t> field_kind(cols);
+    for (int c = 0; c < cols; ++c) {
+      int t = fields[c].type;
+      field_kind[c] = IsTextType(t)                                             ? 1
+                      : IsNumericType(t) && !IsIntegerType(t) && t != adBoolean ? 2
+                                                                                : 0;
+    }
     SQLULEN fetched = 0;
     struct Unbind {
       SQLHSTMT h;
@@ -987,6 +1003,7 @@ class OdbcConnection : public Connection,
                                     data[c].data(), bindings[c].bytes, ind[c].data())))
         RaiseStatement(h);
     }
+    std::string text;
     for (;;) {
       SQLRETURN rc = SQLFetch(h);
       if (rc == SQL_NO_DATA) break;
@@ -997,28 +1014,42 @@ class OdbcConnection : public Connection,
           const char* cell = data[c].data() + r * static_cast<size_t>(b.bytes);
           SQLLEN n = ind[c][r];
           if (n == SQL_NULL_DATA) {
-            take(c, std::string(), true);
-          } else if (b.c_type == SQL_C_SBIGINT) {
+            rs.AppendNullCell(c);
+            continue;
+          }
+          if (b.c_type == SQL_C_SBIGINT) {
             int64_t v;
             std::memcpy(&v, cell, sizeof v);
-            row[c] = Value(static_cast<long long>(v));
-          } else if (b.c_type == SQL_C_TYPE_TIMESTAMP) {
+            rs.AppendIntCell(c, v);
+            continue;
+          }
+          if (b.c_type == SQL_C_TYPE_TIMESTAMP) {
             SQL_TIMESTAMP_STRUCT t;
             std::memcpy(&t, cell, sizeof t);
-            row[c] = Value(DateTime{t.year, t.month, t.day, t.hour, t.minute, t.second});
-          } else {
-            // A text: the driver ends it with a NUL, which the width counts.
-            const SQLLEN room = b.bytes - (b.c_type == SQL_C_WCHAR ? 2 : 1);
-            if (n < 0 || n > room)
-              throw Error(kErrDatabase, "odbc",
-                          "第 " + std::to_string(c + 1) + " 列的值比驱动程序说明的列宽更长。");
-            if (b.c_type == SQL_C_WCHAR)
-              take(c, Utf8(reinterpret_cast<const SQLWCHAR*>(cell), n / sizeof(SQLWCHAR)), false);
-            else
-              take(c, std::string(cell, static_cast<size_t>(n)), false);
+            rs.AppendDateCell(c, DateTime{t.year, t.month, t.day, t.hour, t.minute, t.second});
+            continue;
           }
+          // A text: the driver ends it with a NUL, which the width counts.
+          const SQLLEN room = b.bytes - (b.c_type == SQL_C_WCHAR ? 2 : 1);
+          if (n < 0 || n > room)
+            throw Error(kErrDatabase, "odbc",
+                        "第 " + std::to_string(c + 1) + " 列的值比驱动程序说明的列宽更长。");
+          if (b.c_type == SQL_C_WCHAR)
+            Utf8Into(text, reinterpret_cast<const SQLWCHAR*>(cell), n / sizeof(SQLWCHAR));
+          else
+            text.assign(cell, static_cast<size_t>(n));
+          if (field_kind[c] == 2) {
+            rs.AppendDoubleCell(c, LeadingNumber(text));
+            continue;
+          }
+          if (field_kind[c] == 0) {
+            rs.AppendCell(c, CoerceToType(Value(text), fields[c].type));
+            continue;
+          }
+          if (width_by_values[c]) widths[c] = std::max<int64_t>(widths[c], GbkByteWidth(text));
+          rs.AppendTextCell(c, text);
         }
-        add_row();
+        rs.EndRow();
       }
     }
   }
