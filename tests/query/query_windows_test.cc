@@ -838,7 +838,9 @@ TEST_F(Windows, AReversedDateRangeListsAndSaysItIsEmpty) {
   auto& offered = f->Get<ListBox>("List2", 0);
   // The header, then the one order without a date (if the user may see its supplier).
   ASSERT_LE(offered.ListCount(), 2);
-  if (offered.ListCount() == 2) EXPECT_TRUE(offered.List(1).starts_with(undated));
+  if (offered.ListCount() == 2) {
+    EXPECT_TRUE(offered.List(1).starts_with(undated));
+  }
   // In order again: no message.
   f->Get<DatePicker>("dpkBegin", 0).UserSetDate(*db::DateTime::Parse("2000-01-01"));
   f->Get<DatePicker>("dpkEnd", 0).UserSetDate(*db::DateTime::Parse("2030-12-31"));
