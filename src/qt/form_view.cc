@@ -9,6 +9,7 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -844,6 +845,19 @@ class GridBinding : public Binding {
 };
 
 class ToolBinding : public Binding {
+  // The theme's icon of that name, else the style's; looked up (and its image decoded) once a
+  // name for every window.
+  QIcon IconNamed(const QString& name) const {
+    // Kept for the life of the process (never destroyed after the application object).
+    static auto& icons = *new QHash<QString, QIcon>;
+    auto it = icons.find(name);
+    if (it == icons.end())
+      it = icons.insert(
+          name,
+          QIcon::fromTheme(name, bar_->style()->standardIcon(QStyle::SP_FileDialogContentsView)));
+    return *it;
+  }
+
  public:
   ToolBinding(FormView& v, forms::ToolBar& c, QWidget* parent) : Binding(v, c), t_(c) {
     w_ = bar_ = new QToolBar(parent);
@@ -855,8 +869,7 @@ class ToolBinding : public Binding {
       const auto& b = buttons[i];
       QIcon icon;
       if (b.image >= 0 && b.image < static_cast<int>(t_.Images().size()))
-        icon = QIcon::fromTheme(Q(t_.Images()[b.image]),
-                                bar_->style()->standardIcon(QStyle::SP_FileDialogContentsView));
+        icon = IconNamed(Q(t_.Images()[b.image]));
       QAction* a = bar_->addAction(icon, Q(b.caption.empty() ? b.key : b.caption));
       bar_->setToolButtonStyle(icon.isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
       a->setToolTip(Q(b.tooltip));
