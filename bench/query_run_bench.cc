@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "common/settings.h"
 #include "db/sqlite/sqlite_support.h"
 #include "db/tsql/translator.h"
@@ -34,7 +35,6 @@
 #include "forms/headless_ui.h"
 #include "query/query_form.h"
 #include "query/statement.h"
-#include "sample_db.h"
 
 using Clock = std::chrono::steady_clock;
 using namespace talvex;
@@ -128,31 +128,8 @@ uint64_t GridChecksum(const forms::Grid& g) {
   return h;
 }
 
-void SelectOutputFields(QueryForm& form) {
-  form.SSTab1().UserSelectTab(form.TabOf(PageKind::Rules));
-  auto& src = form.ctlRules().lstSrc();
-  for (const char* cap : {"采购单号", "手工单号", "供应商编号", "供应商", "采购类型", "开单日期",
-                          "交货日期", "审核", "物料编号", "物料名称", "数量", "金额"}) {
-    for (int i = 0; i < src.ListCount(); ++i)
-      if (src.List(i) == cap) {
-        src.UserSelect({i});
-        form.ctlRules().cmdMove(0).UserPress();
-        break;
-      }
-  }
-}
-
 int RunScale(int scale) {
-  std::string path = "/tmp/talvex_bench_scale" + std::to_string(scale) + ".db";
-  if (!std::filesystem::exists(path)) {
-    auto t0 = Clock::now();
-    sample::Options o;
-    o.scale = scale;
-    o.today = "2026-12-01";
-    sample::CreateSampleDatabase(path + ".part", o);
-    std::filesystem::rename(path + ".part", path);
-    std::printf("made %s in %.1f s\n", path.c_str(), Ms(t0, Clock::now()) / 1000);
-  }
+  const std::string path = bench::SampleDatabase(scale);
   auto folder =
       std::filesystem::temp_directory_path() / ("talvex_bench_lib_" + std::to_string(::getpid()));
   std::filesystem::remove_all(folder);
@@ -170,7 +147,7 @@ int RunScale(int scale) {
 
   QueryForm form(*FindDocumentWindow(queryPo), ctx);
   form.Load();
-  SelectOutputFields(form);
+  bench::ChooseOutputFields(form, bench::kPurchaseOrderFields);
   std::string sql = FinishStatement(*form.GetSQL(), false);
 
   // Warm the page cache and the statement once, then measure.

@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "common/settings.h"
 #include "db/connection.h"
 #include "db/tds_responder.h"
@@ -33,7 +34,6 @@
 #include "forms/headless_ui.h"
 #include "query/query_form.h"
 #include "query/statement.h"
-#include "sample_db.h"
 
 using Clock = std::chrono::steady_clock;
 using namespace talvex;
@@ -69,30 +69,9 @@ void Time(Times& t, F&& work) {
   t.Take(std::chrono::duration<double, std::milli>(Clock::now() - w0).count(), CpuMs() - c0);
 }
 
-void SelectOutputFields(QueryForm& form) {
-  form.SSTab1().UserSelectTab(form.TabOf(PageKind::Rules));
-  auto& src = form.ctlRules().lstSrc();
-  for (const char* cap : {"采购单号", "手工单号", "供应商编号", "供应商", "采购类型", "开单日期",
-                          "交货日期", "审核", "物料编号", "物料名称", "数量", "金额"}) {
-    for (int i = 0; i < src.ListCount(); ++i)
-      if (src.List(i) == cap) {
-        src.UserSelect({i});
-        form.ctlRules().cmdMove(0).UserPress();
-        break;
-      }
-  }
-}
-
 // The purchase-order result on the sample database, as the server would type and send it.
 testing::TdsResult PurchaseOrderResult(size_t rows) {
-  const std::string path = "/tmp/talvex_bench_scale38.db";
-  if (!std::filesystem::exists(path)) {
-    sample::Options o;
-    o.scale = 38;
-    o.today = "2026-12-01";
-    sample::CreateSampleDatabase(path + ".part", o);
-    std::filesystem::rename(path + ".part", path);
-  }
+  const std::string path = bench::SampleDatabase(38);
   auto folder = std::filesystem::temp_directory_path() /
                 ("talvex_server_bench_" + std::to_string(::getpid()));
   SetLibraryFolderPath(folder.string());
@@ -106,7 +85,7 @@ testing::TdsResult PurchaseOrderResult(size_t rows) {
   ctx.ui = &ui;
   QueryForm form(*FindDocumentWindow(queryPo), ctx);
   form.Load();
-  SelectOutputFields(form);
+  bench::ChooseOutputFields(form, bench::kPurchaseOrderFields);
   db::Recordset rs = ctx.connection->Open(FinishStatement(*form.GetSQL(), false));
   forms::SetDefaultUi(nullptr);
   std::filesystem::remove_all(folder);

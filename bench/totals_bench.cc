@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "common/settings.h"
 #include "entry/cls_main.h"
 #include "forms/headless_ui.h"
@@ -18,7 +19,6 @@
 #include "query/statement.h"
 #include "result/grid_tools.h"
 #include "result/grid_totals.h"
-#include "sample_db.h"
 
 using Clock = std::chrono::steady_clock;
 using namespace talvex;
@@ -33,14 +33,7 @@ double Ms(Clock::time_point a, Clock::time_point b) {
 
 int main(int argc, char** argv) {
   const int scale = argc > 1 ? std::stoi(argv[1]) : 100;
-  std::string path = "/tmp/talvex_bench_scale" + std::to_string(scale) + ".db";
-  if (!std::filesystem::exists(path)) {
-    sample::Options o;
-    o.scale = scale;
-    o.today = "2026-12-01";
-    sample::CreateSampleDatabase(path + ".part", o);
-    std::filesystem::rename(path + ".part", path);
-  }
+  const std::string path = bench::SampleDatabase(scale);
   auto folder = std::filesystem::temp_directory_path() / "talvex_totals_bench_lib";
   std::filesystem::remove_all(folder);
   SetLibraryFolderPath(folder.string());
@@ -54,16 +47,9 @@ int main(int argc, char** argv) {
 
   QueryForm form(*FindDocumentWindow(queryPo), ctx);
   form.Load();
-  form.SSTab1().UserSelectTab(form.TabOf(PageKind::Rules));
-  auto& src = form.ctlRules().lstSrc();
-  for (const char* cap : {"采购单号", "手工单号", "供应商编号", "供应商", "采购类型", "开单日期",
-                          "交货日期", "审核", "物料编号", "物料名称", "数量", "单价", "金额"})
-    for (int i = 0; i < src.ListCount(); ++i)
-      if (src.List(i) == cap) {
-        src.UserSelect({i});
-        form.ctlRules().cmdMove(0).UserPress();
-        break;
-      }
+  bench::ChooseOutputFields(
+      form, {"采购单号", "手工单号", "供应商编号", "供应商", "采购类型", "开单日期", "交货日期",
+             "审核", "物料编号", "物料名称", "数量", "单价", "金额"});
   std::string sql = FinishStatement(*form.GetSQL(), false);
   conn.Open(sql);  // warm the page cache
 

@@ -15,13 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "common/settings.h"
 #include "entry/cls_main.h"
 #include "forms/headless_ui.h"
 #include "qt/form_view.h"
 #include "qt/qt_ui.h"
 #include "query/query_form.h"
-#include "sample_db.h"
 
 using Clock = std::chrono::steady_clock;
 using namespace talvex;
@@ -43,14 +43,7 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   int runs = argc > 1 ? std::stoi(argv[1]) : 15;
-  std::string path = "/tmp/talvex_bench_scale1.db";
-  if (!std::filesystem::exists(path)) {
-    sample::Options o;
-    o.scale = 1;
-    o.today = "2026-12-01";
-    sample::CreateSampleDatabase(path + ".part", o);
-    std::filesystem::rename(path + ".part", path);
-  }
+  const std::string path = bench::SampleDatabase(1);
   auto folder = std::filesystem::temp_directory_path() /
                 ("talvex_window_bench_" + std::to_string(::getpid()));
   std::filesystem::remove_all(folder);

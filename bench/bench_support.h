@@ -1,0 +1,49 @@
+#pragma once
+// What several benchmarks share: the sample database of a scale, made once in /tmp, and the
+// purchase-order window's output fields chosen as a user chooses them.
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+
+#include "query/query_form.h"
+#include "sample_db.h"
+
+namespace talvex::bench {
+
+// The dozen output fields the purchase-order benchmarks choose.
+inline constexpr std::initializer_list<const char*> kPurchaseOrderFields = {
+    "采购单号", "手工单号", "供应商编号", "供应商", "采购类型", "开单日期",
+    "交货日期", "审核",     "物料编号",   "物料名称", "数量",     "金额"};
+
+// /tmp/talvex_bench_scaleN.db, made (and said so) when it is not there yet.
+inline std::string SampleDatabase(int scale) {
+  std::string path = "/tmp/talvex_bench_scale" + std::to_string(scale) + ".db";
+  if (!std::filesystem::exists(path)) {
+    auto t0 = std::chrono::steady_clock::now();
+    sample::Options o;
+    o.scale = scale;
+    o.today = "2026-12-01";
+    sample::CreateSampleDatabase(path + ".part", o);
+    std::filesystem::rename(path + ".part", path);
+    std::printf("made %s in %.1f s\n", path.c_str(),
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+  }
+  return path;
+}
+
+// Moves the fields of these captions to the window's output, in this order.
+inline void ChooseOutputFields(QueryForm& form, std::initializer_list<const char*> captions) {
+  form.SSTab1().UserSelectTab(form.TabOf(PageKind::Rules));
+  auto& src = form.ctlRules().lstSrc();
+  for (const char* cap : captions)
+    for (int i = 0; i < src.ListCount(); ++i)
+      if (src.List(i) == cap) {
+        src.UserSelect({i});
+        form.ctlRules().cmdMove(0).UserPress();
+        break;
+      }
+}
+
+}  // namespace talvex::bench
