@@ -14,7 +14,7 @@ namespace talvex::bench {
 
 // The dozen output fields the purchase-order benchmarks choose.
 inline constexpr std::initializer_list<const char*> kPurchaseOrderFields = {
-    "采购单号", "手工单号", "供应商编号", "供应商", "采购类型", "开单日期",
+    "采购单号", "手工单号", "供应商编号", "供应商",   "采购类型", "开单日期",
     "交货日期", "审核",     "物料编号",   "物料名称", "数量",     "金额"};
 
 // /tmp/talvex_bench_scaleN.db, made (and said so) when it is not there yet.
