@@ -7,6 +7,8 @@
 #include <initializer_list>
 #include <string>
 
+#include "common/settings.h"
+#include "forms/headless_ui.h"
 #include "query/query_form.h"
 #include "sample_db.h"
 
@@ -17,9 +19,10 @@ inline constexpr std::initializer_list<const char*> kPurchaseOrderFields = {
     "采购单号", "手工单号", "供应商编号", "供应商",   "采购类型", "开单日期",
     "交货日期", "审核",     "物料编号",   "物料名称", "数量",     "金额"};
 
-// /tmp/talvex_bench_scaleN.db, made (and said so) when it is not there yet.
-inline std::string SampleDatabase(int scale) {
-  std::string path = "/tmp/talvex_bench_scale" + std::to_string(scale) + ".db";
+// The sample database of a scale at `path` (/tmp/talvex_bench_scaleN.db unless given), made (and
+// said so) when it is not there yet.
+inline std::string SampleDatabase(int scale, std::string path = "") {
+  if (path.empty()) path = "/tmp/talvex_bench_scale" + std::to_string(scale) + ".db";
   if (!std::filesystem::exists(path)) {
     auto t0 = std::chrono::steady_clock::now();
     sample::Options o;
@@ -32,6 +35,31 @@ inline std::string SampleDatabase(int scale) {
   }
   return path;
 }
+
+// Windows without a screen on a sample database: a library folder of their own in the temporary
+// folder (made afresh, removed at the end) and a connection with these limits.
+struct HeadlessWindows {
+  HeadlessWindows(const std::string& name, const std::string& db_path,
+                  const db::Limits& limits = {})
+      : folder(std::filesystem::temp_directory_path() / name) {
+    std::filesystem::remove_all(folder);
+    SetLibraryFolderPath(folder.string());
+    forms::SetDefaultUi(&ui);
+    ctx.connection = db::OpenSqlite(db_path, limits);
+    ctx.rule_folder = (folder / "data").string();
+    ctx.ui = &ui;
+  }
+  ~HeadlessWindows() {
+    forms::SetDefaultUi(nullptr);
+    std::filesystem::remove_all(folder);
+  }
+  HeadlessWindows(const HeadlessWindows&) = delete;
+  HeadlessWindows& operator=(const HeadlessWindows&) = delete;
+
+  std::filesystem::path folder;
+  forms::HeadlessUi ui;
+  WindowContext ctx;
+};
 
 // Moves the fields of these captions to the window's output, in this order.
 inline void ChooseOutputFields(QueryForm& form, std::initializer_list<const char*> captions) {

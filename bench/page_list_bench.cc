@@ -6,13 +6,13 @@
 #include <filesystem>
 #include <string>
 
+#include "bench_support.h"
 #include "common/settings.h"
 #include "entry/host_context.h"
 #include "forms/headless_ui.h"
 #include "host/modules.h"
 #include "query/pages/document_page.h"
 #include "query/query_form.h"
-#include "sample_db.h"
 
 using Clock = std::chrono::steady_clock;
 using namespace talvex;
@@ -23,22 +23,9 @@ static double Ms(Clock::time_point a, Clock::time_point b) {
 
 int main(int argc, char** argv) {
   int scale = argc > 1 ? std::stoi(argv[1]) : 20;
-  std::string path = argc > 2 ? argv[2] : "/tmp/talvex_bench_scale" + std::to_string(scale) + ".db";
-  if (!std::filesystem::exists(path)) {
-    sample::Options o;
-    o.scale = scale;
-    o.today = "2026-12-01";
-    sample::CreateSampleDatabase(path, o);
-  }
-  auto folder = std::filesystem::temp_directory_path() / "talvex_page_bench_lib";
-  std::filesystem::remove_all(folder);
-  SetLibraryFolderPath(folder.string());
-  forms::HeadlessUi ui;
-  forms::SetDefaultUi(&ui);
-  WindowContext ctx;
-  ctx.connection = db::OpenSqlite(path);
-  ctx.rule_folder = (folder / "data").string();
-  ctx.ui = &ui;
+  const std::string path = bench::SampleDatabase(scale, argc > 2 ? argv[2] : "");
+  bench::HeadlessWindows windows("talvex_page_bench_lib", path);
+  WindowContext& ctx = windows.ctx;
 
   QueryForm form(*FindDocumentWindow(queryPoAccept), ctx);
   form.Load();
@@ -58,7 +45,7 @@ int main(int argc, char** argv) {
     std::string fragment = page.Fragment();
     auto t3 = Clock::now();
     listed += Ms(t0, t1), bare += Ms(t1, t2), moved += Ms(t2, t3);
-    if (fragment.empty() || !ui.Messages().empty()) return 1;
+    if (fragment.empty() || !windows.ui.Messages().empty()) return 1;
   }
   std::printf("receipts %ld; listing / bare statement %.2f; >> and condition / bare %.2f\n", rows,
               listed / bare, moved / bare);

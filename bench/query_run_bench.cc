@@ -130,19 +130,12 @@ uint64_t GridChecksum(const forms::Grid& g) {
 
 int RunScale(int scale) {
   const std::string path = bench::SampleDatabase(scale);
-  auto folder =
-      std::filesystem::temp_directory_path() / ("talvex_bench_lib_" + std::to_string(::getpid()));
-  std::filesystem::remove_all(folder);
-  SetLibraryFolderPath(folder.string());
-  forms::HeadlessUi ui;
-  forms::SetDefaultUi(&ui);
-  WindowContext ctx;
   // No time limit: on a busy machine the largest scale may take longer than a user's query may.
   db::Limits limits;
   limits.query_timeout_seconds = 0;
-  ctx.connection = db::OpenSqlite(path, limits);
-  ctx.rule_folder = (folder / "data").string();
-  ctx.ui = &ui;
+  bench::HeadlessWindows windows("talvex_bench_lib_" + std::to_string(::getpid()), path, limits);
+  forms::HeadlessUi& ui = windows.ui;
+  WindowContext& ctx = windows.ctx;
   db::Connection& conn = *ctx.connection;
 
   QueryForm form(*FindDocumentWindow(queryPo), ctx);
@@ -218,8 +211,6 @@ int RunScale(int scale) {
   std::printf("  peak added      %9.1f MiB  %.2f x TSV\n", peak_added, peak_added / tsv_mib);
   std::printf("  grid %016llx  export table %016llx\n", static_cast<unsigned long long>(grid_sum),
               static_cast<unsigned long long>(export_sum));
-  forms::SetDefaultUi(nullptr);
-  std::filesystem::remove_all(folder);
   return 0;
 }
 

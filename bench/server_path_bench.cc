@@ -72,23 +72,13 @@ void Time(Times& t, F&& work) {
 // The purchase-order result on the sample database, as the server would type and send it.
 testing::TdsResult PurchaseOrderResult(size_t rows) {
   const std::string path = bench::SampleDatabase(38);
-  auto folder = std::filesystem::temp_directory_path() /
-                ("talvex_server_bench_" + std::to_string(::getpid()));
-  SetLibraryFolderPath(folder.string());
-  forms::HeadlessUi ui;
-  forms::SetDefaultUi(&ui);
-  WindowContext ctx;
   db::Limits limits;
   limits.query_timeout_seconds = 0;
-  ctx.connection = db::OpenSqlite(path, limits);
-  ctx.rule_folder = (folder / "data").string();
-  ctx.ui = &ui;
-  QueryForm form(*FindDocumentWindow(queryPo), ctx);
+  bench::HeadlessWindows windows("talvex_server_bench_" + std::to_string(::getpid()), path, limits);
+  QueryForm form(*FindDocumentWindow(queryPo), windows.ctx);
   form.Load();
   bench::ChooseOutputFields(form, bench::kPurchaseOrderFields);
-  db::Recordset rs = ctx.connection->Open(FinishStatement(*form.GetSQL(), false));
-  forms::SetDefaultUi(nullptr);
-  std::filesystem::remove_all(folder);
+  db::Recordset rs = windows.ctx.connection->Open(FinishStatement(*form.GetSQL(), false));
 
   testing::TdsResult out;
   for (const db::FieldDef& f : rs.Fields()) {

@@ -34,15 +34,8 @@ double Ms(Clock::time_point a, Clock::time_point b) {
 int main(int argc, char** argv) {
   const int scale = argc > 1 ? std::stoi(argv[1]) : 100;
   const std::string path = bench::SampleDatabase(scale);
-  auto folder = std::filesystem::temp_directory_path() / "talvex_totals_bench_lib";
-  std::filesystem::remove_all(folder);
-  SetLibraryFolderPath(folder.string());
-  forms::HeadlessUi ui;
-  forms::SetDefaultUi(&ui);
-  WindowContext ctx;
-  ctx.connection = db::OpenSqlite(path);
-  ctx.rule_folder = (folder / "data").string();
-  ctx.ui = &ui;
+  bench::HeadlessWindows windows("talvex_totals_bench_lib", path);
+  WindowContext& ctx = windows.ctx;
   db::Connection& conn = *ctx.connection;
 
   QueryForm form(*FindDocumentWindow(queryPo), ctx);
@@ -92,7 +85,5 @@ int main(int argc, char** argv) {
   std::printf("  totals:%s\n", footer.c_str());
   std::printf("  one find        %9.1f ms   %.3f x bare (every shown cell read)\n", find_ms,
               find_ms / bare_ms);
-  forms::SetDefaultUi(nullptr);
-  std::filesystem::remove_all(folder);
-  return ui.Messages().empty() ? 0 : 1;
+  return windows.ui.Messages().empty() ? 0 : 1;
 }
