@@ -950,6 +950,17 @@ std::unique_ptr<Binding> MakeBinding(FormView& v, forms::Control& c, QWidget* pa
 
 // The host's key code of a key the forms handle (0 for any other), and its shift state. Tab and
 // the page keys count only with Ctrl: alone they are Qt's (focus, scrolling).
+// Whether `c` lies on a tab page that is not the strip's current one (its widgets can wait).
+bool OnHiddenPage(const forms::Control& c) {
+  for (const forms::Control* x = &c; x->Container(); x = x->Container()) {
+    const forms::Control* strip = x->Container();
+    if (strip->type() == forms::ControlType::TabStrip && x->Page() >= 0 &&
+        static_cast<const forms::TabStrip*>(strip)->Tab() != x->Page())
+      return true;
+  }
+  return false;
+}
+
 int HostKeyOf(const QKeyEvent& e, int& shift) {
   shift = (e.modifiers() & Qt::ShiftModifier ? forms::kShiftMask : 0) |
           (e.modifiers() & Qt::ControlModifier ? forms::kCtrlMask : 0) |
@@ -987,16 +998,94 @@ FormView::FormView(forms::Form& form, QWidget* parent) : QDialog(parent), form_(
     setSizeGripEnabled(false);
   }
   resize(Px(form.ScaleWidth()), Px(form.ScaleHeight()));
-  // Widgets are made in control order, which is also the focus order.
-  for (const auto& c : form.Controls()) {
-    auto b = MakeBinding(*this, *c, ParentFor(*c));
-    if (!b) continue;
-    b->widget()->installEventFilter(this);
-    for (QWidget* child : b->widget()->findChildren<QWidget*>()) child->installEventFilter(this);
-    b->widget()->setProperty("talvex_control", QString::fromStdString(c->FullName()));
-    bindings_.push_back(std::move(b));
-  }
+  // Widgets are made in control order, which is also the focus order; those of the pages not
+  // shown yet wait (Sync makes them when their page is shown).
+  slots_.reserve(form.Controls().size());
+  for (const auto& c : form.Controls()) slots_.push_back({c.get(), nullptr});
+  for (size_t i = 0; i < slots_.size(); ++i)
+    if (!OnHiddenPage(*slots_[i].control)) Make(i);
   Sync();
+  built_ = true;
+}
+
+Binding* FormView::Make(size_t i) {
+  Slot& s = slots_[i];
+  if (s.tried) return s.binding.get();
+  s.tried = true;
+  QWidget* parent = ParentFor(*s.control);  // the container's widget is made first
+  const qsizetype before = parent->children().size();
+  auto b = MakeBinding(*this, *s.control, parent);
+  if (!b) return nullptr;
+  // What the binding made: its widget and any sibling of it (a grid's totals row).
+  std::vector<QWidget*> made;
+  const QObjectList& children = parent->children();
+  for (qsizetype k = before; k < children.size(); ++k)
+    if (auto* w = qobject_cast<QWidget*>(children[k])) made.push_back(w);
+  for (QWidget* w : made) {
+    w->installEventFilter(this);
+    for (QWidget* child : w->findChildren<QWidget*>()) child->installEventFilter(this);
+  }
+  b->widget()->setProperty("talvex_control", QString::fromStdString(s.control->FullName()));
+  s.binding = std::move(b);
+  if (built_ && !made.empty()) {
+    StackInPlace(i, made);
+    FocusInPlace(i, made.front());
+    // Shown as its control is now; the widget's own signals must not reach the control.
+    const bool was = property("talvex_syncing").toBool();
+    setProperty("talvex_syncing", true);
+    s.binding->Sync(true);
+    setProperty("talvex_syncing", was);
+  }
+  return s.binding.get();
+}
+
+void FormView::StackInPlace(size_t i, const std::vector<QWidget*>& made) {
+  // Made at once, the widgets would lie under those of the later controls beside them (a
+  // control brought to the front is raised again by every Sync).
+  QWidget* parent = made.front()->parentWidget();
+  QWidget* above = nullptr;
+  for (size_t k = i + 1; k < slots_.size() && !above; ++k) {
+    const Slot& s = slots_[k];
+    if (s.binding && s.control->ZOrder() == 0 && s.binding->widget()->parentWidget() == parent)
+      above = s.binding->widget();
+  }
+  if (!above) {
+    for (QObject* o : parent->children())
+      if (auto* w = qobject_cast<QWidget*>(o); w && w->property("talvex_z").toBool()) {
+        above = w;
+        break;
+      }
+  }
+  if (!above) return;  // the last of its siblings: on top, where it is
+  for (QWidget* w : made) w->stackUnder(above);
+}
+
+void FormView::FocusInPlace(size_t i, QWidget* first_made) {
+  // The focus chain is where Tab goes; a widget made now joined it at its end. Made at once, it
+  // would come before the first stop of the later controls: its stops move there.
+  auto stop = [](QWidget* w) { return (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy(); };
+  std::vector<QWidget*> stops;
+  for (QWidget* w = first_made; w && w != this; w = w->nextInFocusChain())
+    if (stop(w)) stops.push_back(w);
+  if (stops.empty()) return;
+  QWidget* next = nullptr;
+  for (size_t k = i + 1; k < slots_.size() && !next; ++k) {
+    if (!slots_[k].binding) continue;
+    QWidget* w = slots_[k].binding->widget();
+    for (QWidget* x = w; x && (x == w || w->isAncestorOf(x)); x = x->nextInFocusChain())
+      if (stop(x)) {
+        next = x;
+        break;
+      }
+  }
+  if (!next) return;  // after every other stop: at the end, where it is
+  QWidget* prev = next->previousInFocusChain();
+  while (prev != this && !stop(prev)) prev = prev->previousInFocusChain();
+  if (prev == this) return;
+  for (QWidget* w : stops) {
+    QWidget::setTabOrder(prev, w);
+    prev = w;
+  }
 }
 
 FormView::~FormView() {
@@ -1011,9 +1100,12 @@ QWidget* FormView::ParentFor(const forms::Control& c) {
   return this;
 }
 
-QWidget* FormView::WidgetOf(const forms::Control& c) const {
-  for (const auto& b : bindings_)
-    if (&b->control() == &c) return b->widget();
+QWidget* FormView::WidgetOf(const forms::Control& c) {
+  for (size_t i = 0; i < slots_.size(); ++i)
+    if (slots_[i].control == &c) {
+      Binding* b = Make(i);
+      return b ? b->widget() : nullptr;
+    }
   return nullptr;
 }
 
@@ -1029,15 +1121,23 @@ void FormView::Sync() {
     // A maximised window takes the screen's size; the form learns it from the resize.
     bool maximised = windowState() & Qt::WindowMaximized;
     if (!in_resize_ && !maximised && size() != want) resize(want);
-    for (auto& b : bindings_) b->Sync(all);
+    // A page shown for the first time gets its widgets.
+    for (size_t i = 0; i < slots_.size(); ++i) {
+      Slot& s = slots_[i];
+      if (!s.tried && !OnHiddenPage(*s.control)) Make(i);  // brought up to date as made
+      if (s.binding) s.binding->Sync(all);
+    }
     // Stacking follows the controls' z-order (BringToFront).
     std::vector<Binding*> order;
-    for (auto& b : bindings_) order.push_back(b.get());
+    for (auto& s : slots_)
+      if (s.binding && s.control->ZOrder() > 0) order.push_back(s.binding.get());
     std::stable_sort(order.begin(), order.end(), [](Binding* a, Binding* b) {
       return a->control().ZOrder() < b->control().ZOrder();
     });
-    for (auto* b : order)
-      if (b->control().ZOrder() > 0) b->widget()->raise();
+    for (auto* b : order) {
+      b->widget()->setProperty("talvex_z", true);
+      b->widget()->raise();
+    }
     if (forms::Control* f = form_.FocusedControl())
       if (QWidget* w = WidgetOf(*f); w && !w->hasFocus() && isVisible()) w->setFocus();
   }
@@ -1086,8 +1186,8 @@ void FormView::reject() {
 Binding* FormView::BindingAt(QObject* watched) const {
   // The control's own widget, or the nearest one above an inner widget (a combo's edit line).
   for (auto* w = qobject_cast<QWidget*>(watched); w && w != this; w = w->parentWidget())
-    for (const auto& b : bindings_)
-      if (b->widget() == w) return b.get();
+    for (const auto& s : slots_)
+      if (s.binding && s.binding->widget() == w) return s.binding.get();
   return nullptr;
 }
 

@@ -34,7 +34,9 @@ class FormView : public QDialog {
   forms::Form& form() const { return form_; }
   // Brings every widget up to date with its control; closes the dialog once the form is closed.
   void Sync();
-  QWidget* WidgetOf(const forms::Control& c) const;
+  // The widget that shows `c` (made now if its tab page has not been shown yet); null for a
+  // control of another form.
+  QWidget* WidgetOf(const forms::Control& c);
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
@@ -45,10 +47,23 @@ class FormView : public QDialog {
   void changeEvent(QEvent* e) override;
 
  private:
+  // A control and the binding that shows it. The widgets of a control on a tab page that is not
+  // the current one are made when the page is first shown (or when asked for): a window opens
+  // with its first page's widgets only. Made later, they take the place in the stacking and
+  // focus order that they would have had made at once, in control order.
+  struct Slot {
+    forms::Control* control;
+    std::unique_ptr<Binding> binding;
+    bool tried = false;  // MakeBinding has run (it makes nothing for an unknown kind)
+  };
+  Binding* Make(size_t i);
+  void StackInPlace(size_t i, const std::vector<QWidget*>& made);
+  void FocusInPlace(size_t i, QWidget* first_made);
   QWidget* ParentFor(const forms::Control& c);
   Binding* BindingAt(QObject* watched) const;
   forms::Form& form_;
-  std::vector<std::unique_ptr<Binding>> bindings_;
+  std::vector<Slot> slots_;
+  bool built_ = false;  // the constructor has run
   uint64_t seen_revision_ = 0;
   bool syncing_ = false;
   bool in_resize_ = false;
