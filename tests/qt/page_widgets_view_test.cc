@@ -1,0 +1,234 @@
+// The widgets of a tab page are made when the page is first shown: what the user sees and where
+// Tab goes must not tell. Each page of the purchase-order window on the sample database, shown
+// by a window that opened on it (its widgets made at once) and by one that opened on the first
+// page and came to it later (its widgets made then), must look the same and take Tab in the
+// same order; values set on a page never shown show when it is.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QImage>
+#include <QLineEdit>
+#include <QTest>
+#include <string>
+#include <vector>
+
+#include "host/modules.h"
+#include "qt/form_view.h"
+#include "qt/qt_ui.h"
+#include "qt/view_support.h"
+#include "query/catalog.h"
+#include "query/query_form.h"
+#include "support/window_fixture.h"
+
+using namespace talvex;
+
+namespace {
+
+using PageWidgetsView = talvex::testing::WindowTestOf<qt::QtUi>;
+
+// The name of the control a widget shows (the nearest one above it that shows one).
+std::string ControlOf(QWidget* w) {
+  for (; w; w = w->parentWidget()) {
+    QVariant name = w->property("talvex_control");
+    if (name.isValid()) return name.toString().toStdString();
+  }
+  return "";
+}
+
+// The controls Tab stops at, in the order it goes, from the window round to it again: the shown
+// and enabled widgets of the focus chain that take the focus by Tab.
+std::vector<std::string> TabStops(qt::FormView& view) {
+  std::vector<std::string> stops;
+  for (QWidget* w = view.nextInFocusChain(); w && w != &view; w = w->nextInFocusChain())
+    if ((w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && w->isVisibleTo(&view) &&
+        w->isEnabled())
+      stops.push_back(ControlOf(w));
+  return stops;
+}
+
+struct Seen {
+  QImage picture;
+  std::vector<std::string> stops;
+};
+
+// Page `page` of a window opened on it, or on the first page and then stepped through `route`
+// to it.
+Seen ShowPage(WindowContext& ctx, qt::QtUi& ui, int page, const std::vector<int>& route) {
+  QueryForm f(*FindDocumentWindow(queryPo), ctx);
+  f.SetUi(&ui);
+  f.Load();
+  if (route.empty()) f.SSTab1().SetTab(page);
+  qt::FormView view(f, nullptr);
+  view.show();
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(&view));
+  for (int p : route) {
+    f.SSTab1().UserSelectTab(p);
+    view.Sync();
+    QApplication::processEvents();
+  }
+  f.SSTab1().UserSelectTab(page);
+  view.Sync();
+  QApplication::processEvents();
+  return {view.grab().toImage(), TabStops(view)};
+}
+
+}  // namespace
+
+TEST_F(PageWidgetsView, EveryPageLooksAndTabsTheSameMadeAtOnceOrWhenFirstShown) {
+  const struct {
+    int page;
+    std::vector<int> route;  // pages shown before it, from the first
+  } cases[] = {
+      {1, {}}, {2, {5, 4}}, {3, {1}}, {4, {3, 2, 1}}, {5, {2}},
+  };
+  for (const auto& c : cases) {
+    Seen at_once = ShowPage(ctx, ui, c.page, {});
+    std::vector<int> route = c.route;
+    route.insert(route.begin(), 0);
+    Seen later = ShowPage(ctx, ui, c.page, route);
+    ASSERT_FALSE(at_once.picture.isNull());
+    EXPECT_TRUE(at_once.picture == later.picture) << "page " << c.page;
+    EXPECT_EQ(at_once.stops, later.stops) << "page " << c.page;
+    // The page's own fields come between the tab captions and the window's buttons.
+    ASSERT_GE(later.stops.size(), 3u) << "page " << c.page;
+    EXPECT_EQ(later.stops.front(), "SSTab1");
+    EXPECT_EQ(later.stops.back(), "cmdSets");
+  }
+}
+
+// Real Tab keys through a page whose widgets were made after the window opened: control order,
+// on to the window's own buttons, and Shift+Tab back the same way.
+TEST_F(PageWidgetsView, TabKeysWalkAPageMadeLaterInControlOrder) {
+  QueryForm f(*FindDocumentWindow(queryPo), ctx);
+  f.SetUi(&ui);
+  f.Load();
+  qt::FormView view(f, nullptr);
+  view.show();
+  view.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+  const int page = f.TabOf(PageKind::PurchaseOrder);
+  f.SSTab1().UserSelectTab(page);
+  view.Sync();
+  QWidget* first = view.WidgetOf(*f.FindByFullName("txtSelfNo"));
+  ASSERT_NE(first, nullptr);
+  first->setFocus();
+  std::vector<std::string> forward{ControlOf(QApplication::focusWidget())};
+  for (int i = 0; i < 60 && forward.back() != "SSTab1"; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    forward.push_back(ControlOf(QApplication::focusWidget()));
+  }
+  ASSERT_EQ(forward.back(), "SSTab1");  // round the end to the tab captions
+  // Each stop a later control than the one before, the page's fields first, then the window's.
+  auto index = [&](const std::string& name) {
+    const auto& all = f.Controls();
+    for (size_t i = 0; i < all.size(); ++i)
+      if (all[i]->FullName() == name) return static_cast<int>(i);
+    return -1;
+  };
+  for (size_t i = 1; i + 1 < forward.size(); ++i)
+    EXPECT_LT(index(forward[i - 1]), index(forward[i])) << forward[i - 1] << " " << forward[i];
+  EXPECT_EQ(forward[1], "cmbPoType");
+  EXPECT_EQ(forward[forward.size() - 2], "cmdSets");
+  // Shift+Tab goes back the same way.
+  std::vector<std::string> back{forward.back()};
+  for (size_t i = 1; i < forward.size(); ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    back.push_back(ControlOf(QApplication::focusWidget()));
+  }
+  EXPECT_EQ(std::vector<std::string>(back.rbegin(), back.rend()), forward);
+}
+
+// Values set by code on a page never shown (its widgets not made yet) show when it is, and the
+// user's typing there reaches the controls.
+TEST_F(PageWidgetsView, ValuesSetOnAPageNeverShownShowWhenItIs) {
+  QueryForm f(*FindDocumentWindow(queryPo), ctx);
+  f.SetUi(&ui);
+  f.Load();
+  qt::FormView view(f, nullptr);
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  using talvex::testing::WidgetFor;
+  ASSERT_EQ(WidgetFor<QLineEdit>(view, "txtSelfNo"), nullptr) << "made before its page shows";
+
+  auto& self_no = f.Get<forms::TextBox>("txtSelfNo");
+  auto& po_type = f.Get<forms::ComboBox>("cmbPoType");
+  auto& audited = f.Get<forms::CheckBox>("chkSelect", 5);
+  auto& begin = f.Get<forms::DatePicker>("dpkBegin", 0);
+  self_no.SetText("PO-2026-0007");
+  po_type.SetListIndex(1);
+  audited.SetValue(1);
+  begin.SetEnabled(true);
+  db::DateTime d;
+  d.year = 2026, d.month = 3, d.day = 9;
+  begin.SetValue(d);
+  view.Sync();
+  ASSERT_EQ(WidgetFor<QLineEdit>(view, "txtSelfNo"), nullptr);
+
+  f.SSTab1().UserSelectTab(f.TabOf(PageKind::PurchaseOrder));
+  view.Sync();
+  QApplication::processEvents();
+  auto* edit = WidgetFor<QLineEdit>(view, "txtSelfNo");
+  auto* combo = WidgetFor<QComboBox>(view, "cmbPoType");
+  auto* check = WidgetFor<QCheckBox>(view, "chkSelect(5)");
+  auto* date = WidgetFor<QDateEdit>(view, "dpkBegin(0)");
+  ASSERT_TRUE(edit && combo && check && date);
+  for (QWidget* w : {static_cast<QWidget*>(edit), static_cast<QWidget*>(combo),
+                     static_cast<QWidget*>(check), static_cast<QWidget*>(date)})
+    EXPECT_TRUE(w->isVisible()) << ControlOf(w);
+  EXPECT_EQ(edit->text().toStdString(), "PO-2026-0007");
+  EXPECT_EQ(combo->currentText().toStdString(), po_type.Text());
+  EXPECT_FALSE(po_type.Text().empty());
+  EXPECT_TRUE(check->isChecked());
+  EXPECT_TRUE(date->isEnabled());
+  EXPECT_EQ(date->date(), QDate(2026, 3, 9));
+  // Showing them changed none of the values.
+  EXPECT_EQ(self_no.Text(), "PO-2026-0007");
+  EXPECT_EQ(po_type.ListIndex(), 1);
+  EXPECT_EQ(audited.Value(), 1);
+
+  QTest::keyClicks(edit, "-A");
+  EXPECT_EQ(self_no.Text(), "PO-2026-0007-A");
+  QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(6, check->height() / 2));
+  EXPECT_EQ(audited.Value(), 0);
+}
+
+// A page's frame made when the page is first shown lies under a later control of the strip that
+// shows on every page (and over an earlier one), as it would made at once; one brought to the
+// front stays in front.
+TEST_F(PageWidgetsView, AFrameMadeLaterLiesWhereItWouldMadeAtOnce) {
+  auto picture = [&](bool open_on_page, bool raise) {
+    forms::Form f("frmStack");
+    f.SetUi(&ui);
+    f.SetInnerSize(6000, 4000);
+    auto& strip = f.Add<forms::TabStrip>("SSTab1");
+    strip.SetTabs(2);
+    strip.SetTabCaption(0, "一");
+    strip.SetTabCaption(1, "二");
+    strip.Move(120, 120, 5600, 3600);
+    auto& before = f.Place<forms::Label>(&strip, "", 600, 900, 2400, 600, "lblBefore");
+    before.SetCaption("在下面的说明");
+    auto& frame = f.Place<forms::Frame>(&strip, "", 1200, 1200, 3000, 1800, "fraPage");
+    frame.SetContainer(&strip, 1);
+    frame.SetCaption("条件");
+    auto& after = f.Place<forms::Label>(&strip, "", 1800, 2400, 2400, 600, "lblAfter");
+    after.SetCaption("在上面的说明");
+    if (raise) frame.BringToFront();
+    if (open_on_page) strip.SetTab(1);
+    qt::FormView view(f, nullptr);
+    view.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&view));
+    strip.UserSelectTab(1);
+    view.Sync();
+    QApplication::processEvents();
+    return view.grab().toImage();
+  };
+  for (bool raise : {false, true}) {
+    QImage at_once = picture(true, raise), later = picture(false, raise);
+    ASSERT_FALSE(at_once.isNull());
+    EXPECT_TRUE(at_once == later) << "raised " << raise;
+  }
+  EXPECT_FALSE(picture(false, false) == picture(false, true));  // the stacking shows
+}
