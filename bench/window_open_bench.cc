@@ -86,6 +86,30 @@ int main(int argc, char** argv) {
     p.close = Ms(t0, Clock::now());
     return p;
   };
+  // Opens the window as open_qt does, then shows each other page once (the user's click reaching
+  // the strip, the view brought up to date and painted): the time of each page.
+  auto visit_pages = [&] {
+    forms::SetDefaultUi(&qt_ui);
+    ctx.ui = &qt_ui;
+    std::vector<double> pages;
+    QueryForm form(window, ctx);
+    form.SetUi(&qt_ui);
+    form.Load();
+    qt::FormView view(form, nullptr);
+    view.show();
+    view.Sync();
+    view.repaint();
+    app.processEvents();
+    for (int p = 1; p < form.SSTab1().Tabs(); ++p) {
+      auto t0 = Clock::now();
+      form.SSTab1().UserSelectTab(p);
+      view.Sync();
+      view.repaint();
+      app.processEvents();
+      pages.push_back(Ms(t0, Clock::now()));
+    }
+    return pages;
+  };
   auto open_headless = [&] {
     forms::SetDefaultUi(&headless);
     ctx.ui = &headless;
@@ -110,6 +134,15 @@ int main(int argc, char** argv) {
     close_ms.push_back(p.close);
     headless_ms.push_back(open_headless());
   }
+  std::vector<std::vector<double>> page_ms;  // [page - 1][run]
+  std::vector<double> all_pages_ms;
+  for (int i = 0; i < runs; ++i) {
+    std::vector<double> pages = visit_pages();
+    page_ms.resize(pages.size());
+    double sum = 0;
+    for (size_t p = 0; p < pages.size(); ++p) page_ms[p].push_back(pages[p]), sum += pages[p];
+    all_pages_ms.push_back(sum);
+  }
   double q = Median(qt_ms), h = Median(headless_ms);
   std::printf("purchase-order window, scale-1 sample, %d runs (median)\n", runs);
   std::printf("  first opening, Qt view  %8.1f ms\n", first.Total());
@@ -120,6 +153,11 @@ int main(int argc, char** argv) {
       "    shown and painted %.1f / %.1f ms, closed %.1f / %.1f ms\n",
       first.load, Median(load_ms), first.view, Median(view_ms), first.show, Median(show_ms),
       first.close, Median(close_ms));
+  std::printf("  other pages shown for the first time, warm: %.1f ms in all (",
+              Median(all_pages_ms));
+  for (size_t p = 0; p < page_ms.size(); ++p)
+    std::printf("%spage %zu %.1f", p ? ", " : "", p + 2, Median(page_ms[p]));
+  std::printf(" ms)\n");
   forms::SetDefaultUi(nullptr);
   std::filesystem::remove_all(folder);
   return 0;

@@ -282,19 +282,28 @@ class Binding {
   virtual ~Binding() = default;
   QWidget* widget() const { return w_; }
   forms::Control& control() const { return c_; }
-  // Brings the widget up to date; `force` after creation.
-  void Sync(bool force) {
-    // Whether a control shows depends on its containers too (the current tab page).
-    bool shown = c_.Shown();
-    if (w_->isVisibleTo(w_->parentWidget()) != shown) w_->setVisible(shown);
+  // Brings the widget up to date; `force` after creation. A view brings every state up to date
+  // first, then hides what no longer shows, then shows what does: a widget is changed while it
+  // is hidden, where a change costs no layout or repaint, and a page's widgets show at once.
+  void SyncState(bool force) {
     if (!force && c_.revision() == seen_) return;
     seen_ = c_.revision();
     Place();
     w_->setEnabled(c_.Enabled());
     Update();
   }
+  // Hides the widget when its control no longer shows (`showing` false), or shows it when it
+  // does (`showing` true). Whether a control shows depends on its containers too (the current
+  // tab page).
+  void SyncShown(bool showing) {
+    const bool shown = c_.Shown();
+    if (shown != showing || w_->isVisibleTo(w_->parentWidget()) == shown) return;
+    w_->setVisible(shown);
+    ShownChanged(shown);
+  }
 
  protected:
+  virtual void ShownChanged(bool) {}
   virtual void Place() { PlaceRect(c_.Left(), c_.Top(), c_.Width(), c_.Height()); }
   void PlaceRect(long l, long t, long w, long h) {
     w_->setGeometry(Px(l), Px(t), std::max(1, Px(w)), std::max(1, Px(h)));
@@ -779,8 +788,12 @@ class GridBinding : public Binding {
                         std::max(1, height - strip));
     if (strip > 0)
       footer_->setGeometry(table_->x(), table_->geometry().bottom() + 1, table_->width(), strip);
-    footer_->setVisible(strip > 0 && table_->isVisibleTo(table_->parentWidget()));
+    footer_->setVisible(strip > 0 && g_.Shown());
     footer_->update();
+  }
+  // The totals row goes with the grid (it lies beside it, in the same container).
+  void ShownChanged(bool shown) override {
+    footer_->setVisible(shown && g_.HasFooter() && footer_->StripHeight() > 0);
   }
   void Update() override {
     if (!g_.Redraw()) return;  // hidden while filling
@@ -1030,11 +1043,15 @@ Binding* FormView::Make(size_t i) {
   if (built_ && !made.empty()) {
     StackInPlace(i, made);
     FocusInPlace(i, made.front());
-    // Shown as its control is now; the widget's own signals must not reach the control.
-    const bool was = property("talvex_syncing").toBool();
-    setProperty("talvex_syncing", true);
-    s.binding->Sync(true);
-    setProperty("talvex_syncing", was);
+    // Asked for outside Sync: shown as its control is now; the widget's own signals must not
+    // reach the control. (Sync brings what it makes up to date itself.)
+    if (!syncing_) {
+      setProperty("talvex_syncing", true);
+      s.binding->SyncState(true);
+      s.binding->SyncShown(false);
+      s.binding->SyncShown(true);
+      setProperty("talvex_syncing", false);
+    }
   }
   return s.binding.get();
 }
@@ -1121,12 +1138,15 @@ void FormView::Sync() {
     // A maximised window takes the screen's size; the form learns it from the resize.
     bool maximised = windowState() & Qt::WindowMaximized;
     if (!in_resize_ && !maximised && size() != want) resize(want);
-    // A page shown for the first time gets its widgets.
-    for (size_t i = 0; i < slots_.size(); ++i) {
-      Slot& s = slots_[i];
-      if (!s.tried && !OnHiddenPage(*s.control)) Make(i);  // brought up to date as made
-      if (s.binding) s.binding->Sync(all);
-    }
+    // A page shown for the first time gets its widgets (a widget never brought up to date is
+    // in the state pass below).
+    for (size_t i = 0; i < slots_.size(); ++i)
+      if (!slots_[i].tried && !OnHiddenPage(*slots_[i].control)) Make(i);
+    for (auto& s : slots_)
+      if (s.binding) s.binding->SyncState(all);
+    for (bool showing : {false, true})
+      for (auto& s : slots_)
+        if (s.binding) s.binding->SyncShown(showing);
     // Stacking follows the controls' z-order (BringToFront).
     std::vector<Binding*> order;
     for (auto& s : slots_)
