@@ -282,24 +282,26 @@ class Binding {
   virtual ~Binding() = default;
   QWidget* widget() const { return w_; }
   forms::Control& control() const { return c_; }
-  // Brings the widget up to date; `force` after creation. A view brings every state up to date
-  // first, then hides what no longer shows, then shows what does: a widget is changed while it
-  // is hidden, where a change costs no layout or repaint, and a page's widgets show at once.
+  // Brings the widget up to date; `force` after creation.
+  void Sync(bool force) {
+    SyncShown();
+    SyncState(force);
+  }
+  // Hides or shows the widget as its control shows now. Whether a control shows depends on its
+  // containers too (the current tab page).
+  void SyncShown() {
+    const bool shown = c_.Shown();
+    if (w_->isVisibleTo(w_->parentWidget()) == shown) return;
+    w_->setVisible(shown);
+    ShownChanged(shown);
+  }
+  // Everything but whether it shows.
   void SyncState(bool force) {
     if (!force && c_.revision() == seen_) return;
     seen_ = c_.revision();
     Place();
     w_->setEnabled(c_.Enabled());
     Update();
-  }
-  // Hides the widget when its control no longer shows (`showing` false), or shows it when it
-  // does (`showing` true). Whether a control shows depends on its containers too (the current
-  // tab page).
-  void SyncShown(bool showing) {
-    const bool shown = c_.Shown();
-    if (shown != showing || w_->isVisibleTo(w_->parentWidget()) == shown) return;
-    w_->setVisible(shown);
-    ShownChanged(shown);
   }
 
  protected:
@@ -1043,13 +1045,14 @@ Binding* FormView::Make(size_t i) {
   if (built_ && !made.empty()) {
     StackInPlace(i, made);
     FocusInPlace(i, made.front());
-    // Asked for outside Sync: shown as its control is now; the widget's own signals must not
-    // reach the control. (Sync brings what it makes up to date itself.)
-    if (!syncing_) {
+    if (syncing_) {
+      made_now_.push_back(s.binding.get());  // Sync brings it up to date with the others
+    } else {
+      // Asked for outside Sync: shown as its control is now; the widget's own signals must not
+      // reach the control.
       setProperty("talvex_syncing", true);
       s.binding->SyncState(true);
-      s.binding->SyncShown(false);
-      s.binding->SyncShown(true);
+      s.binding->SyncShown();
       setProperty("talvex_syncing", false);
     }
   }
@@ -1138,15 +1141,18 @@ void FormView::Sync() {
     // A maximised window takes the screen's size; the form learns it from the resize.
     bool maximised = windowState() & Qt::WindowMaximized;
     if (!in_resize_ && !maximised && size() != want) resize(want);
-    // A page shown for the first time gets its widgets (a widget never brought up to date is
-    // in the state pass below).
+    // A page shown for the first time gets its widgets. As the widgets made with the window,
+    // they are brought up to date while hidden (a change costs no layout or repaint there), and
+    // what is not to show is hidden before the page shows all the rest at once.
+    made_now_.clear();
     for (size_t i = 0; i < slots_.size(); ++i)
       if (!slots_[i].tried && !OnHiddenPage(*slots_[i].control)) Make(i);
+    for (Binding* b : made_now_) b->SyncState(true);
+    for (Binding* b : made_now_)
+      if (!b->control().Shown()) b->SyncShown();
+    made_now_.clear();
     for (auto& s : slots_)
-      if (s.binding) s.binding->SyncState(all);
-    for (bool showing : {false, true})
-      for (auto& s : slots_)
-        if (s.binding) s.binding->SyncShown(showing);
+      if (s.binding) s.binding->Sync(all);
     // Stacking follows the controls' z-order (BringToFront).
     std::vector<Binding*> order;
     for (auto& s : slots_)

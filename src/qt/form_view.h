@@ -63,7 +63,8 @@ class FormView : public QDialog {
   Binding* BindingAt(QObject* watched) const;
   forms::Form& form_;
   std::vector<Slot> slots_;
-  bool built_ = false;  // the constructor has run
+  std::vector<Binding*> made_now_;  // made by the Sync that runs
+  bool built_ = false;              // the constructor has run
   uint64_t seen_revision_ = 0;
   bool syncing_ = false;
   bool in_resize_ = false;
