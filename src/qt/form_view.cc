@@ -293,7 +293,6 @@ class Binding {
     const bool shown = c_.Shown();
     if (w_->isVisibleTo(w_->parentWidget()) == shown) return;
     w_->setVisible(shown);
-    ShownChanged(shown);
   }
   // Everything but whether it shows.
   void SyncState(bool force) {
@@ -305,7 +304,6 @@ class Binding {
   }
 
  protected:
-  virtual void ShownChanged(bool) {}
   virtual void Place() { PlaceRect(c_.Left(), c_.Top(), c_.Width(), c_.Height()); }
   void PlaceRect(long l, long t, long w, long h) {
     w_->setGeometry(Px(l), Px(t), std::max(1, Px(w)), std::max(1, Px(h)));
@@ -790,12 +788,8 @@ class GridBinding : public Binding {
                         std::max(1, height - strip));
     if (strip > 0)
       footer_->setGeometry(table_->x(), table_->geometry().bottom() + 1, table_->width(), strip);
-    footer_->setVisible(strip > 0 && g_.Shown());
+    footer_->setVisible(strip > 0 && table_->isVisibleTo(table_->parentWidget()));
     footer_->update();
-  }
-  // The totals row goes with the grid (it lies beside it, in the same container).
-  void ShownChanged(bool shown) override {
-    footer_->setVisible(shown && g_.HasFooter() && footer_->StripHeight() > 0);
   }
   void Update() override {
     if (!g_.Redraw()) return;  // hidden while filling
@@ -963,8 +957,6 @@ std::unique_ptr<Binding> MakeBinding(FormView& v, forms::Control& c, QWidget* pa
   return nullptr;
 }
 
-// The host's key code of a key the forms handle (0 for any other), and its shift state. Tab and
-// the page keys count only with Ctrl: alone they are Qt's (focus, scrolling).
 // Whether `c` lies on a tab page that is not the strip's current one (its widgets can wait).
 bool OnHiddenPage(const forms::Control& c) {
   for (const forms::Control* x = &c; x->Container(); x = x->Container()) {
@@ -976,6 +968,8 @@ bool OnHiddenPage(const forms::Control& c) {
   return false;
 }
 
+// The host's key code of a key the forms handle (0 for any other), and its shift state. Tab and
+// the page keys count only with Ctrl: alone they are Qt's (focus, scrolling).
 int HostKeyOf(const QKeyEvent& e, int& shift) {
   shift = (e.modifiers() & Qt::ShiftModifier ? forms::kShiftMask : 0) |
           (e.modifiers() & Qt::ControlModifier ? forms::kCtrlMask : 0) |

@@ -17,6 +17,7 @@
 
 #include "host/modules.h"
 #include "qt/form_view.h"
+#include "qt/grid_footer.h"
 #include "qt/qt_ui.h"
 #include "qt/view_support.h"
 #include "query/catalog.h"
@@ -231,4 +232,46 @@ TEST_F(PageWidgetsView, AFrameMadeLaterLiesWhereItWouldMadeAtOnce) {
     EXPECT_TRUE(at_once == later) << "raised " << raise;
   }
   EXPECT_FALSE(picture(false, false) == picture(false, true));  // the stacking shows
+}
+
+// A grid made when its page is first shown brings its totals row (a widget beside it), which
+// comes and goes with the grid's page, also after the grid changed while its page was hidden.
+TEST_F(PageWidgetsView, TheTotalsRowComesBackWithItsGridsPage) {
+  forms::Form f("frmTotals");
+  f.SetUi(&ui);
+  f.SetInnerSize(6000, 4000);
+  auto& strip = f.Add<forms::TabStrip>("SSTab1");
+  strip.SetTabs(2);
+  strip.Move(120, 120, 5600, 3600);
+  auto& grid = f.Place<forms::Grid>(&strip, "", 300, 600, 4800, 2400, "DBGrid");
+  grid.SetContainer(&strip, 1);
+  grid.SetCols(2);
+  grid.SetRows(3);
+  grid.SetTextMatrix(1, 1, "12");
+  grid.SetFooterText(0, "合计");
+  qt::FormView view(f, nullptr);
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  auto footer = [&]() -> QWidget* {
+    for (QWidget* w : view.findChildren<QWidget*>())
+      if (dynamic_cast<qt::GridFooter*>(w)) return w;
+    return nullptr;
+  };
+  const struct {
+    int page;
+    bool change;  // the grid changes while that page shows
+    bool shown;
+  } steps[] = {
+      {1, false, true}, {0, true, false}, {1, false, true}, {0, false, false}, {1, true, true}};
+  for (const auto& s : steps) {
+    strip.UserSelectTab(s.page);
+    view.Sync();
+    if (s.change) {
+      grid.SetTextMatrix(2, 1, "30");
+      view.Sync();
+    }
+    QApplication::processEvents();
+    ASSERT_NE(footer(), nullptr);
+    EXPECT_EQ(footer()->isVisible(), s.shown) << "page " << s.page;
+  }
 }
