@@ -11,7 +11,9 @@
 //    best of several runs taken in turns, and OK's ratio to both;
 //  - memory: the heap that OK leaves held and the peak resident memory it adds, against the
 //    size of the result as TSV (the tab-separated text of its rows);
-//  - a checksum of the grid and of the export table, to compare the output of two builds.
+//  - the workbook export after it (To Excel..): its time and the peak resident memory it adds;
+//  - a checksum of the grid, of the export table and of the workbook's sheets, to compare the
+//    output of two builds.
 #include <malloc.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
@@ -35,6 +37,7 @@
 #include "forms/headless_ui.h"
 #include "query/query_form.h"
 #include "query/statement.h"
+#include "result/excel_export.h"
 
 using Clock = std::chrono::steady_clock;
 using namespace talvex;
@@ -128,6 +131,21 @@ uint64_t GridChecksum(const forms::Grid& g) {
   return h;
 }
 
+// The workbook's parts under xl/ (the sheets, their strings and styles; not the document's
+// properties, which hold the moment it was written), as unzip gives them.
+uint64_t WorkbookChecksum(const std::string& path) {
+  std::string command = "unzip -p '" + path + "' 'xl/*'";
+  uint64_t h = 1469598103934665603ull;
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    char buffer[65536];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+      h = Fnv(h, std::string_view(buffer, n));
+    ::pclose(pipe);
+  }
+  return h;
+}
+
 int RunScale(int scale) {
   const std::string path = bench::SampleDatabase(scale);
   // No time limit: on a busy machine the largest scale may take longer than a user's query may.
@@ -164,6 +182,23 @@ int RunScale(int scale) {
   double export_ms = Ms(e0, Clock::now());
   std::string export_tsv = Tsv(conn.Open("Select * From " + export_table));
   uint64_t export_sum = Fnv(1469598103934665603ull, export_tsv);
+  // The workbook of the export (the table written above), its time and the memory it adds.
+  auto exports = std::filesystem::temp_directory_path() /
+                 ("talvex_bench_exports_" + std::to_string(::getpid()));
+  SetExportFolder(exports.string());
+  malloc_trim(0);
+  double rss_before_book = StatusMiB("VmRSS");
+  ResetPeak();
+  auto w0 = Clock::now();
+  form.Get<forms::Button>("cmdExcel").UserPress();
+  double book_ms = Ms(w0, Clock::now());
+  double book_peak = StatusMiB("VmHWM") - rss_before_book;
+  if (ui.OpenedDocuments().size() != 1 || !ui.Messages().empty()) {
+    std::printf("export: no workbook\n");
+    return 1;
+  }
+  uint64_t book_sum = WorkbookChecksum(ui.OpenedDocuments()[0]);
+  std::filesystem::remove_all(exports);
   // The floor on a connection of its own, the statement translated once.
   sqlite3* raw = nullptr;
   sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -207,10 +242,14 @@ int RunScale(int scale) {
   std::printf("  whole OK run    %9.1f ms   %.2f x bare  %.2f x floor  (%.2f us a row)\n", ok_ms,
               ok_ms / bare_ms, ok_ms / floor_ms, 1000.0 * ok_ms / std::max(1L, result_rows));
   std::printf("  export table    %9.1f ms   (written at the first export)\n", export_ms);
+  std::printf("  workbook        %9.1f ms   peak added %.1f MiB  %.2f x TSV\n", book_ms, book_peak,
+              book_peak / tsv_mib);
   std::printf("  held after OK   %9.1f MiB  %.2f x TSV\n", held, held / tsv_mib);
   std::printf("  peak added      %9.1f MiB  %.2f x TSV\n", peak_added, peak_added / tsv_mib);
-  std::printf("  grid %016llx  export table %016llx\n", static_cast<unsigned long long>(grid_sum),
-              static_cast<unsigned long long>(export_sum));
+  std::printf("  grid %016llx  export table %016llx  workbook %016llx\n",
+              static_cast<unsigned long long>(grid_sum),
+              static_cast<unsigned long long>(export_sum),
+              static_cast<unsigned long long>(book_sum));
   return 0;
 }
 

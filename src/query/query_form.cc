@@ -251,8 +251,7 @@ void QueryForm::cmdExcel_Click() {
   if (!result_.ResultRecordset || !result_.ResultRules) return;
   try {
     if (ExportTableName().empty()) return;
-    ExportResultToExcel(*result_.ResultRecordset, ExportRows(context_.Connection(), result_),
-                        *result_.ResultRules, Caption(), ui(), &result_.CaptionRows);
+    ExportResultWorkbook(context_.Connection(), result_, Caption(), ui());
   } catch (const Error& e) {
     ui().MsgBox(e.Description());
   }

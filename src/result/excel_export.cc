@@ -105,6 +105,13 @@ std::vector<bool> NumericFields(const db::Recordset& data) {
   return numeric;
 }
 
+namespace {
+// Counts a data cell of a number column: the decimals the grid shows its number with.
+void CountDecimals(ColumnFormat& format, std::optional<double> number) {
+  if (number) format.decimals = std::max(format.decimals, DecimalsOf(*number));
+}
+}  // namespace
+
 std::vector<ColumnFormat> NumberColumnFormats(const db::Recordset& data,
                                               const std::vector<bool>& numeric,
                                               const std::vector<long>* caption_rows) {
@@ -129,9 +136,8 @@ std::vector<ColumnFormat> NumberColumnFormats(const db::Recordset& data,
       const db::Value& v = rows.Get(c);
       if (v.kind() == db::Value::Kind::Integer || v.IsNull()) continue;
       // The decimals the grid shows the value with (the export table holds the value's text).
-      std::optional<double> d =
-          v.IsNumber() ? std::optional<double>(v.AsDouble()) : NumberOf(v.AsText());
-      if (d) formats[c].decimals = std::max(formats[c].decimals, DecimalsOf(*d));
+      CountDecimals(formats[c],
+                    v.IsNumber() ? std::optional<double>(v.AsDouble()) : NumberOf(v.AsText()));
     }
   }
   return formats;
@@ -267,11 +273,34 @@ std::string WriteWorkbook(const std::string& title, int columns, long total_rows
   return path;
 }
 
+std::string ExportBlockToExcel(const std::string& title, int title_columns,
+                               const std::vector<bool>& numeric,
+                               const std::function<void(const BlockRowFn&)>& rows, forms::Ui& ui) {
+  return WriteWorkbook(title, title_columns, 0, ui, [&](ExcelSheet& sheet) {
+    // First the rows' number and the number columns' decimals, then the rows.
+    std::vector<ColumnFormat> formats(numeric.size());
+    for (size_t c = 0; c < numeric.size(); ++c) formats[c].number = numeric[c];
+    long total = 0;
+    rows([&](const std::vector<std::string>& cells, bool caption) {
+      ++total;
+      if (caption) return;
+      for (size_t c = 0; c < cells.size() && c < formats.size(); ++c)
+        if (formats[c].number && formats[c].decimals < kMaxNumberDecimals)
+          CountDecimals(formats[c], NumberOf(cells[c]));
+    });
+    sheet.SetTotalRows(total);
+    sheet.SetColumnFormats(std::move(formats));
+    sheet.MoveTo(3);
+    rows([&](const std::vector<std::string>& cells, bool caption) {
+      sheet.WriteRow(cells, false, caption);
+    });
+  });
+}
+
 std::string ExportResultToExcel(const db::Recordset& result, const db::Recordset& grid,
                                 const db::Recordset& rules, const std::string& title, forms::Ui& ui,
                                 const std::vector<long>* caption_rows) {
   (void)rules;  // the caption rows are in the export table already; the title spans the result
-  int columns = result.FieldCount();
   db::Recordset data = grid.Clone();
   data.SetFilter("");
   // The table's columns are the result's fields of the same names.
@@ -280,10 +309,20 @@ std::string ExportResultToExcel(const db::Recordset& result, const db::Recordset
     int f = result.FieldIndex(data.Field(c).name);
     numeric[c] = f >= 0 && db::IsNumericType(result.Field(f).type);
   }
-  return WriteWorkbook(title, columns, data.RecordCount(), ui, [&](ExcelSheet& sheet) {
-    data.MoveFirst();
-    ExcelWriteBlock(sheet, data, 3, false, caption_rows, &numeric);
-  });
+  return ExportBlockToExcel(
+      title, result.FieldCount(), numeric,
+      [&](const BlockRowFn& row) {
+        size_t next_caption = 0;
+        long k = 0;
+        for (data.MoveFirst(); !data.Eof(); data.MoveNext(), ++k) {
+          while (caption_rows && next_caption < caption_rows->size() &&
+                 (*caption_rows)[next_caption] < k)
+            ++next_caption;
+          row(RowTexts(data), caption_rows && next_caption < caption_rows->size() &&
+                                  (*caption_rows)[next_caption] == k);
+        }
+      },
+      ui);
 }
 
 std::string ExportToExcel(const std::string& title, const db::Recordset& data_in,

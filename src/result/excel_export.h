@@ -56,6 +56,8 @@ std::vector<bool> NumericFields(const db::Recordset& data);
 class ExcelSheet {
  public:
   ExcelSheet(Workbook& workbook, forms::Ui* ui = nullptr, long total_rows = 0);
+  // The number of rows the progress counts to.
+  void SetTotalRows(long total_rows) { total_ = total_rows; }
   // Starts the first sheet with the title merged over columns 1..columns.
   void Begin(const std::string& title, int columns);
   // How the data cells of each column are written from now on (columns past the end: text).
@@ -101,6 +103,17 @@ long ExcelWriteBlock(ExcelSheet& sheet, db::Recordset& data, long start_row, boo
 // path of the workbook kept; empty when nothing was kept (cancelled, failed).
 std::string WriteWorkbook(const std::string& title, int columns, long total_rows, forms::Ui& ui,
                           const std::function<void(ExcelSheet&)>& body);
+
+// A row of a block: the cells' texts, and whether it is a caption row.
+using BlockRowFn = std::function<void(const std::vector<std::string>& cells, bool caption)>;
+
+// The export of a block that its source gives row by row: `rows` calls its argument for every
+// row in order, and is called twice (first to work out the number columns' decimals, then to
+// write). The columns flagged in `numeric` become number cells; the title is merged over
+// `title_columns`.
+std::string ExportBlockToExcel(const std::string& title, int title_columns,
+                               const std::vector<bool>& numeric,
+                               const std::function<void(const BlockRowFn&)>& rows, forms::Ui& ui);
 
 // The export of the document windows: the export table (a caption row per remark group, listed
 // in caption_rows) under a title merged over all fields of the result. The export table holds

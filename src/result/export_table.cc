@@ -1,8 +1,6 @@
 #include "result/export_table.h"
 
 #include <memory>
-#include <string_view>
-#include <unordered_map>
 
 #include "common/remarks.h"
 #include "common/temp_tables.h"
@@ -10,40 +8,37 @@
 
 namespace talvex {
 
-ExportTable WriteExportTable(db::Connection& conn, int32_t server_process_id,
-                             const db::Recordset& result, const ColumnPlan& plan) {
-  ExportTable out;
-  out.name = NewTempTableName(conn, server_process_id);
-  std::string create = "Create Table " + out.name + "(";
-  for (size_t c = 0; c < plan.shown.size(); ++c)
-    create += (c ? "," : "") + plan.fields[plan.shown[c]].definition;
-  // The table and its rows in one transaction: a failed or cancelled write leaves no table.
-  db::Transaction transaction(conn);
-  conn.Execute(create + ");");
+ExportRowMaker::ExportRowMaker(db::Connection& conn, const db::Recordset& result,
+                               const ColumnPlan& plan)
+    : conn_(conn), result_(result.Clone()), plan_(plan), column_of_(result.FieldCount(), -1) {
+  for (int f : plan.shown) {
+    column_of_[f] = static_cast<int>(columns_.size());
+    columns_.push_back(result.Field(f).name);
+  }
+}
 
+void ExportRowMaker::Run(const std::function<void(const ExportCells&, bool)>& row) {
+  const db::Recordset& result = result_;
+  const ColumnPlan& plan = plan_;
   const int n = result.FieldCount();
   const int mno = plan.material_no_field;
-  // The table's columns in order, and the table column of each result field (-1: none).
-  std::vector<std::string> columns;
-  std::vector<int> column_of(n, -1);
-  for (int f : plan.shown) {
-    column_of[f] = static_cast<int>(columns.size());
-    columns.push_back(result.Field(f).name);
-  }
+  caption_rows_.clear();
+  description_.reset();
   db::Recordset walk = result.Clone();
   int remarks = walk.FieldIndex("Remarks");
   // The groups come together unless the statement has its own order.
   if (AsciiUpper(result.Source()).find(" ORDER ") == std::string::npos && remarks >= 0)
     walk.SetSort("Remarks");
-  // Rows go in as bound texts, one prepared insert: the same rows that quoted literals would
-  // give, without building and translating statement text for each.
-  std::unique_ptr<db::BulkInsert> insert = conn.PrepareInsert(out.name, columns);
   // Text fields whose text cells go in as they are stored (trimmed), read without a copy.
   std::vector<bool> text_field(n);
   for (int i = 0; i < n; ++i)
     text_field[i] = result.Field(i).type == db::adChar || result.Field(i).type == db::adVarChar;
-  // The description rows read so far, by class number: one query a class, not one a group.
-  std::unordered_map<std::string, db::Recordset> descriptions;
+  ExportCells cells(columns_.size());
+  std::vector<std::string> made(columns_.size());  // the texts made for a row's cells
+  auto set = [&](int column, std::string text) {
+    made[column] = std::move(text);
+    cells[column] = made[column];
+  };
   std::string group;  // the group's key, upper case
   std::string key_copy;
   bool first_group = true;
@@ -63,55 +58,80 @@ ExportTable WriteExportTable(db::Connection& conn, int32_t server_process_id,
       group = AsciiUpper(key);
       first_group = false;
       std::string class_no = mno >= 0 ? walk.Get(mno).AsText() : "";
-      auto found = descriptions.find(class_no);
-      if (found == descriptions.end())
-        found = descriptions.emplace(class_no, GetRemarkTitles(conn, class_no)).first;
+      auto found = descriptions_.find(class_no);
+      if (found == descriptions_.end())
+        found = descriptions_.emplace(class_no, GetRemarkTitles(conn_, class_no)).first;
       const db::Recordset& d = found->second;
-      out.description = d;
+      description_ = d;
+      std::fill(cells.begin(), cells.end(), std::nullopt);
       for (int i = 0; i < n; ++i) {
         const PlannedField& p = plan.fields[i];
-        if (column_of[i] < 0) continue;
+        const int c = column_of_[i];
+        if (c < 0) continue;
         switch (p.kind) {
           case ColumnKind::VisibleRule:
-            insert->BindText(column_of[i], p.caption);
+            cells[c] = p.caption;
             break;
           case ColumnKind::InvisibleRule:
-            if (i == mno) insert->BindText(column_of[i], "");
+            if (i == mno) cells[c] = std::string_view();
             break;
           case ColumnKind::Remark:
-            insert->BindText(
-                column_of[i],
+            set(c,
                 d.Eof() ? std::string() : RemarkTitle(d, RemarkFieldNumber(result.Field(i).name)));
             break;
           case ColumnKind::Skip:
             break;
         }
       }
-      out.caption_rows.push_back(written++);
-      insert->AddRow();
+      caption_rows_.push_back(written++);
+      row(cells, true);
     }
+    std::fill(cells.begin(), cells.end(), std::nullopt);
     for (int i = 0; i < n; ++i) {
       const PlannedField& p = plan.fields[i];
-      if (column_of[i] < 0) continue;
+      const int c = column_of_[i];
+      if (c < 0) continue;
       if (p.kind == ColumnKind::Remark || p.kind == ColumnKind::VisibleRule) {
         // A text in a text field goes in trimmed, as TempValueText gives it.
         if (text_field[i])
           if (auto text = walk.TextView(i)) {
-            insert->BindText(column_of[i], TrimBlanks(*text));
+            cells[c] = TrimBlanks(*text);
             continue;
           }
         const db::FieldDef& f = result.Field(i);
-        if (auto text = TempValueText(f, walk.Get(i), f.type))
-          insert->BindText(column_of[i], *text);
+        if (auto text = TempValueText(f, walk.Get(i), f.type)) set(c, std::move(*text));
       } else if (p.kind == ColumnKind::InvisibleRule && i == mno) {
-        insert->BindText(column_of[i], "");
+        cells[c] = std::string_view();
       }
     }
-    insert->AddRow();
+    row(cells, false);
     ++written;
   }
+}
+
+ExportTable WriteExportTable(db::Connection& conn, int32_t server_process_id,
+                             const db::Recordset& result, const ColumnPlan& plan) {
+  ExportTable out;
+  out.name = NewTempTableName(conn, server_process_id);
+  std::string create = "Create Table " + out.name + "(";
+  for (size_t c = 0; c < plan.shown.size(); ++c)
+    create += (c ? "," : "") + plan.fields[plan.shown[c]].definition;
+  // The table and its rows in one transaction: a failed or cancelled write leaves no table.
+  db::Transaction transaction(conn);
+  conn.Execute(create + ");");
+  ExportRowMaker rows(conn, result, plan);
+  // Rows go in as bound texts, one prepared insert: the same rows that quoted literals would
+  // give, without building and translating statement text for each.
+  std::unique_ptr<db::BulkInsert> insert = conn.PrepareInsert(out.name, rows.Columns());
+  rows.Run([&](const ExportCells& cells, bool) {
+    for (size_t c = 0; c < cells.size(); ++c)
+      if (cells[c]) insert->BindText(static_cast<int>(c), *cells[c]);
+    insert->AddRow();
+  });
   insert->Finish();
   transaction.Commit();
+  out.caption_rows = rows.CaptionRows();
+  out.description = rows.Description();
   return out;
 }
 

@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "common/remarks.h"
+#include "result/excel_export.h"
 #include "result/export_table.h"
 #include "result/grid_tools.h"
 #include "result/grid_totals.h"
@@ -96,6 +97,35 @@ db::Recordset ExportRows(db::Connection& conn, const ResultState& state) {
   std::string names;
   for (const auto& f : columns.Fields()) names += (names.empty() ? "" : ",") + f.name;
   return conn.Open("Select " + names + " From " + state.ExportTable);
+}
+
+std::optional<ExportRowMaker> ExportRowsOf(db::Connection& conn, const ResultState& state) {
+  if (!state.ResultRecordset) return std::nullopt;
+  db::Recordset result = state.ResultRecordset->Clone();
+  result.SetFilter("");
+  result.SetSort("");
+  return std::optional<ExportRowMaker>(std::in_place, conn, result, state.Plan);
+}
+
+std::string ExportResultWorkbook(db::Connection& conn, const ResultState& state,
+                                 const std::string& title, forms::Ui& ui) {
+  std::optional<ExportRowMaker> rows = ExportRowsOf(conn, state);
+  if (!rows) return "";
+  const db::Recordset& result = *state.ResultRecordset;
+  std::vector<bool> numeric;
+  for (int f : state.Plan.shown) numeric.push_back(db::IsNumericType(result.Field(f).type));
+  std::vector<std::string> texts;
+  return ExportBlockToExcel(
+      title, result.FieldCount(), numeric,
+      [&](const BlockRowFn& row) {
+        rows->Run([&](const ExportCells& cells, bool caption) {
+          texts.resize(cells.size());
+          for (size_t c = 0; c < cells.size(); ++c)
+            texts[c].assign(cells[c] ? *cells[c] : std::string_view());
+          row(texts, caption);
+        });
+      },
+      ui);
 }
 
 forms::Grid& BuildResultTab(forms::Form& form, forms::Frame& page, std::function<void()> on_excel,

@@ -101,9 +101,18 @@ void EnableResultActions(forms::Form& form, bool has_result);
 // (a cancel too); the table then stays due.
 const std::string& ExportTableOf(const WindowContext& context, ResultState& state,
                                  forms::Ui* ui = nullptr);
-// The rows of the export table of the last result (read when asked: only the export needs them).
-// The table must have been written (ExportTableOf).
+// The rows of the export table of the last result, read back from the table. The table must
+// have been written (ExportTableOf).
 db::Recordset ExportRows(db::Connection& connection, const ResultState& state);
+// The export table's rows of the last result, made from the result as the table was written
+// (ExportRowMaker): the result in the statement's order, whatever its clones were set to since.
+// Empty without a result.
+std::optional<ExportRowMaker> ExportRowsOf(db::Connection& connection, const ResultState& state);
+// The last result exported to a new workbook under `title`: the export table's rows (caption rows
+// and all) under the title merged over all fields of the result; the columns of numeric fields
+// become number cells. Returns the workbook's path; empty when nothing was kept.
+std::string ExportResultWorkbook(db::Connection& connection, const ResultState& state,
+                                 const std::string& title, forms::Ui& ui);
 // The class number of grid row `row` (1-based) of the last result; empty without one.
 std::string RowMaterialNo(const ResultState& state, long row);
 // Titles the remark columns of the grid for the class of grid row `row`; a row without a class

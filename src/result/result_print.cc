@@ -31,17 +31,12 @@ std::optional<forms::PrintJob> ResultPrintJob(db::Connection& conn, const Result
     job.columns.push_back(
         {width > 0 ? width : 1200, db::IsNumericType(result.Field(plan.shown[k]).type)});
   }
-  db::Recordset rows = ExportRows(conn, state);
-  size_t next_caption = 0;
-  long index = 0;
-  for (rows.MoveFirst(); !rows.Eof(); rows.MoveNext(), ++index) {
-    bool caption =
-        next_caption < state.CaptionRows.size() && state.CaptionRows[next_caption] == index;
-    if (caption) ++next_caption;
-    std::vector<std::string> cells;
-    for (int k : columns) cells.emplace_back(TrimBlanks(rows.Get(k).AsText()));
-    job.rows.push_back({caption ? Kind::Caption : Kind::Data, std::move(cells)});
-  }
+  std::optional<ExportRowMaker> rows = ExportRowsOf(conn, state);
+  rows->Run([&](const ExportCells& cells, bool caption) {
+    std::vector<std::string> texts;
+    for (int k : columns) texts.emplace_back(cells[k] ? TrimBlanks(*cells[k]) : std::string_view());
+    job.rows.push_back({caption ? Kind::Caption : Kind::Data, std::move(texts)});
+  });
   if (grid.HasFooter() && same_columns && !columns.empty()) {
     std::vector<std::string> cells;
     for (int k : columns) cells.push_back(grid.FooterText(k + 1));

@@ -22,6 +22,7 @@
 #include "query/statement.h"
 #include "result/excel_export.h"
 #include "result/result_grid.h"
+#include "result/result_print.h"
 #include "result/search_preview.h"
 #include "support/sample_fixture.h"
 #include "support/window_fixture.h"
@@ -425,6 +426,43 @@ TEST_F(Windows, ZoomAndExportWorkOnTheLastResult) {
             "没有找到可以打开工作簿的程序。\n工作簿已保存到: " + ui.OpenedDocuments().back());
   EXPECT_EQ(ui.Messages()[0].icon, MsgIcon::Information);
   EXPECT_TRUE(std::filesystem::exists(ui.OpenedDocuments().back()));
+  SetExportFolder("");
+}
+
+// The workbook and the paper are made from the held result as the export table was written:
+// emptying the table afterwards changes neither.
+TEST_F(Windows, TheWorkbookAndThePaperComeFromTheHeldResult) {
+  std::string exports = talvex::testing::NewTempFolder("exports");
+  SetExportFolder(exports);
+  auto f = Open(queryPo);
+  Choose(*f, {"采购单号", "手工单号", "物料备注", "数量"});
+  f->Get<Button>("cmdOK").UserPress();
+  ASSERT_TRUE(ui.Messages().empty());
+  const ResultState& r = f->Result();
+  auto rows_of = [](const std::optional<forms::PrintJob>& job) {
+    std::vector<std::vector<std::string>> rows;
+    for (const auto& row : job->rows) rows.push_back(row.cells);
+    return rows;
+  };
+  f->Get<Button>("cmdExcel").UserPress();
+  ASSERT_EQ(ui.OpenedDocuments().size(), 1u);
+  const std::string table = r.ExportTable;
+  auto paper = ResultPrintJob(conn(), r, f->DBGrid(), f->Caption());
+  ASSERT_TRUE(paper);
+  ASSERT_GT(paper->rows.size(), r.CaptionRows.size() + 100);
+
+  conn().Execute("Delete From " + table);
+  f->Get<Button>("cmdExcel").UserPress();
+  ASSERT_EQ(ui.OpenedDocuments().size(), 2u);
+  EXPECT_TRUE(ui.Messages().empty());
+  EXPECT_EQ(r.ExportTable, table);  // written once
+  auto first = talvex::testing::ReadXlsx(ui.OpenedDocuments()[0]);
+  auto second = talvex::testing::ReadXlsx(ui.OpenedDocuments()[1]);
+  EXPECT_EQ(second.sheets.at(0).xml, first.sheets.at(0).xml);
+  EXPECT_EQ(first.sheets.at(0).LastRow(), 2 + static_cast<long>(paper->rows.size()) - 1);
+  auto again = ResultPrintJob(conn(), r, f->DBGrid(), f->Caption());
+  ASSERT_TRUE(again);
+  EXPECT_EQ(rows_of(again), rows_of(paper));
   SetExportFolder("");
 }
 
