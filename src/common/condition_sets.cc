@@ -306,9 +306,11 @@ void ConditionSetStore::NeedUsableFile() const {
   if (!problem_.empty()) throw Error(kErrSets, "condition sets", problem_);
 }
 
-void ConditionSetStore::Write() {
-  fs::create_directories(fs::path(path_).parent_path());
-  WriteFileAtomically(path_, Serialize());
+void ConditionSetStore::Write() { WriteText(path_, Serialize()); }
+
+void ConditionSetStore::WriteText(const std::string& path, const std::string& text) {
+  fs::create_directories(fs::path(path).parent_path());
+  WriteFileAtomically(path, text);
 }
 
 namespace {
@@ -379,6 +381,13 @@ void ConditionSetStore::PutLastUsed(ConditionSet set) {
   NeedUsableFile();
   Change(
       sets_, last_used_, [&] { last_used_ = std::move(set); }, [this] { Write(); });
+}
+
+std::string ConditionSetStore::LastUsedText(ConditionSet set) const {
+  NeedUsableFile();
+  ConditionSetStore changed = *this;
+  changed.last_used_ = std::move(set);
+  return changed.Serialize();
 }
 
 }  // namespace talvex

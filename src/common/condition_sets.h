@@ -116,6 +116,12 @@ class ConditionSetStore {
   // Raises when there is no such set.
   void Remove(std::string_view name);
   void PutLastUsed(ConditionSet set);
+  // PutLastUsed in two steps, for a caller that writes the file elsewhere (on a thread of its
+  // own): the file's text with `set` as the last used conditions, from the file as the store
+  // read it last (open the store just before; raises when the file has a problem), and the
+  // writing of such a text to the file at `path` (raises when it cannot be written).
+  std::string LastUsedText(ConditionSet set) const;
+  static void WriteText(const std::string& path, const std::string& text);
 
   // The file's text for these sets, and the sets of a file's text (raises talvex::Error with
   // the reason when the text is not a condition-set file of this window).

@@ -193,7 +193,7 @@ std::string QueryForm::GetSQLChecked() {
 void QueryForm::RunQuery() {
   std::string sql = window_.error_report ? *GetSQL() : GetSQLChecked();
   if (!ConfirmStatementToRun(sql, ui())) return;
-  sets_->RememberLastUsed();
+  LastUsedWrite remembered = sets_->RememberLastUsed();
   sql = FinishStatement(sql, check1_->Value() != 0);
   // The statement and the result's tables run as long work that the user can cancel; it touches
   // only the database. A cancelled or failed run leaves the grid and the result state as they
@@ -209,6 +209,7 @@ void QueryForm::RunQuery() {
           prepared = PrepareResult(context_, rs, rules, material_no_added_);
       },
       [&] { conn.Cancel(); });
+  remembered.Wait();
   if (!prepared) {
     ui().MsgBox("没有合适的数据！", forms::MsgButtons::Ok, forms::MsgIcon::Information);
     return;

@@ -2,6 +2,8 @@
 
 #include <ctime>
 #include <ostream>
+#include <system_error>
+#include <thread>
 
 #include "common/settings.h"
 #include "forms/script.h"
@@ -28,9 +30,12 @@ SavedSets::SavedSets(forms::Form& window, const WindowContext& context,
                      ctlRulesOfSea* chooser, forms::CheckBox* sort_box)
     : window_(window), context_(context), pages_(pages), chooser_(chooser), sort_box_(sort_box) {}
 
+std::string SavedSets::StoreFolder() const {
+  return context_.user_folder.empty() ? UserDataFolderPath() : context_.user_folder;
+}
+
 ConditionSetStore SavedSets::OpenStore() const {
-  std::string folder = context_.user_folder.empty() ? UserDataFolderPath() : context_.user_folder;
-  return ConditionSetStore(folder, context_.user_no, window_.name());
+  return ConditionSetStore(StoreFolder(), context_.user_no, window_.name());
 }
 
 ConditionSet SavedSets::Capture(const std::string& name, DateRangeKind dates) const {
@@ -86,12 +91,50 @@ std::vector<std::string> SavedSets::Restore(const ConditionSet& set) {
   return dropped;
 }
 
-void SavedSets::RememberLastUsed() const {
-  try {
-    OpenStore().PutLastUsed(Capture("", DateRangeKind::Fixed));
-  } catch (const std::exception&) {
-    // The query goes on; the dialog tells the user what is wrong with the file.
+struct LastUsedWrite::Writer {
+  std::thread thread;
+};
+
+LastUsedWrite::LastUsedWrite() = default;
+LastUsedWrite::LastUsedWrite(LastUsedWrite&&) noexcept = default;
+LastUsedWrite& LastUsedWrite::operator=(LastUsedWrite&& other) noexcept {
+  if (this != &other) {
+    Wait();
+    writer_ = std::move(other.writer_);
   }
+  return *this;
+}
+LastUsedWrite::~LastUsedWrite() { Wait(); }
+
+void LastUsedWrite::Wait() {
+  if (writer_ && writer_->thread.joinable()) writer_->thread.join();
+  writer_.reset();
+}
+
+LastUsedWrite SavedSets::RememberLastUsed() const {
+  LastUsedWrite pending;
+  try {
+    // The file's new text is made here; the thread only writes it and waits for the disk.
+    ConditionSetStore store = OpenStore();
+    std::string text = store.LastUsedText(Capture("", DateRangeKind::Fixed));
+    auto write = [path = store.Path(), text = std::move(text)] {
+      try {
+        ConditionSetStore::WriteText(path, text);
+      } catch (...) {
+        // The query goes on; the dialog tells the user what is wrong with the file.
+      }
+    };
+    try {
+      pending.writer_ = std::make_unique<LastUsedWrite::Writer>();
+      pending.writer_->thread = std::thread(write);
+    } catch (const std::system_error&) {
+      pending.writer_.reset();
+      write();  // no thread to be had: written now
+    }
+  } catch (const std::exception&) {
+    // As above: a store whose file has a problem is left as it is.
+  }
+  return pending;
 }
 
 forms::Button& SavedSets::AddButton(long left, long top) {

@@ -22,6 +22,22 @@ namespace forms {
 class ScriptDriver;
 }
 
+// The writing of a window's last used conditions, under way on a thread of its own
+// (SavedSets::RememberLastUsed). Wait() and the destructor wait until it has ended. Move-only.
+class LastUsedWrite {
+ public:
+  LastUsedWrite();
+  LastUsedWrite(LastUsedWrite&&) noexcept;
+  LastUsedWrite& operator=(LastUsedWrite&&) noexcept;
+  ~LastUsedWrite();
+  void Wait();
+
+ private:
+  friend class SavedSets;
+  struct Writer;
+  std::unique_ptr<Writer> writer_;
+};
+
 class SavedSets {
  public:
   // `pages`: the window's pages in tab order (null entries are not pages); `chooser` and
@@ -41,15 +57,20 @@ class SavedSets {
   // items, output fields, pages the window does not have or reads no longer). Raises what the
   // database raises.
   std::vector<std::string> Restore(const ConditionSet& set);
-  // Keeps the window's conditions as the last used ones. Never raises: a store that cannot be
-  // written is left as it is (the dialog tells the user about its file).
-  void RememberLastUsed() const;
+  // Keeps the window's conditions as the last used ones. They are taken now; the file is
+  // written on a thread of its own, so that its wait for the disk overlaps the query the window
+  // runs meanwhile. The window waits for the returned write before it goes on to show anything.
+  // Never raises: a store that cannot be written is left as it is (the dialog tells the user
+  // about its file).
+  [[nodiscard]] LastUsedWrite RememberLastUsed() const;
   // Adds the 方案 button at this place (twips) of the window; a click opens the dialog.
   forms::Button& AddButton(long left, long top);
   // Opens frmConditionSets over the window.
   void cmdSets_Click();
 
  private:
+  std::string StoreFolder() const;
+
   forms::Form& window_;
   const WindowContext& context_;
   const std::vector<std::unique_ptr<ConditionPage>>& pages_;

@@ -48,6 +48,23 @@ ConditionSet SampleSet(const std::string& name) {
 }
 }  // namespace
 
+// The last used conditions in two steps (the text made, then written elsewhere) give the file
+// that PutLastUsed gives, folders made on the way; the store is left as it was meanwhile.
+TEST(ConditionSetStore, TheLastUsedTextWrittenLaterIsWhatPutLastUsedWrites) {
+  ConditionSetStore direct(talvex::testing::NewTempFolder("sets"), "001", "frmSea_PO");
+  ConditionSetStore later(talvex::testing::NewTempFolder("sets"), "001", "frmSea_PO");
+  const ConditionSet last = SampleSet("");
+  direct.PutLastUsed(last);
+  std::string text = later.LastUsedText(last);
+  EXPECT_FALSE(later.LastUsed().has_value());
+  EXPECT_FALSE(fs::exists(later.Path()));
+  ConditionSetStore::WriteText(later.Path(), text);
+  EXPECT_EQ(ReadFile(later.Path()), ReadFile(direct.Path()));
+  later.Reload();
+  ASSERT_TRUE(later.LastUsed().has_value());
+  EXPECT_EQ(*later.LastUsed(), last);
+}
+
 TEST(ConditionSetStore, SetsLastUsedRenamesAndDeletionsReachTheFileAndComeBack) {
   std::string folder = talvex::testing::NewTempFolder("sets");
   {
@@ -184,6 +201,7 @@ TEST(ConditionSetStore, DamagedOrForeignFilesAreReportedAndLeftAlone) {
     EXPECT_TRUE(store.Sets().empty());
     EXPECT_THROW(store.Put(SampleSet("乙")), Error);
     EXPECT_THROW(store.PutLastUsed(SampleSet("")), Error);
+    EXPECT_THROW(store.LastUsedText(SampleSet("")), Error);
     EXPECT_THROW(store.Remove("甲"), Error);
     EXPECT_EQ(ReadFile(store.Path()), c.text);
     // Nothing else appeared beside it.

@@ -281,6 +281,57 @@ TEST_F(SavedSetsTest, ListRenameReplaceDeleteAndTheLastUsedConditions) {
   EXPECT_EQ(listed.out, "乙\tfixed\n丁\tfixed\n");
 }
 
+// The last used conditions are in the file by the time OK returns (it is written while the
+// statement runs), whether the query found rows or none, on the document windows and on the
+// production-order window; no temporary file is left beside it.
+TEST_F(SavedSetsTest, TheLastUsedConditionsAreWrittenByTheTimeOkReturns) {
+  struct Case {
+    const char* what;
+    int window;
+    const char* window_name;
+    std::string script;
+    const char* box;  // the text box the script typed into, and what it typed
+    const char* typed;
+    const char* before;  // a statement run first ("" for none)
+    bool rows;
+  };
+  const std::string po_fields = "tab 4\nselect ctlRules.lstSrc 0 1\nclick ctlRules.cmdMove(0)\n";
+  const std::string prod_fields = "tab 2\nselect ctlRules.lstSrc 0 1\nclick ctlRules.cmdMove(0)\n";
+  const std::vector<Case> cases = {
+      {"rows", queryPo, "frmSea_PO", po_fields + "tab 3\ntext txtSelfNo S\n", "txtSelfNo", "S", "",
+       true},
+      {"production orders", queryProd, "frmSea_Prod", prod_fields + "tab 1\ntext txtJO J\n",
+       "txtJO", "J", "", true},
+      {"no rows", queryPo, "frmSea_PO", po_fields + "tab 3\ntext txtSelfNo 无此单号\n", "txtSelfNo",
+       "无此单号", "Delete From POList", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = StorePath(c.window_name);
+    fs::remove(path);
+    if (*c.before) conn().Execute(c.before);
+    ui.ClearMessages();
+    Run r = Open(c.window, c.script + "click cmdOK\n");
+    EXPECT_EQ(r.window->Get<Grid>("DBGrid").Rows() > 1, c.rows);
+    EXPECT_EQ(ui.Messages().size(), c.rows ? 0u : 1u);
+    // Read while the window is still open: nothing of the write is left for later.
+    ConditionSetStore store(ctx.user_folder, ctx.user_no, c.window_name);
+    ASSERT_EQ(store.Problem(), "");
+    ASSERT_TRUE(store.LastUsed().has_value());
+    EXPECT_EQ(store.LastUsed()->fields.size(),
+              static_cast<size_t>(r.window->Get<ListBox>("ctlRules.lstDes").ListCount()));
+    const std::string* typed = nullptr;
+    for (const PageState& page : store.LastUsed()->pages)
+      if (const std::string* t = page.Text(c.box)) typed = t;
+    ASSERT_NE(typed, nullptr);
+    EXPECT_EQ(*typed, c.typed);
+    int files = 0;
+    for (const auto& e : fs::directory_iterator(fs::path(path).parent_path()))
+      files += e.path().filename().string().starts_with(std::string(c.window_name) + ".json");
+    EXPECT_EQ(files, 1);
+  }
+}
+
 // A set whose documents, suppliers, picked items or output fields no longer exist loads what
 // exists and names what it dropped.
 TEST_F(SavedSetsTest, WhatNoLongerExistsIsLeftOutAndNamed) {

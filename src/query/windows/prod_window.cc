@@ -301,10 +301,11 @@ std::optional<std::string> frmSea_Prod::GetSQL() {
 void frmSea_Prod::RunQuery() {
   std::string sql = *GetSQL();
   if (!ConfirmStatementToRun(sql, ui())) return;
-  sets_->RememberLastUsed();
+  LastUsedWrite remembered = sets_->RememberLastUsed();
   DropEmptyWhere(sql);
   db::Connection& conn = context_.Connection();
   db::Recordset rs = forms::OpenCancellable(ui(), conn, sql);
+  remembered.Wait();
   if (rs.Bof() && rs.Eof()) {
     ui().MsgBox("没有合适的数据！", forms::MsgButtons::Ok, forms::MsgIcon::Information);
     return;
