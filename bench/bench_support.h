@@ -37,7 +37,8 @@ inline std::string SampleDatabase(int scale, std::string path = "") {
 }
 
 // Windows without a screen on a sample database: a library folder of their own in the temporary
-// folder (made afresh, removed at the end) and a connection with these limits.
+// folder (made afresh, removed at the end; the user's saved conditions go there too, not to the
+// user's own data folder) and a connection with these limits.
 struct HeadlessWindows {
   HeadlessWindows(const std::string& name, const std::string& db_path,
                   const db::Limits& limits = {})
@@ -47,6 +48,7 @@ struct HeadlessWindows {
     forms::SetDefaultUi(&ui);
     ctx.connection = db::OpenSqlite(db_path, limits);
     ctx.rule_folder = (folder / "data").string();
+    ctx.user_folder = (folder / "user").string();
     ctx.ui = &ui;
   }
   ~HeadlessWindows() {
