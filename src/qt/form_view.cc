@@ -1158,8 +1158,9 @@ void FormView::Sync() {
       b->widget()->setProperty("talvex_z", true);
       b->widget()->raise();
     }
-    if (forms::Control* f = form_.FocusedControl())
-      if (QWidget* w = WidgetOf(*f); w && !w->hasFocus() && isVisible()) w->setFocus();
+    // The focus goes to a control that shows (whose widget this Sync has made).
+    if (forms::Control* f = form_.FocusedControl(); f && isVisible() && f->Shown())
+      if (QWidget* w = WidgetOf(*f); w && !w->hasFocus()) w->setFocus();
   }
   setProperty("talvex_syncing", false);
   syncing_ = false;

@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QTest>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,14 @@ std::vector<std::string> TabStops(qt::FormView& view) {
         w->isEnabled())
       stops.push_back(ControlOf(w));
   return stops;
+}
+
+// The place of the control of that name in the form's control order (-1: none).
+int IndexOf(const forms::Form& f, const std::string& name) {
+  const auto& all = f.Controls();
+  for (size_t i = 0; i < all.size(); ++i)
+    if (all[i]->FullName() == name) return static_cast<int>(i);
+  return -1;
 }
 
 struct Seen {
@@ -123,14 +132,9 @@ TEST_F(PageWidgetsView, TabKeysWalkAPageMadeLaterInControlOrder) {
   }
   ASSERT_EQ(forward.back(), "SSTab1");  // round the end to the tab captions
   // Each stop a later control than the one before, the page's fields first, then the window's.
-  auto index = [&](const std::string& name) {
-    const auto& all = f.Controls();
-    for (size_t i = 0; i < all.size(); ++i)
-      if (all[i]->FullName() == name) return static_cast<int>(i);
-    return -1;
-  };
   for (size_t i = 1; i + 1 < forward.size(); ++i)
-    EXPECT_LT(index(forward[i - 1]), index(forward[i])) << forward[i - 1] << " " << forward[i];
+    EXPECT_LT(IndexOf(f, forward[i - 1]), IndexOf(f, forward[i]))
+        << forward[i - 1] << " " << forward[i];
   EXPECT_EQ(forward[1], "cmbPoType");
   EXPECT_EQ(forward[forward.size() - 2], "cmdSets");
   // Shift+Tab goes back the same way.
@@ -165,6 +169,7 @@ TEST_F(PageWidgetsView, ValuesSetOnAPageNeverShownShowWhenItIs) {
   db::DateTime d;
   d.year = 2026, d.month = 3, d.day = 9;
   begin.SetValue(d);
+  self_no.SetFocus();  // the focus, given while its page is not shown, waits for the page too
   view.Sync();
   ASSERT_EQ(WidgetFor<QLineEdit>(view, "txtSelfNo"), nullptr);
 
@@ -176,6 +181,11 @@ TEST_F(PageWidgetsView, ValuesSetOnAPageNeverShownShowWhenItIs) {
   auto* check = WidgetFor<QCheckBox>(view, "chkSelect(5)");
   auto* date = WidgetFor<QDateEdit>(view, "dpkBegin(0)");
   ASSERT_TRUE(edit && combo && check && date);
+  // Tab goes through them in control order, the focused one included.
+  std::vector<std::string> stops = TabStops(view);
+  EXPECT_NE(std::find(stops.begin(), stops.end(), "txtSelfNo"), stops.end());
+  for (size_t i = 1; i < stops.size(); ++i)
+    EXPECT_LT(IndexOf(f, stops[i - 1]), IndexOf(f, stops[i])) << stops[i - 1] << " " << stops[i];
   for (QWidget* w : {static_cast<QWidget*>(edit), static_cast<QWidget*>(combo),
                      static_cast<QWidget*>(check), static_cast<QWidget*>(date)})
     EXPECT_TRUE(w->isVisible()) << ControlOf(w);
