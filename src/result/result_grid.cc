@@ -110,7 +110,7 @@ std::optional<ExportRowMaker> ExportRowsOf(db::Connection& conn, const ResultSta
 std::string ExportResultWorkbook(db::Connection& conn, const ResultState& state,
                                  const std::string& title, forms::Ui& ui) {
   std::optional<ExportRowMaker> rows = ExportRowsOf(conn, state);
-  if (!rows) return "";
+  if (!rows || state.Plan.Empty() || state.ExportTable.empty()) return "";
   const db::Recordset& result = *state.ResultRecordset;
   std::vector<bool> numeric;
   for (int f : state.Plan.shown) numeric.push_back(db::IsNumericType(result.Field(f).type));
@@ -255,7 +255,9 @@ void ShowPreparedResult(const WindowContext& context, const PreparedResult& prep
   const db::Recordset& result = prepared.result;
   state.ResultRecordset = result.Clone();
   state.ResultRules = prepared.rules.Clone();
-  state.ExportPending = false;  // a due table of the last result can no longer be written
+  // The last result's export table is not this one's; a due one can no longer be written.
+  state.ExportTable.clear();
+  state.ExportPending = false;
   if (result.RecordCount() == 0) {
     ClearResultGrid(grid);
     return;
@@ -275,7 +277,6 @@ void ShowPreparedResult(const WindowContext& context, const PreparedResult& prep
   }
 
   // This result's export table is written when the export first asks for it.
-  state.ExportTable.clear();
   state.ExportPending = true;
 
   FillGrid(result, state.Plan, state, grid);

@@ -110,7 +110,8 @@ db::Recordset ExportRows(db::Connection& connection, const ResultState& state);
 std::optional<ExportRowMaker> ExportRowsOf(db::Connection& connection, const ResultState& state);
 // The last result exported to a new workbook under `title`: the export table's rows (caption rows
 // and all) under the title merged over all fields of the result; the columns of numeric fields
-// become number cells. Returns the workbook's path; empty when nothing was kept.
+// become number cells. Returns the workbook's path; empty when nothing was kept (also when the
+// last result has no export table: it showed nothing).
 std::string ExportResultWorkbook(db::Connection& connection, const ResultState& state,
                                  const std::string& title, forms::Ui& ui);
 // The class number of grid row `row` (1-based) of the last result; empty without one.

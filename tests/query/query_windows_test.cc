@@ -623,6 +623,30 @@ TEST_F(Windows, ExportGroupOrderFollowsTheStatement) {
   EXPECT_EQ(grid.FixedRows(), 0);
 }
 
+// A new result that shows nothing (no rows, or no field with a rule) leaves no export of the
+// result before it: there is nothing to export.
+TEST_F(Windows, AResultThatShowsNothingExportsNothingOfTheOneBefore) {
+  std::string exports = talvex::testing::NewTempFolder("exports");
+  SetExportFolder(exports);
+  conn().Execute("Create Table T4 (Remarks varchar(10), PO_NO varchar(10), Other varchar(10))");
+  conn().Execute("Insert Into T4 Values ('A','1','x'),('B','2','y')");
+  db::Recordset rules =
+      conn().Open("Select 'PO_NO' As ColumnName, '单号' As Caption, 1 As Visible, 0 As Width");
+  for (const char* next : {"Select Remarks, PO_NO From T4 Where 1=0", "Select Other From T4"}) {
+    Form form("f");
+    auto& grid = form.Add<Grid>("DBGrid");
+    ResultState st;
+    FillResultGrid(ctx, conn().Open("Select Remarks, PO_NO From T4"), rules, st, grid, false, ui);
+    ASSERT_FALSE(ExportTableOf(ctx, st).empty());
+    FillResultGrid(ctx, conn().Open(next), rules, st, grid, false, ui);
+    EXPECT_EQ(ExportTableOf(ctx, st), "") << next;
+    EXPECT_EQ(ExportResultWorkbook(conn(), st, "采购单查询", ui), "") << next;
+  }
+  EXPECT_TRUE(ui.OpenedDocuments().empty());
+  EXPECT_TRUE(std::filesystem::is_empty(exports));
+  SetExportFolder("");
+}
+
 TEST_F(Windows, ShowQueryOpensEveryDocumentWindowThroughTheHost) {
   clsMain host;
   host.Connect(ctx.connection);
