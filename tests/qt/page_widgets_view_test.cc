@@ -59,6 +59,21 @@ int IndexOf(const forms::Form& f, const std::string& name) {
   return -1;
 }
 
+// The purchase-order window loaded and shown on its first page.
+struct OpenedWindow {
+  OpenedWindow(WindowContext& ctx, qt::QtUi& ui)
+      : form(*FindDocumentWindow(queryPo), ctx), view(Loaded(form, ui), nullptr) {
+    view.show();
+  }
+  static QueryForm& Loaded(QueryForm& f, qt::QtUi& ui) {
+    f.SetUi(&ui);
+    f.Load();
+    return f;
+  }
+  QueryForm form;
+  qt::FormView view;
+};
+
 struct Seen {
   QImage picture;
   std::vector<std::string> stops;
@@ -112,11 +127,9 @@ TEST_F(PageWidgetsView, EveryPageLooksAndTabsTheSameMadeAtOnceOrWhenFirstShown) 
 // Real Tab keys through a page whose widgets were made after the window opened: control order,
 // on to the window's own buttons, and Shift+Tab back the same way.
 TEST_F(PageWidgetsView, TabKeysWalkAPageMadeLaterInControlOrder) {
-  QueryForm f(*FindDocumentWindow(queryPo), ctx);
-  f.SetUi(&ui);
-  f.Load();
-  qt::FormView view(f, nullptr);
-  view.show();
+  OpenedWindow opened(ctx, ui);
+  QueryForm& f = opened.form;
+  qt::FormView& view = opened.view;
   view.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
   const int page = f.TabOf(PageKind::PurchaseOrder);
@@ -149,11 +162,9 @@ TEST_F(PageWidgetsView, TabKeysWalkAPageMadeLaterInControlOrder) {
 // Values set by code on a page never shown (its widgets not made yet) show when it is, and the
 // user's typing there reaches the controls.
 TEST_F(PageWidgetsView, ValuesSetOnAPageNeverShownShowWhenItIs) {
-  QueryForm f(*FindDocumentWindow(queryPo), ctx);
-  f.SetUi(&ui);
-  f.Load();
-  qt::FormView view(f, nullptr);
-  view.show();
+  OpenedWindow opened(ctx, ui);
+  QueryForm& f = opened.form;
+  qt::FormView& view = opened.view;
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
   using talvex::testing::WidgetFor;
   ASSERT_EQ(WidgetFor<QLineEdit>(view, "txtSelfNo"), nullptr) << "made before its page shows";
