@@ -803,11 +803,17 @@ class GridBinding : public Binding {
       table_->setColumnHidden(c, w == 0 || c < g_.FixedCols());
       if (w > 0) table_->setColumnWidth(c, Px(w));
       // A column the grid leaves to its default width is as wide as its caption and texts
-      // (dates with their times, numbers with their decimals), up to a limit.
+      // (dates with their times, numbers with their decimals) and its sum in the totals row
+      // (bold), up to a limit: a sum cut at the left would read as another number.
       if (w < 0 && new_cells && c >= g_.FixedCols()) {
         table_->resizeColumnToContents(c);
-        table_->setColumnWidth(
-            c, std::min(table_->columnWidth(c) + 2 * GridModel::kCellMargin, kMaxFittedWidth));
+        int want = table_->columnWidth(c);
+        if (g_.HasFooter() && !g_.FooterText(c).empty()) {
+          QFont bold = table_->font();
+          bold.setBold(true);
+          want = std::max(want, QFontMetrics(bold).horizontalAdvance(Q(g_.FooterText(c))));
+        }
+        table_->setColumnWidth(c, std::min(want + 2 * GridModel::kCellMargin, kMaxFittedWidth));
       }
     }
     int r = g_.Row() - g_.FixedRows();

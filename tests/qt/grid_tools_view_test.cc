@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -96,6 +97,44 @@ TEST_F(GridToolsView, CtrlFFindsEscClosesTheBarAndCtrlCCopiesTheBlock) {
   EXPECT_TRUE(footer->isVisible());
   EXPECT_EQ(footer->geometry().top(), table->geometry().bottom() + 1);
   EXPECT_EQ(g.FooterText(0), "合计 30 行");
+  dialog.close();
+}
+
+// The sum of `rows` cells of 99.99 as the totals row writes it (no trailing zeros).
+std::string SumOfRows(long rows) {
+  std::string text = std::to_string(rows * 9999 / 100);
+  if (long cents = rows * 9999 % 100) {
+    text += "." + std::to_string(100 + cents).substr(1);
+    if (text.back() == '0') text.pop_back();
+  }
+  return text;
+}
+
+// A column fitted to its texts is as wide as its sum in the totals row too: a sum wider than the
+// column's cells is not cut at the left (it would read as a smaller number).
+TEST_F(GridToolsView, AColumnIsAsWideAsItsSum) {
+  conn->Execute("Create Table Big (Name varchar(10), Qty numeric(18,2))");
+  conn->Execute("Insert Into Big Select 'A', 99.99 From v_Po_Sea");
+  frmSearchView view(*conn);
+  view.SetUi(&ui);
+  view.Load();
+  view.Recordset(conn->Open("Select Name, Qty From Big"));
+  forms::Grid& g = view.grdView();
+  qt::FormView dialog(view, nullptr);
+  dialog.show();
+  QTableView* table = WidgetFor<QTableView>(dialog, "grdView");
+  ASSERT_NE(table, nullptr);
+  const int qty = g.ColIndex("Qty");
+  ASSERT_GT(qty, 0);
+  const long rows = g.Rows() - 1;
+  ASSERT_GT(rows, 1000);
+  ASSERT_EQ(g.FooterText(qty), SumOfRows(rows));
+  QFont bold = table->font();
+  bold.setBold(true);
+  const int sum = QFontMetrics(bold).horizontalAdvance(QString::fromStdString(g.FooterText(qty)));
+  EXPECT_GE(table->columnWidth(qty), sum + 2 * 4);  // the totals row's margins
+  // Still fitted: the cells alone would have made it narrower.
+  EXPECT_GT(sum, QFontMetrics(table->font()).horizontalAdvance("99.99") * 3 / 2);
   dialog.close();
 }
 
