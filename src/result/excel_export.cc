@@ -301,6 +301,7 @@ std::string ExportResultToExcel(const db::Recordset& result, const db::Recordset
                                 const db::Recordset& rules, const std::string& title, forms::Ui& ui,
                                 const std::vector<long>* caption_rows) {
   (void)rules;  // the caption rows are in the export table already; the title spans the result
+  int columns = result.FieldCount();
   db::Recordset data = grid.Clone();
   data.SetFilter("");
   // The table's columns are the result's fields of the same names.
@@ -309,20 +310,10 @@ std::string ExportResultToExcel(const db::Recordset& result, const db::Recordset
     int f = result.FieldIndex(data.Field(c).name);
     numeric[c] = f >= 0 && db::IsNumericType(result.Field(f).type);
   }
-  return ExportBlockToExcel(
-      title, result.FieldCount(), numeric,
-      [&](const BlockRowFn& row) {
-        size_t next_caption = 0;
-        long k = 0;
-        for (data.MoveFirst(); !data.Eof(); data.MoveNext(), ++k) {
-          while (caption_rows && next_caption < caption_rows->size() &&
-                 (*caption_rows)[next_caption] < k)
-            ++next_caption;
-          row(RowTexts(data), caption_rows && next_caption < caption_rows->size() &&
-                                  (*caption_rows)[next_caption] == k);
-        }
-      },
-      ui);
+  return WriteWorkbook(title, columns, data.RecordCount(), ui, [&](ExcelSheet& sheet) {
+    data.MoveFirst();
+    ExcelWriteBlock(sheet, data, 3, false, caption_rows, &numeric);
+  });
 }
 
 std::string ExportToExcel(const std::string& title, const db::Recordset& data_in,
