@@ -16,6 +16,7 @@
 
 #include "db_tools.h"
 #include "demo_host.h"
+#include "common/settings.h"
 #include "forms/headless_ui.h"
 #include "sample_db.h"
 #include "util/error.h"
@@ -87,6 +88,10 @@ void AddDatabaseOptions(CLI::App& cmd, HostSettings& s) {
   cmd.add_option("--user", s.user, "the user number the windows see")
       ->type_name("NO")
       ->capture_default_str();
+  cmd.add_option("--data-folder", s.data_folder,
+                 "the folder of the files the library writes (its data/ rule files, the "
+                 "preview layout; default: beside the library)")
+      ->type_name("DIR");
 }
 
 std::string ReadFile(const std::string& path, bool& ok) {
@@ -239,6 +244,12 @@ int Main(int argc, char** argv) {
 
   std::string concerned;  // the file that a failure of the work concerns
   try {
+    if (!settings.data_folder.empty()) {
+      std::error_code ec;
+      if (!fs::is_directory(settings.data_folder, ec))
+        throw UsageError(settings.data_folder, "data folder not found");
+      talvex::SetLibraryFolderPath(fs::absolute(settings.data_folder, ec).string());
+    }
     if (*help) {
       // app.help() would describe the selected command, which is `help` itself.
       if (help_topic.empty()) {

@@ -12,6 +12,7 @@ struct HostSettings {
   std::string user = "001";
   std::string script_file;     // the script's file, named by its error lines
   bool list_controls = false;  // print each window's controls when it opens
+  std::string data_folder;     // the library folder for the files it writes; empty: beside it
 };
 
 // Opens the launcher window; returns the program's exit code. Needs a display or a platform set in
