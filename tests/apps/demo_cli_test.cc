@@ -359,7 +359,10 @@ int PdfPages(const std::string& pdf) {
 TEST(DemoReport, FailuresAreOneLineThatNamesTheCause) {
   ReportHome home;
   const std::string out = home.folder + "/out/日报.xlsx";
-  std::string gone = home.chosen.substr(0, home.chosen.find_first_of(" \t\n"));
+  // The list's first line is its header; the documents follow, their number first.
+  std::string gone = home.chosen.substr(home.chosen.find('\n') + 1);
+  gone = gone.substr(gone.find_first_not_of('*'));
+  gone = gone.substr(0, gone.find_first_of(" \t\n"));
   ASSERT_FALSE(gone.empty());
   struct Case {
     std::vector<std::string> args;

@@ -79,6 +79,12 @@ std::string Slurp(const std::string& path) {
   return s.str();
 }
 
+// A caption row of the block: the first one (row 3), and those that head later remark groups,
+// which repeat its first caption.
+bool IsCaptionRow(const talvex::testing::XlsxSheet& sheet, long row) {
+  return row == 3 || (row > 3 && sheet.Row(row, 1) == sheet.Row(3, 1));
+}
+
 }  // namespace
 
 // The report's workbook is the one To Excel.. writes after the set is loaded and OK pressed: the
@@ -95,7 +101,12 @@ TEST_F(ReportTest, TheWorkbookIsTheWindowsOwn) {
   for (size_t s = 0; s < report.sheets.size(); ++s)
     EXPECT_EQ(report.sheets[s].xml, window.sheets[s].xml);
   ASSERT_EQ(report.styles.size(), window.styles.size());
-  EXPECT_EQ(done.rows, report.sheets[0].LastRow() - 3);  // the title, the empty row, the captions
+  // The rows below the title, the empty row and the caption rows (one a remark group).
+  const auto& sheet = report.sheets[0];
+  long captions = 0;
+  for (long r = 3; r <= sheet.LastRow(); ++r) captions += IsCaptionRow(sheet, r);
+  EXPECT_GT(captions, 1);
+  EXPECT_EQ(done.rows, sheet.LastRow() - 2 - captions);
   // Nothing but the output is left in its folder; the export folder got no second workbook.
   EXPECT_EQ(std::distance(fs::directory_iterator(folder_ + "/out"), fs::directory_iterator()), 1);
   WindowsWorkbook();
@@ -125,16 +136,23 @@ TEST_F(ReportTest, TheCsvHoldsTheWorkbooksRows) {
   }
   int columns = static_cast<int>(lines.at(0).size());
   ASSERT_GE(columns, 2);
-  ASSERT_EQ(static_cast<long>(lines.size()), sheet.LastRow() - 2);
-  for (long r = 3; r <= sheet.LastRow(); ++r) {
+  // The rows of the block but the caption rows of later remark groups, in order.
+  std::vector<long> kept;
+  for (long r = 3; r <= sheet.LastRow(); ++r)
+    if (r == 3 || !IsCaptionRow(sheet, r)) kept.push_back(r);
+  ASSERT_LT(kept.size(), static_cast<size_t>(sheet.LastRow() - 2));  // some were left out
+  ASSERT_EQ(lines.size(), kept.size());
+  for (size_t k = 0; k < kept.size(); ++k) {
+    long r = kept[k];
     SCOPED_TRACE(r);
     std::vector<std::string> cells = sheet.Row(r, columns);
+    ASSERT_EQ(lines[k].size(), cells.size());
     for (int c = 0; c < columns; ++c) {
       const auto it = sheet.cells.find({r, c + 1});
       if (it != sheet.cells.end() && it->second.type.empty())  // a number cell
-        EXPECT_DOUBLE_EQ(std::stod(lines[r - 3][c]), std::stod(cells[c]));
+        EXPECT_DOUBLE_EQ(std::stod(lines[k][c]), std::stod(cells[c]));
       else
-        EXPECT_EQ(lines[r - 3][c], cells[c]);
+        EXPECT_EQ(lines[k][c], cells[c]);
     }
   }
 }
@@ -143,7 +161,10 @@ TEST_F(ReportTest, TheCsvHoldsTheWorkbooksRows) {
 TEST_F(ReportTest, ASetWhoseDocumentsAreGoneIsNamedAndNotRun) {
   InWindow(kSaveSet);
   std::string chosen = InWindow("sets-load 日报\ndump List2(1)\n");
-  std::string first = chosen.substr(0, chosen.find_first_of(" \t\n"));
+  // The list's first line is its header; the documents follow, their number first.
+  std::string first = chosen.substr(chosen.find('\n') + 1);
+  first = first.substr(first.find_first_not_of('*'));
+  first = first.substr(0, first.find_first_of(" \t\n"));
   ASSERT_FALSE(first.empty());
   connection_->Execute("Delete From POList Where PO_NO='" + first + "'");
   connection_->Execute("Delete From PO Where PO_NO='" + first + "'");

@@ -1,6 +1,6 @@
 // The CSV export: fields as RFC 4180 quotes them, numbers written plainly, one caption row, and
-// the file read back by a spreadsheet (LibreOffice, with no import options: the byte-order mark
-// alone tells it the text is UTF-8) and by Python's csv module.
+// the file read back by a spreadsheet (LibreOffice, told the file is UTF-8 as Excel is told by the
+// byte-order mark) and by Python's csv module.
 #include "result/csv_export.h"
 
 #include <gtest/gtest.h>
@@ -120,16 +120,17 @@ TEST(CsvFields, NumbersHaveNoSeparatorsWhateverTheLocale) {
   std::setlocale(LC_NUMERIC, saved.c_str());
 }
 
+// The numbers carry the decimals the column shows in the workbook: as many as its values need.
 TEST(CsvExport, ByteOrderMarkCaptionsThenRowsEachEndedByCrLf) {
   const std::string folder = talvex::testing::NewTempFolder("csv_bytes");
   std::string text = Slurp(ExportCsv(folder));
   EXPECT_EQ(text,
             "\xEF\xBB\xBF"
             "编号,品名,数量,件数\r\n"
-            "00123,纯棉针织面料,1234567.50,12000\r\n"
-            "00124,\"red, blue\",-0.25,0\r\n"
-            "00125,\"6\"\" zip\",1000.00,-3400\r\n"
-            "00126,\"two\nlines\",0.13,7\r\n");
+            "00123,纯棉针织面料,1234567.500,12000\r\n"
+            "00124,\"red, blue\",-0.250,0\r\n"
+            "00125,\"6\"\" zip\",1000.000,-3400\r\n"
+            "00126,\"two\nlines\",0.125,7\r\n");
   EXPECT_FALSE(fs::exists(folder + "/采购单.csv.part"));
 }
 
@@ -152,20 +153,25 @@ TEST(CsvExport, OneCaptionRowOfTheRemarkGroups) {
   EXPECT_EQ(Slurp(path), "\xEF\xBB\xBF单号,规格一\r\nP1,S\r\nP2,M\r\nP3,红\r\n");
 }
 
-// Without import options LibreOffice reads the Chinese captions right (the byte-order mark),
+// LibreOffice reads the Chinese captions right (the byte-order mark is no part of the first),
 // keeps the quoted fields whole, and takes the numbers for numbers.
 TEST(CsvExport, ASpreadsheetReadsItBack) {
   if (!talvex::testing::HaveLibreOffice()) GTEST_SKIP() << "soffice is not installed";
   const std::string folder = talvex::testing::NewTempFolder("csv_lo");
   std::string csv = ExportCsv(folder);
-  std::string book =
-      talvex::testing::ConvertWithLibreOffice(csv, "xlsx", ".xlsx", folder + "/read");
-  auto sheet = talvex::testing::ReadXlsx(book).sheets.at(0);
-  EXPECT_EQ(sheet.Row(1, 4), (std::vector<std::string>{"编号", "品名", "数量", "件数"}));
-  EXPECT_EQ(sheet.Row(3, 2), (std::vector<std::string>{"124", "red, blue"}));
-  EXPECT_EQ(sheet.Row(4, 2)[1], "6\" zip");
-  EXPECT_EQ(sheet.Row(5, 2)[1], "two\nlines");
-  EXPECT_EQ(sheet.LastRow(), 5);
+  // Comma-separated, double quotes, UTF-8 (76): how Excel takes a file with this byte-order mark.
+  // LibreOffice run headless takes the machine's character set unless told.
+  auto sheet = talvex::testing::ReadLayoutWithLibreOffice(csv, "CSV:44,34,76");
+  auto text = [&](long row, int col) {
+    auto it = sheet.cells.find({row, col});
+    return it == sheet.cells.end() ? std::string() : it->second.text;
+  };
+  EXPECT_EQ(text(1, 1) + text(1, 2) + text(1, 3) + text(1, 4), "编号品名数量件数");
+  EXPECT_EQ(text(3, 2), "red, blue");
+  EXPECT_EQ(text(4, 2), "6\" zip");
+  // The line break stays inside its cell (the reader joins a cell's lines).
+  EXPECT_EQ(text(5, 2), "twolines");
+  EXPECT_EQ(text(6, 1), "");
   const struct {
     long row;
     int col;
@@ -174,8 +180,8 @@ TEST(CsvExport, ASpreadsheetReadsItBack) {
   for (const auto& n : numbers) {
     SCOPED_TRACE(n.value);
     const auto& cell = sheet.cells.at({n.row, n.col});
-    EXPECT_EQ(cell.type, "") << "a number, not a text";
-    EXPECT_DOUBLE_EQ(std::stod(cell.text), n.value);
+    EXPECT_EQ(cell.type, "float");
+    EXPECT_DOUBLE_EQ(std::stod(cell.value), n.value);
   }
 }
 
