@@ -19,6 +19,7 @@
 
 #include "bench_support.h"
 #include "entry/host_context.h"
+#include "host/modules.h"
 #include "talvex63/report.h"
 
 using Clock = std::chrono::steady_clock;

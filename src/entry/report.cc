@@ -9,10 +9,10 @@
 
 #include "common/settings.h"
 #include "entry/host_context.h"
-#include "host/modules.h"
 #include "forms/form.h"
 #include "forms/headless_ui.h"
 #include "forms/pdf_printer.h"
+#include "host/modules.h"
 #include "query/saved_sets.h"
 #include "util/file_error.h"
 #include "util/text.h"
