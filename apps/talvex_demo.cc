@@ -3,6 +3,7 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -14,11 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "common/settings.h"
 #include "db_tools.h"
 #include "demo_host.h"
-#include "common/settings.h"
 #include "forms/headless_ui.h"
 #include "sample_db.h"
+#include "talvex63/report.h"
 #include "util/error.h"
 #include "window_host.h"
 
@@ -27,7 +29,8 @@ namespace {
 namespace fs = std::filesystem;
 using talvex::demo::HostSettings;
 
-constexpr const char* kSubcommands[] = {"run", "script", "sql", "translate", "sampledb", "help"};
+constexpr const char* kSubcommands[] = {"run",       "script",   "report", "sql",
+                                        "translate", "sampledb", "help"};
 
 // A wrong command line: the exit code 2, and the file it concerns (if any) for the error line.
 struct UsageError : std::runtime_error {
@@ -133,7 +136,7 @@ int Main(int argc, char** argv) {
         !fs::exists(args[0], ec)) {
       std::cerr << talvex::demo::ErrorLine(
           "", "unknown command " + args[0] +
-                  " (commands: run, script, sql, translate, sampledb, help)");
+                  " (commands: run, script, report, sql, translate, sampledb, help)");
       return 2;
     }
     args.insert(args.begin(), "run");
@@ -162,6 +165,28 @@ int Main(int argc, char** argv) {
   std::string script_file, script_path;
   script->add_option("FILE", script_file, "the database file (left out with --odbc)");
   script->add_option("SCRIPT", script_path, "the script file");
+
+  talvex::ReportRequest report_request;
+  std::string report_file;
+  auto* report = app.add_subcommand(
+      "report", "run a window's saved set without showing it and write its result to a file");
+  AddDatabaseOptions(*report, settings);
+  report
+      ->add_option("--module", report_request.module, "the query module's number (12: 采购单查询)")
+      ->type_name("N")
+      ->required();
+  report->add_option("--set", report_request.set, "the name of the user's saved set (方案)")
+      ->type_name("NAME")
+      ->required();
+  report
+      ->add_option("--out", report_request.output,
+                   "the file to write: FILE.xlsx (as To Excel..), FILE.pdf (as 打印) or FILE.csv")
+      ->type_name("FILE")
+      ->required();
+  report->add_flag("--totals", report_request.totals,
+                   "ask the workbook for its 合计 row (where the window has the 含合计 box)");
+  report->add_option("FILE", report_file, "the database file (left out with --odbc)")
+      ->excludes(report->get_option("--odbc"));
 
   bool types = false;
   std::string odbc;
@@ -281,6 +306,28 @@ int Main(int argc, char** argv) {
       talvex::sample::CreateSampleDatabase(sample_file, sample);
       std::cout << "created " << sample_file << " (scale " << sample.scale << ", seed "
                 << sample.seed << ")\n";
+      return 0;
+    }
+    if (*report) {
+      settings.odbc = !settings.target.empty();
+      if (!settings.odbc) {
+        if (report_file.empty()) throw UsageError("report: give the database file (or --odbc)");
+        settings.target = report_file;
+        RequireDatabase(settings.target);
+        concerned = settings.target;
+      }
+      std::string ext = fs::path(report_request.output).extension().string();
+      for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      if (ext != ".xlsx" && ext != ".pdf" && ext != ".csv")
+        throw UsageError(report_request.output, "report: the output must be .xlsx, .pdf or .csv");
+      // The pages of a PDF are painted by the Qt library, which the windows module loads.
+      if (ext == ".pdf")
+        WindowsEntry<decltype(talvex_demo_print_support)>("talvex_demo_print_support")();
+      report_request.connection = talvex::demo::OpenDatabase(settings.target, settings.odbc);
+      report_request.user = settings.user;
+      concerned.clear();  // the report's errors name what they concern
+      talvex::ReportOutcome done = talvex::RunReport(report_request);
+      std::cout << "wrote " << done.path << " (" << done.rows << " rows)\n";
       return 0;
     }
     if (*script) {

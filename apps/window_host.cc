@@ -54,3 +54,5 @@ extern "C" int talvex_demo_run_script_qt(const talvex::demo::HostSettings* setti
                                          const std::string* script, int argc, char** argv) {
   return talvex::demo::RunScriptWithQt(*settings, *script, argc, argv);
 }
+
+extern "C" int talvex_demo_print_support() { return 1; }

@@ -26,6 +26,9 @@ int RunScriptWithQt(const HostSettings& settings, const std::string& script, int
 extern "C" {
 // RunLauncherWindow and RunScriptWithQt, by names that dlsym finds.
 int talvex_demo_run_launcher(const talvex::demo::HostSettings* settings, int argc, char** argv);
+// Nothing but the loading of the module: the Qt library it links installs the painter of PDF
+// files (forms/pdf_printer.h) that a report's .pdf needs. Returns 1.
+int talvex_demo_print_support();
 int talvex_demo_run_script_qt(const talvex::demo::HostSettings* settings, const std::string* script,
                               int argc, char** argv);
 }

@@ -97,6 +97,12 @@ class Ui {
   void PrintNextToFile(std::string pdf_path) { print_file_ = std::move(pdf_path); }
   // The PDF file that the next print goes to (empty: none), taken out of the services.
   std::string TakePrintFile() { return std::exchange(print_file_, std::string()); }
+  // The workbook of the next export goes to this file (.xlsx, or .csv for comma-separated text)
+  // instead of a new one in the export folder, and is not opened: a report writes it for
+  // no one to look at now (the name is used up).
+  void ExportNextToFile(std::string path) { export_file_ = std::move(path); }
+  // The file that the next export goes to (empty: none), taken out of the services.
+  std::string TakeExportFile() { return std::exchange(export_file_, std::string()); }
 
   // --- driving without a person: while a driver is set, modal forms are run by it and
   // questions take the queued answers (the default button when none is queued).
@@ -116,7 +122,7 @@ class Ui {
 
  private:
   ModalDriver* driver_ = nullptr;
-  std::string clipboard_, print_file_;
+  std::string clipboard_, print_file_, export_file_;
   std::deque<MsgResult> answers_;
   std::vector<MessageRecord> messages_;
 };

@@ -10,6 +10,9 @@
 #include <QPrinter>
 #include <algorithm>
 #include <cmath>
+#include <memory>
+
+#include "forms/pdf_printer.h"
 
 namespace talvex::qt {
 
@@ -112,6 +115,27 @@ bool PrintJobToPdf(const forms::PrintJob& job, const std::string& path) {
   SetUp(printer, job);
   return PaintPrintJob(printer, job) > 0 && QFileInfo::exists(Q(path));
 }
+
+namespace {
+// The painter that reports use (forms/pdf_printer.h). A program without a QApplication (a host's
+// nightly report) gets one for the print alone, on the offscreen platform: no display is needed.
+bool PrintToPdfAnywhere(const forms::PrintJob& job, const std::string& path) {
+  std::unique_ptr<QApplication> own;
+  if (!QCoreApplication::instance()) {
+    static int argc = 3;
+    static char name[] = "talvex63", platform[] = "-platform", offscreen[] = "offscreen";
+    static char* argv[] = {name, platform, offscreen, nullptr};
+    own = std::make_unique<QApplication>(argc, argv);
+  } else if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+    return false;  // a console application: nothing can paint here
+  }
+  return PrintJobToPdf(job, path);
+}
+
+// Installed when the library is loaded.
+[[maybe_unused]] const bool kPdfPrinterInstalled =
+    (forms::SetPdfPrinter(&PrintToPdfAnywhere), true);
+}  // namespace
 
 void ShowPrintPreview(const forms::PrintJob& job, QWidget* parent) {
   QPrinter printer(QPrinter::HighResolution);

@@ -11,6 +11,7 @@
 #include "common/lists.h"
 #include "common/settings.h"
 #include "result/cell_format.h"
+#include "result/csv_export.h"
 #include "rules/rule_set.h"
 #include "util/error.h"
 #include "util/file_error.h"
@@ -187,6 +188,7 @@ long ExcelSheet::WriteRow(const std::vector<std::string>& cells, bool keep_forma
   }
   last_was_caption_ = caption;
   if (!sheet_first_row_) sheet_first_row_ = next_row_;
+  if (caption) wb_.CaptionRow(next_row_);
   for (size_t c = 0; c < cells.size(); ++c) {
     int col = static_cast<int>(c) + 1;
     if (!caption && c < formats_.size() && formats_[c].number)
@@ -241,10 +243,13 @@ std::string WriteWorkbook(const std::string& title, int columns, long total_rows
                           const std::function<void(ExcelSheet&)>& body) {
   forms::PointerGuard pointer(ui, forms::kPointerHourglass);
   std::string path;
+  // A file named by the caller (a report) instead of a new workbook in the export folder.
+  const std::string target = ui.TakeExportFile();
   try {
-    path = NewWorkbookPath(title);
-    ClearStaleWorkbookParts(ExportFolder());
-    std::unique_ptr<Workbook> wb = CreateXlsxWorkbook(path);
+    path = target.empty() ? NewWorkbookPath(title) : target;
+    if (target.empty()) ClearStaleWorkbookParts(ExportFolder());
+    std::unique_ptr<Workbook> wb =
+        IsCsvPath(path) ? CreateCsvWorkbook(path) : CreateXlsxWorkbook(path);
     try {
       ExcelSheet sheet(*wb, &ui, total_rows);
       sheet.Begin(title, columns);
@@ -265,6 +270,7 @@ std::string WriteWorkbook(const std::string& title, int columns, long total_rows
     ui.MsgBox(e.what());
     return "";
   }
+  if (!target.empty()) return path;
   // The export has succeeded either way: without a program to open it, the user is told where
   // the workbook is.
   if (!ui.OpenDocument(path))

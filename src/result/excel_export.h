@@ -100,7 +100,9 @@ long ExcelWriteBlock(ExcelSheet& sheet, db::Recordset& data, long start_row, boo
 
 // Makes a workbook in the export folder named after the title, begins its sheet with the title
 // over `columns`, lets `body` write the block, and opens the file for the user. Returns the
-// path of the workbook kept; empty when nothing was kept (cancelled, failed).
+// path of the workbook kept; empty when nothing was kept (cancelled, failed). When the window
+// services name a file for it (Ui::ExportNextToFile), the workbook is written there instead
+// (comma-separated text for a ".csv" name, see csv_export.h) and not opened.
 std::string WriteWorkbook(const std::string& title, int columns, long total_rows, forms::Ui& ui,
                           const std::function<void(ExcelSheet&)>& body);
 

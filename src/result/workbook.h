@@ -41,6 +41,9 @@ class Workbook {
   // Rows first..last of the current sheet head it: they are printed at the top of every page and
   // the sheet is frozen below them. A later call replaces an earlier one.
   virtual void SetHeadingRows(long first, long last) = 0;
+  // Row `row`, whose cells come next, is a caption row of the block (the export tells the
+  // workbook so before it writes the row's cells). The .xlsx workbook writes it as any block row.
+  virtual void CaptionRow(long row) { (void)row; }
   // The last row a sheet holds.
   virtual long MaxRows() const = 0;
   // Writes the whole file; nothing of the workbook may be written afterwards.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -314,4 +315,119 @@ TEST(DemoScript, WithoutADisplayItSaysSoBeforeBuilding) {
     EXPECT_TRUE(Has(err, "xvfb-run -a scripts/demo")) << err;
     EXPECT_FALSE(fs::exists(called)) << Slurp(called);
   }
+}
+
+// ------------------------------------------------------------------ report
+namespace {
+// A folder of its own for the user's sets and the library's files, with the set 日报 of 采购单查询
+// saved in it (output fields and documents chosen).
+struct ReportHome {
+  std::string folder = talvex::testing::NewTempFolder("demo_cli_report");
+  std::string db = talvex::testing::FreshSampleDbPath();
+  std::vector<std::string> env = {"QT_QPA_PLATFORM=offscreen", "HOME=" + folder,
+                                  "XDG_DATA_HOME=" + folder + "/data"};
+  ReportHome() {
+    fs::create_directories(folder + "/out");
+    std::ofstream(folder + "/save.txt")
+        << "open 12\ntab 4\nclick ctlRules.cmdMove(3)\nselect ctlRules.lstSrc 0 1 2 3 4 5\n"
+           "click ctlRules.cmdMove(0)\ntab 3\nclick cmdSelect(2)\n"
+           "select List2(0) 0 1 2 3 4 5 6 7 8 9 10 11\nclick cmdMoves(0)\n"
+           "sets-save 日报 this-month\ndump List2(1)\nclose\n";
+    Result saved = Demo({"script", db, folder + "/save.txt"}, env);
+    EXPECT_EQ(saved.code, 0) << saved.err;
+    chosen = saved.out;
+  }
+  std::vector<std::string> Args(std::vector<std::string> more) const {
+    more.insert(more.begin(), "report");
+    more.push_back(db);
+    return more;
+  }
+  std::string chosen;  // the documents of the set, a line each
+};
+
+int PdfPages(const std::string& pdf) {
+  std::string out = pdf + ".info";
+  std::string cmd = "pdfinfo '" + pdf + "' > '" + out + "'";
+  if (std::system(cmd.c_str()) != 0) return -1;
+  std::string info = Slurp(out);
+  size_t at = info.find("Pages:");
+  return at == std::string::npos ? -1 : std::stoi(info.substr(at + 6));
+}
+}  // namespace
+
+// Each failure of a report is one line naming what is wrong; no file is left behind.
+TEST(DemoReport, FailuresAreOneLineThatNamesTheCause) {
+  ReportHome home;
+  const std::string out = home.folder + "/out/日报.xlsx";
+  // The list's first line is its header; the documents follow, their number first.
+  std::string gone = home.chosen.substr(home.chosen.find('\n') + 1);
+  gone = gone.substr(gone.find_first_not_of('*'));
+  gone = gone.substr(0, gone.find_first_of(" \t\n"));
+  ASSERT_FALSE(gone.empty());
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    std::string says;
+  };
+  const std::vector<Case> cases = {
+      {home.Args({"--module", "99", "--set", "日报", "--out", out}), 1, "没有模块 99"},
+      {home.Args({"--module", "91", "--set", "日报", "--out", out}), 1, "物料分类号查询”没有方案"},
+      {home.Args({"--module", "12", "--user", "999", "--set", "日报", "--out", out}), 1,
+       "没有用户 999"},
+      {home.Args({"--module", "12", "--set", "周报", "--out", out}), 1,
+       "用户 001 在“采购单查询”中没有方案“周报”"},
+      {home.Args({"--module", "12", "--set", "日报", "--out", home.folder + "/no/x.xlsx"}), 1,
+       "输出文件夹不存在：" + home.folder + "/no"},
+      {home.Args({"--module", "12", "--set", "日报", "--out", home.folder + "/out/x.txt"}), 2,
+       "the output must be .xlsx, .pdf or .csv"},
+      {home.Args({"--module", "x", "--set", "日报", "--out", out}), 2, "--module"},
+      {home.Args({"--module", "12", "--out", out}), 2, "--set"},
+      {{"report", "--module", "12", "--set", "日报", "--out", out},
+       2,
+       "give the database file (or --odbc)"},
+      {{"report", "--module", "12", "--set", "日报", "--out", out, home.folder + "/none.db"},
+       2,
+       "database file not found"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.says);
+    Result r = Demo(c.args, home.env);
+    EXPECT_EQ(r.code, c.code);
+    EXPECT_TRUE(Has(r.err, c.says)) << r.err;
+    ExpectErrorLine(r.err);
+    EXPECT_EQ(r.out, "");
+  }
+  // A set whose documents are gone is named with what is gone, and not run.
+  Result sql = Demo({"sql", home.db, "Delete From POList Where PO_NO='" + gone + "'",
+                     "Delete From PO Where PO_NO='" + gone + "'"});
+  ASSERT_EQ(sql.code, 0) << sql.err;
+  Result r = Demo(home.Args({"--module", "12", "--set", "日报", "--out", out}), home.env);
+  EXPECT_EQ(r.code, 1);
+  EXPECT_TRUE(Has(r.err, "方案“日报”中以下内容已不存在")) << r.err;
+  EXPECT_TRUE(Has(r.err, gone)) << r.err;
+  ExpectErrorLine(r.err);
+  EXPECT_TRUE(fs::is_empty(home.folder + "/out"));
+}
+
+// The report's PDF is what 打印 prints in the window for the same set: as many pages. It loads
+// the Qt library for the painting, and needs no display.
+TEST(DemoReport, ThePdfHasThePagesThatPrintingTheWindowGives) {
+  if (std::system("command -v pdfinfo >/dev/null") != 0) GTEST_SKIP() << "pdfinfo is missing";
+  ReportHome home;
+  const std::string report = home.folder + "/out/日报.pdf";
+  const std::string printed = home.folder + "/printed.pdf";
+  std::ofstream(home.folder + "/print.txt")
+      << "open 12\nsets-load 日报\nclick cmdOK\nprint-pdf DBGrid " << printed << "\nclose\n";
+  Result window = Demo({"script", "--qt", home.db, home.folder + "/print.txt"}, home.env);
+  ASSERT_EQ(window.code, 0) << window.err;
+  std::vector<std::string> env = home.env;
+  env.insert(env.begin(), {"-u", "DISPLAY", "-u", "QT_QPA_PLATFORM"});
+  env.erase(std::find(env.begin(), env.end(), "QT_QPA_PLATFORM=offscreen"));
+  Result r = Demo(home.Args({"--module", "12", "--set", "日报", "--out", report, "--totals"}), env);
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_TRUE(Has(r.out, "wrote " + report + " (")) << r.out;
+  EXPECT_FALSE(Has(r.err, "error")) << r.err;
+  int pages = PdfPages(report);
+  EXPECT_GT(pages, 1);
+  EXPECT_EQ(pages, PdfPages(printed));
 }

@@ -162,6 +162,35 @@ int main(int argc, char** argv) {
   Check(workbooks == 1, "the export wrote one workbook in " + exports.string());
   std::cout << "export: " << workbooks << " workbook, writer module " << module << "\n";
 
+  // A report without a window: a set saved in the window, run headless to a CSV file; an
+  // unknown set is named in the error.
+  error = Run(host, talvex::queryPo, "tab 4\nclick ctlRules.cmdMove(1)\nsets-save 日报\nclose\n",
+              nullptr, &finished);
+  Check(error.empty() && finished, "the set is saved: " + error);
+  talvex::ReportRequest request;
+  request.connection = talvex::db::OpenSqlite(argv[1]);
+  request.user = "001";
+  request.module = talvex::queryPo;
+  request.set = "日报";
+  request.output = (exports / "日报.csv").string();
+  try {
+    talvex::ReportOutcome done = talvex::RunReport(request);
+    std::ifstream csv(done.path, std::ios::binary);
+    std::string head(3, '\0');
+    csv.read(&head[0], 3);
+    Check(head == "\xEF\xBB\xBF" && done.rows > 0, "the report wrote a CSV with a byte-order mark");
+    std::cout << "report: " << done.rows << " rows in " << done.path << "\n";
+  } catch (const talvex::Error& e) {
+    Check(false, "the report runs: " + e.Description());
+  }
+  request.set = "周报";
+  try {
+    talvex::RunReport(request);
+    Check(false, "a report of an unknown set raises");
+  } catch (const talvex::Error& e) {
+    Check(e.Description().find("周报") != std::string::npos, "the unknown set is named");
+  }
+
   // A number that is no module opens nothing: the script is left as it was.
   error = Run(host, 3, "close\n", nullptr, &finished);
   Check(error.empty() && !finished, "ShowQuery(3) shows no window");

@@ -232,15 +232,22 @@ bool HaveLibreOffice() {
 }
 
 std::string ConvertWithLibreOffice(const std::string& path, const std::string& format,
-                                   const std::string& extension, const std::string& outdir) {
+                                   const std::string& extension, const std::string& outdir,
+                                   const std::string& infilter) {
   namespace fs = std::filesystem;
   fs::path work = fs::temp_directory_path() / ("lo-profile-" + std::to_string(::getpid()));
   // A profile of its own, so that parallel tests and a running office do not meet.
   std::string profile = "-env:UserInstallation=file://" + work.string();
   pid_t child = ::fork();
   if (child == 0) {
-    ::execlp("soffice", "soffice", profile.c_str(), "--headless", "--convert-to", format.c_str(),
-             "--outdir", outdir.c_str(), path.c_str(), static_cast<char*>(nullptr));
+    std::string in = "--infilter=" + infilter;
+    if (infilter.empty())
+      ::execlp("soffice", "soffice", profile.c_str(), "--headless", "--convert-to", format.c_str(),
+               "--outdir", outdir.c_str(), path.c_str(), static_cast<char*>(nullptr));
+    else
+      ::execlp("soffice", "soffice", profile.c_str(), "--headless", in.c_str(), "--convert-to",
+               format.c_str(), "--outdir", outdir.c_str(), path.c_str(),
+               static_cast<char*>(nullptr));
     ::_exit(127);
   }
   int status = 0;
@@ -315,11 +322,11 @@ std::string StyleNamed(const std::string& xml, const std::string& tag, const std
 
 }  // namespace
 
-LoSheet ReadLayoutWithLibreOffice(const std::string& path) {
+LoSheet ReadLayoutWithLibreOffice(const std::string& path, const std::string& infilter) {
   namespace fs = std::filesystem;
   fs::path outdir = fs::temp_directory_path() / ("lo-layout-" + std::to_string(::getpid()));
   fs::create_directories(outdir);
-  std::string fods = ConvertWithLibreOffice(path, "fods", ".fods", outdir.string());
+  std::string fods = ConvertWithLibreOffice(path, "fods", ".fods", outdir.string(), infilter);
   std::ifstream in(fods, std::ios::binary);
   std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   in.close();

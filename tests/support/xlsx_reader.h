@@ -59,8 +59,10 @@ bool HaveLibreOffice();
 // Converts a file with LibreOffice, headless (`format` as --convert-to takes it: "pdf",
 // "fods", "csv:..."), into `outdir`; returns the path of the converted file. Throws
 // std::runtime_error when the conversion fails.
+// `infilter`, when given, is how LibreOffice reads the file (--infilter: "CSV:44,34,76").
 std::string ConvertWithLibreOffice(const std::string& path, const std::string& format,
-                                   const std::string& extension, const std::string& outdir);
+                                   const std::string& extension, const std::string& outdir,
+                                   const std::string& infilter = "");
 
 // The first sheet of a workbook as LibreOffice reads it, from its flat OpenDocument form: column
 // widths, the page set-up of the sheet's page style, the rows repeated on every printed page,
@@ -78,7 +80,7 @@ struct LoSheet {
   long header_first = 0, header_last = 0;        // rows repeated on every page (0: none)
   std::map<std::pair<long, int>, LoCell> cells;  // the cells that hold a value, (row, column)
 };
-LoSheet ReadLayoutWithLibreOffice(const std::string& path);
+LoSheet ReadLayoutWithLibreOffice(const std::string& path, const std::string& infilter = "");
 // The first sheet of a workbook as LibreOffice reads it: converted headless to UTF-8 CSV, one
 // vector of cell texts per line (trailing empty cells kept as LibreOffice writes them). Throws
 // std::runtime_error when the conversion fails.
