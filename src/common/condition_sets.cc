@@ -59,9 +59,11 @@ Json ToJson(const PageState& p) {
                      {"range", DateRangeName(d.range)}});
   Json chosen = Json::array();
   for (const auto& c : p.chosen) chosen.push_back(Json::array({c.key, c.label}));
-  return {{"page", p.page},          {"version", p.version},    {"texts", Pairs(p.texts)},
-          {"picks", Pairs(p.picks)}, {"boxes", Pairs(p.boxes)}, {"dates", dates},
-          {"chosen", chosen}};
+  Json page = {{"page", p.page},          {"version", p.version},    {"texts", Pairs(p.texts)},
+               {"picks", Pairs(p.picks)}, {"boxes", Pairs(p.boxes)}, {"dates", dates},
+               {"chosen", chosen}};
+  if (p.chosen_all_listed) page["chosen_all_listed"] = true;
+  return page;
 }
 
 Json ToJson(const ConditionSet& s) {
@@ -115,6 +117,8 @@ PageState PageOf(const Json& o) {
   }
   for (const auto& [key, label] : PairsOf<std::string>(Member(o, "chosen")))
     p.chosen.push_back({key, label});
+  // Added later: older files do not have it.
+  if (auto it = o.find("chosen_all_listed"); it != o.end()) p.chosen_all_listed = it->get<bool>();
   return p;
 }
 

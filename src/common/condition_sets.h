@@ -60,6 +60,10 @@ struct PageState {
   std::vector<std::pair<std::string, int>> boxes;          // check box name -> value
   std::vector<SavedDates> dates;
   std::vector<ChosenItem> chosen;
+  // The chosen items were every item the page's fields listed (the user listed, then chose them
+  // all): loading lists by the fields again and chooses whatever they list then, so that a set
+  // of 本月 gives this month's documents. Written only when true; files without it read false.
+  bool chosen_all_listed = false;
 
   // The saved value of a name; nullptr when the state holds none.
   const std::string* Text(std::string_view name) const;

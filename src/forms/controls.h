@@ -253,6 +253,11 @@ class CheckBox : public Control {
   std::string caption_;
 };
 
+// A date as a clerk types it: "2026-10-01", "2026/10/01", "2026.10.01" (months and days of one
+// or two digits), "20261001", and "10-01" or "10/01" for that day of `today`'s year. Blanks
+// around it are ignored. nullopt for any other text and for a day the calendar does not have.
+std::optional<db::DateTime> ParseTypedDate(std::string_view text, const db::DateTime& today);
+
 class DatePicker : public Control {
  public:
   DatePicker(Form* f, std::string n, int i);
@@ -263,6 +268,10 @@ class DatePicker : public Control {
   bool CanFocus() const override { return true; }
   // The user sets a date: Change when it differs.
   void UserSetDate(const db::DateTime& d);
+  // The user typed a date into the box (ParseTypedDate, this year by the machine's clock): the
+  // date is set as UserSetDate sets it. A text that is no date is refused with a message and
+  // the date stays; so is an empty text, without a message. Returns whether the date was taken.
+  bool UserTypeDate(std::string_view text);
 
  private:
   db::DateTime value_;

@@ -355,6 +355,14 @@ std::vector<ScriptCommand> BuiltInCommands() {
          if (!d) l.Fail("date: YYYY-MM-DD expected");
          Focused(As<DatePicker>(l, c)).UserSetDate(*d);
        }},
+      {"type-date", "NAME TEXT",
+       "types a date into a date picker as a clerk does (2026-10-01, 2026/10/01, 20261001, 10-01)",
+       Scope::kForm,
+       [](ScriptLine& l) {
+         Control& c = l.ControlAt(1);
+         if (l.size() < 3) l.Fail("type-date: a text is missing");
+         Focused(As<DatePicker>(l, c)).UserTypeDate(l.words()[2]);
+       }},
       {"select", "NAME [I J...]",
        "selects list box lines (replacing the selection); without lines it clears it", Scope::kForm,
        [](ScriptLine& l) {

@@ -2,13 +2,14 @@
 
 #include <QAbstractTableModel>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -25,6 +26,7 @@
 #include <QTabBar>
 #include <QTableView>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeView>
 #include <QWindowStateChangeEvent>
 #include <map>
@@ -559,31 +561,170 @@ class CheckBinding : public Binding {
   QCheckBox* box_;
 };
 
+// A date box is one line to type a date into, as clerks type them (2026-10-01, 2026/10/01,
+// 20261001, 10-01), and a button beside it that opens a calendar: one Tab stop. The typed text
+// is taken when the box is left or Enter is pressed; Up and Down step a day; Alt+Down and F4
+// open the calendar.
 class DateBinding : public Binding {
  public:
   DateBinding(FormView& v, forms::DatePicker& c, QWidget* parent) : Binding(v, c), d_(c) {
-    w_ = edit_ = new QDateEdit(parent);
-    edit_->setCalendarPopup(true);
-    edit_->setDisplayFormat("yyyy-MM-dd");
-    QObject::connect(edit_, &QDateEdit::userDateChanged, [this](const QDate& q) {
-      if (updating_) return;
-      db::DateTime d;
-      d.year = q.year(), d.month = q.month(), d.day = q.day();
-      Act([&] { d_.UserSetDate(d); });
-    });
+    w_ = new QWidget(parent);
+    auto* row = new QHBoxLayout(w_);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    edit_ = new QLineEdit(w_);
+    edit_->setMaxLength(20);
+    button_ = new QToolButton(w_);
+    button_->setArrowType(Qt::DownArrow);
+    button_->setFocusPolicy(Qt::NoFocus);
+    button_->setAccessibleName(QStringLiteral("日历"));
+    row->addWidget(edit_, 1);
+    row->addWidget(button_);
+    w_->setFocusProxy(edit_);
+    w_->setFocusPolicy(Qt::StrongFocus);
+    keys_ = std::make_unique<KeyFilter>(this);
+    QObject::connect(edit_, &QLineEdit::editingFinished, [this] { Take(false); });
+    QObject::connect(button_, &QToolButton::clicked, [this] { OpenCalendar(); });
   }
+  ~DateBinding() override { edit_->removeEventFilter(keys_.get()); }
   void Update() override {
-    updating_ = true;
-    const auto& v = d_.Value();
-    edit_->setDate(QDate(v.year, v.month, v.day));
-    SetFontOf(edit_, d_.font());
-    updating_ = false;
+    // The view's own filter (keys to the form) is installed on the line once the binding is
+    // made; this one comes later and so sees Enter first: the typed date is taken before Enter
+    // moves on as Tab.
+    if (!keys_installed_) edit_->installEventFilter(keys_.get()), keys_installed_ = true;
+    edit_->setText(Shown());
+    SetFontOf(w_, d_.font());
+    button_->setFixedWidth(std::max(12, w_->height() - 2));
   }
 
  private:
+  class KeyFilter : public QObject {
+   public:
+    explicit KeyFilter(DateBinding* b) : b_(b) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() != QEvent::KeyPress) return false;
+      return b_->Key(*static_cast<QKeyEvent*>(e));
+    }
+
+   private:
+    DateBinding* b_;
+  };
+
+  QString Shown() const { return Q(d_.Value().FormatDate()); }
+
+  // Whether the key was handled here (it goes no further).
+  bool Key(const QKeyEvent& e) {
+    switch (e.key()) {
+      case Qt::Key_Return:
+      case Qt::Key_Enter:
+        // A date that is refused keeps the focus here, to be typed again.
+        return !Take(true);
+      case Qt::Key_Up:
+      case Qt::Key_Down:
+        if (e.modifiers() & Qt::AltModifier) {
+          if (e.key() == Qt::Key_Down) OpenCalendar();
+          return true;
+        }
+        if (Take(true)) StepDays(e.key() == Qt::Key_Up ? 1 : -1);
+        return true;
+      case Qt::Key_F4:
+        OpenCalendar();
+        return true;
+      default:
+        return false;
+    }
+  }
+
+  // Takes what was typed; false when it was refused. A refusal that happens while the focus is
+  // leaving the box is told once the focus has gone where it was going.
+  bool Take(bool now) {
+    QString text = edit_->text();
+    if (text == Shown() || text.trimmed().isEmpty()) {
+      edit_->setText(Shown());
+      return true;
+    }
+    db::DateTime today;
+    QDate q = QDate::currentDate();
+    today.year = q.year(), today.month = q.month(), today.day = q.day();
+    const bool valid = forms::ParseTypedDate(S(text), today).has_value();
+    edit_->setText(Shown());  // the date the control keeps until it takes the new one
+    if (valid && !now) {
+      // The focus is on its way to another widget: the date is taken before that widget's
+      // focus reaches the form (where this box's lost-focus handling lists by it), and without
+      // bringing the view up to date now, which would put the focus back here.
+      std::string error;
+      try {
+        d_.UserTypeDate(S(text));
+      } catch (const Error& e) {
+        error = e.Description();
+      } catch (const std::exception& e) {
+        error = e.what();
+      }
+      edit_->setText(Shown());
+      if (!error.empty())
+        QMetaObject::invokeMethod(
+            w_, [this, error] { ShowError(error); }, Qt::QueuedConnection);
+      return true;
+    }
+    if (now) {
+      bool taken = false;
+      Act([&] { taken = d_.UserTypeDate(S(text)); });
+      if (!taken) edit_->selectAll();
+      return taken;
+    }
+    QMetaObject::invokeMethod(
+        w_, [this, text] { Act([&] { d_.UserTypeDate(S(text)); }); }, Qt::QueuedConnection);
+    return false;
+  }
+
+  void StepDays(int days) {
+    const auto& v = d_.Value();
+    QDate q = QDate(v.year, v.month, v.day).addDays(days);
+    if (!q.isValid()) return;
+    SetDate(q);
+  }
+
+  void SetDate(const QDate& q) {
+    db::DateTime d;
+    d.year = q.year(), d.month = q.month(), d.day = q.day();
+    Act([&] { d_.UserSetDate(d); });
+  }
+
+  void OpenCalendar() {
+    if (!d_.Enabled()) return;
+    if (!Take(true)) return;
+    if (!calendar_) {
+      // Made now rather than with the box: the view's key filter is for the box, not for the
+      // calendar's own keys (Enter picks a day there).
+      calendar_ = new QCalendarWidget(w_);
+      calendar_->setWindowFlags(Qt::Popup);
+      calendar_->setGridVisible(true);
+      QObject::connect(calendar_, &QCalendarWidget::activated, [this](const QDate& q) {
+        calendar_->hide();
+        edit_->setFocus(Qt::PopupFocusReason);
+        SetDate(q);
+      });
+      QObject::connect(calendar_, &QCalendarWidget::clicked, [this](const QDate& q) {
+        calendar_->hide();
+        edit_->setFocus(Qt::PopupFocusReason);
+        SetDate(q);
+      });
+    }
+    const auto& v = d_.Value();
+    calendar_->setSelectedDate(QDate(v.year, v.month, v.day));
+    calendar_->setFont(w_->font());
+    calendar_->adjustSize();
+    calendar_->move(w_->mapToGlobal(QPoint(0, w_->height())));
+    calendar_->show();
+    calendar_->setFocus(Qt::PopupFocusReason);
+  }
+
   forms::DatePicker& d_;
-  QDateEdit* edit_;
-  bool updating_ = false;
+  QLineEdit* edit_;
+  QToolButton* button_;
+  std::unique_ptr<KeyFilter> keys_;
+  bool keys_installed_ = false;
+  QCalendarWidget* calendar_ = nullptr;
 };
 
 class ButtonBinding : public Binding {

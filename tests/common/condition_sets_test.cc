@@ -213,3 +213,57 @@ TEST(ConditionSetStore, DamagedOrForeignFilesAreReportedAndLeftAlone) {
     EXPECT_EQ(files, 1);
   }
 }
+
+// Whether a page chose every document it listed is kept in the file only where it did, so a
+// file written before it was kept still loads (as choosing particular documents), and a page
+// without it stays as such files held it.
+TEST(ConditionSetStore, ChoosingEveryListedDocumentIsKeptAndOlderFilesStillLoad) {
+  const std::string older = R"json({
+ "format": "talvex63 condition sets",
+ "version": 1,
+ "user": "001",
+ "window": "frmSea_PO",
+ "sets": [
+  {
+   "name": "上月采购",
+   "saved_at": "2026-11-02 09:00:00",
+   "sort_by_fields": false,
+   "fields": [{"column": "PO_NO", "caption": "采购单号"}],
+   "pages": [
+    {"page": "po", "version": 1, "texts": [], "picks": [], "boxes": [["chkSelect(0)", 1]],
+     "dates": [{"picker": 0, "begin": "2026-10-01", "end": "2026-10-31", "range": "last-month"}],
+     "chosen": [["PO001", "PO001"]]}
+   ]
+}
+ ]
+ }
+)json";
+  std::string folder = talvex::testing::NewTempFolder("sets");
+  std::string path = ConditionSetStore(folder, "001", "frmSea_PO").Path();
+  WriteFile(path, older);
+  ConditionSetStore store(folder, "001", "frmSea_PO");
+  ASSERT_EQ(store.Problem(), "");
+  ASSERT_EQ(store.Sets().size(), 1u);
+  const PageState& page = store.Sets()[0].pages.at(0);
+  EXPECT_FALSE(page.chosen_all_listed);
+  EXPECT_EQ(page.chosen, (std::vector<ChosenItem>{{"PO001", "PO001"}}));
+  EXPECT_EQ(store.Sets()[0].Dates(), DateRangeKind::LastMonth);
+
+  ConditionSet all = SampleSet("本月全部");
+  all.pages[0].version = 2;
+  all.pages[0].chosen_all_listed = true;
+  store.Put(all);
+  std::string text = ReadFile(path);
+  EXPECT_EQ(text.find("chosen_all_listed"), text.rfind("chosen_all_listed")) << text;
+  EXPECT_NE(text.find("\"chosen_all_listed\": true"), std::string::npos) << text;
+  ConditionSetStore again(folder, "001", "frmSea_PO");
+  ASSERT_EQ(again.Sets().size(), 2u);
+  EXPECT_EQ(again.Sets()[0], store.Sets()[0]);  // the older set as it was
+  EXPECT_EQ(again.Sets()[1], all);
+
+  // Of the wrong kind, it makes the file unusable as any other value does.
+  size_t at = text.find("\"chosen_all_listed\": true");
+  WriteFile(path, text.replace(at, 25, "\"chosen_all_listed\": \"ja\""));
+  ConditionSetStore wrong(folder, "001", "frmSea_PO");
+  EXPECT_NE(wrong.Problem().find("type"), std::string::npos) << wrong.Problem();
+}

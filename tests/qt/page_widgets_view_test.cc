@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QImage>
 #include <QLineEdit>
 #include <QTest>
@@ -190,7 +189,8 @@ TEST_F(PageWidgetsView, ValuesSetOnAPageNeverShownShowWhenItIs) {
   auto* edit = WidgetFor<QLineEdit>(view, "txtSelfNo");
   auto* combo = WidgetFor<QComboBox>(view, "cmbPoType");
   auto* check = WidgetFor<QCheckBox>(view, "chkSelect(5)");
-  auto* date = WidgetFor<QDateEdit>(view, "dpkBegin(0)");
+  auto* date_box = WidgetFor<QWidget>(view, "dpkBegin(0)");
+  auto* date = date_box ? date_box->findChild<QLineEdit*>() : nullptr;
   ASSERT_TRUE(edit && combo && check && date);
   // Tab goes through them in control order, the focused one included.
   std::vector<std::string> stops = TabStops(view);
@@ -205,7 +205,7 @@ TEST_F(PageWidgetsView, ValuesSetOnAPageNeverShownShowWhenItIs) {
   EXPECT_FALSE(po_type.Text().empty());
   EXPECT_TRUE(check->isChecked());
   EXPECT_TRUE(date->isEnabled());
-  EXPECT_EQ(date->date(), QDate(2026, 3, 9));
+  EXPECT_EQ(date->text().toStdString(), "2026-03-09");
   // Showing them changed none of the values.
   EXPECT_EQ(self_no.Text(), "PO-2026-0007");
   EXPECT_EQ(po_type.ListIndex(), 1);

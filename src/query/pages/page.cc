@@ -1,5 +1,7 @@
 #include "query/pages/page.h"
 
+#include <algorithm>
+
 #include "common/conditions.h"
 #include "common/lists.h"
 #include "query/pages/document_page.h"
@@ -189,6 +191,10 @@ void DocumentListPage::ListDocuments() {
     ui.MsgBox(own ? own->Description() : std::string(e.what()));
     return;
   }
+  listed_.clear();
+  for (int i = 1; i < offered_->ListCount(); ++i)
+    listed_.push_back(DocumentNumberOfLine(offered_->List(i), context().first_field_length));
+  ShowDatesNote();
   // A range that ends before it begins lists only documents without that date: say why.
   std::string empty = EmptyDateRangeMessage(Checks(), Begins(), Ends(), date_boxes_);
   if (!empty.empty()) ui.MsgBox(empty, forms::MsgButtons::Ok, forms::MsgIcon::Information);
@@ -212,8 +218,10 @@ void DocumentListPage::ClearPage() {
     form().Get<forms::DatePicker>("dpkEnd", p).SetEnabled(false);
   }
   changed_ = false;
+  listed_.clear();
   WriteListHeader(*offered_, Header());
   WriteListHeader(*chosen_, Header());
+  ShowDatesNote();
 }
 
 void DocumentListPage::WireLists(const std::string& offered_name, int offered_index,
@@ -234,12 +242,17 @@ void DocumentListPage::WireLists(const std::string& offered_name, int offered_in
         MoveListLines(*offered_, *chosen_, i == 1);
       else
         MoveListLines(*chosen_, *offered_, i == 3);
+      ShowDatesNote();
     };
   offered_->on_dblclick = [this] {
-    if (Active()) MoveListLines(*offered_, *chosen_, false);
+    if (!Active()) return;
+    MoveListLines(*offered_, *chosen_, false);
+    ShowDatesNote();
   };
   chosen_->on_dblclick = [this] {
-    if (Active()) MoveListLines(*chosen_, *offered_, false);
+    if (!Active()) return;
+    MoveListLines(*chosen_, *offered_, false);
+    ShowDatesNote();
   };
 }
 
@@ -266,6 +279,11 @@ void DocumentListPage::WireDateBox(int box, int picker) {
   date_boxes_.emplace_back(box, picker);
   forms::Form& f = form();
   auto& chk = f.Get<forms::CheckBox>("chkSelect", box);
+  auto enable = chk.on_click;
+  chk.on_click = [this, enable] {
+    if (enable) enable();
+    ShowDatesNote();
+  };
   for (const char* name : {"dpkBegin", "dpkEnd"}) {
     auto& p = f.Get<forms::DatePicker>(name, picker);
     p.on_change = [this] { MarkChanged(); };
@@ -281,6 +299,37 @@ void DocumentListPage::WireFlagBox(int box) {
     MarkChanged();
     ListDocuments();
   };
+}
+
+void DocumentListPage::AddDatesNote(forms::Control& container, int index, long left, long top,
+                                    long width, long height) {
+  dates_note_ = &form().Place<forms::Label>(&container, "FIX", left, top, width, height,
+                                            "lblDatesNote", index);
+  dates_note_->SetCaption("日期只用于列出单据，不限定查询结果");
+  dates_note_->SetVisible(false);
+}
+
+void DocumentListPage::ShowDatesNote() {
+  if (!dates_note_ || !Active()) return;
+  // Only the chosen documents limit the result: ticked dates with nothing chosen limit nothing.
+  bool dated = false;
+  auto checks = Checks();
+  for (auto [box, picker] : date_boxes_)
+    if (box < static_cast<int>(checks.size()) && checks[box] && checks[box]->Value() != 0)
+      dated = true;
+  bool show = dated && chosen_->ListCount() <= 1;
+  if (dates_note_->Visible() != show) dates_note_->SetVisible(show);
+}
+
+bool DocumentListPage::ChosenAllListed() const {
+  if (changed_ || listed_.empty() || offered_->ListCount() > 1) return false;
+  std::vector<std::string> chosen;
+  for (int i = 1; i < chosen_->ListCount(); ++i)
+    chosen.push_back(DocumentNumberOfLine(chosen_->List(i), context().first_field_length));
+  std::vector<std::string> listed = listed_;
+  std::sort(chosen.begin(), chosen.end());
+  std::sort(listed.begin(), listed.end());
+  return chosen == listed;
 }
 
 // ------------------------------------------------------------------ saved states
@@ -383,6 +432,8 @@ std::optional<PageState> DocumentListPage::Capture() const {
     std::string number = DocumentNumberOfLine(chosen_->List(i), context().first_field_length);
     if (!number.empty()) s.chosen.push_back({number, number});
   }
+  s.chosen_all_listed = ChosenAllListed();
+  if (!s.chosen_all_listed) s.version = 1;  // nothing that version 1 does not hold
   return s;
 }
 
@@ -406,11 +457,20 @@ void DocumentListPage::Restore(const PageState& state, const db::DateTime& today
   changed_ = true;
   if (state.chosen.empty()) {
     // Nothing was chosen: the lists wait for the user to list, as after 清除.
+    listed_.clear();
     WriteListHeader(*offered_, Header());
     WriteListHeader(*chosen_, Header());
+    ShowDatesNote();
     return;
   }
   ListDocuments();  // the documents of the restored fields; the chosen list starts empty
+  if (state.chosen_all_listed) {
+    // Every listed document was chosen: the same choice over what the fields list today.
+    MoveListLines(*offered_, *chosen_, true);
+    if (chosen_->ListCount() <= 1) dropped.push_back(DocumentNoun() + "：按日期重新列出，没有单据");
+    ShowDatesNote();
+    return;
+  }
   const int16_t width = context().first_field_length;
   auto line_of = [&](forms::ListBox& list, const std::string& key, bool take) {
     for (int i = 1; i < list.ListCount(); ++i)
@@ -444,6 +504,7 @@ void DocumentListPage::Restore(const PageState& state, const db::DateTime& today
     else
       dropped.push_back(DocumentNoun() + "：" + state.chosen[i].label);
   }
+  ShowDatesNote();
 }
 
 std::unique_ptr<ConditionPage> MakeConditionPage(PageKind kind, forms::Form& form,
