@@ -361,6 +361,13 @@ TEST(Tds, PasswordsAreMaskedWhole) {
       {"UID={x}y;PWD=sEkReT}", "UID={x}y;PWD=***"},
       {"UID={x;PWD=y};Port=1", "UID={x;PWD=y};Port=1"},
       {"PWD=a;PWD=sEkReT", "PWD=***;PWD=***"},
+      // Blanks, tabs and line breaks around a key are no part of it.
+      {"UID=a;\r\nPWD=sEkReT", "UID=a;\r\nPWD=***"},
+      {"UID=a;PWD\r\n=sEkReT;Port=1", "UID=a;PWD\r\n=***;Port=1"},
+      {"UID=a;\n\t PwD \t\n=sEkReT", "UID=a;\n\t PwD \t\n=***"},
+      {"UID=a;\v\fPassword\f\v=sEkReT", "UID=a;\v\fPassword\f\v=***"},
+      {"UID=a;\r\nPWD=\r\n{sEk;ReT};Port=1", "UID=a;\r\nPWD=***;Port=1"},
+      {"\nPWD=sEkReT\n;UID=a", "\nPWD=***;UID=a"},
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(db::MaskPassword(in), out) << in;
 
@@ -373,7 +380,8 @@ TEST(Tds, PasswordsAreMaskedWhole) {
                            ";TDS_Version=7.4;ClientCharset=UTF-8";
   for (const char* tail :
        {";UID=a;;PWD=sEkReT", ";;UID=a;PWD=sEkReT", ";UID=a; ;PWD=sEkReT", ";UID=a;junk;PWD=sEkReT",
-        ";UID=a;PaSsWoRd=sEkReT", ";UID=a;PWD={sEk;ReT}"}) {
+        ";UID=a;PaSsWoRd=sEkReT", ";UID=a;PWD={sEk;ReT}", ";UID=a;\r\nPWD=sEkReT",
+        ";UID=a; PWD =sEkReT", ";UID=a;\n\tPassword\r\n={sEk;ReT}"}) {
     SCOPED_TRACE(tail);
     try {
       db::OpenOdbc(base + tail);

@@ -1123,11 +1123,23 @@ int LoginsGivenUp() { return g_logins_given_up; }
 
 namespace {
 
+// Blanks, tabs and line breaks: what a driver skips around a key.
+bool IsSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+std::string_view TrimSpaces(std::string_view s) {
+  while (!s.empty() && IsSpace(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsSpace(s.back())) s.remove_suffix(1);
+  return s;
+}
+
 // Where the password values of a connection string lie, as one reading of it finds them: the
 // string is cut into attributes at ";" (empty ones and tokens without "=" are skipped), each a
-// key, "=" and a value; a value that begins with "{" runs to its closing brace and on to the
-// next ";". The ODBC reading closes a braced value at a "}" that is not doubled; FreeTDS's only
-// at "};" or the end of the string.
+// key (letter case and the blanks, tabs and line breaks around it ignored), "=" and a value; a
+// value that begins with "{" runs to its closing brace and on to the next ";". The ODBC reading
+// closes a braced value at a "}" that is not doubled; FreeTDS's only at "};" or the end of the
+// string.
 void MarkPasswords(const std::string& cs, bool tds_braces, std::vector<bool>& masked) {
   const size_t n = cs.size();
   size_t i = 0;
@@ -1139,10 +1151,10 @@ void MarkPasswords(const std::string& cs, bool tds_braces, std::vector<bool>& ma
       i = semi + 1;  // an empty attribute or a token without "="
       continue;
     }
-    std::string key = AsciiUpper(TrimBlanks(std::string_view(cs).substr(i, eq - i)));
+    std::string key = AsciiUpper(TrimSpaces(std::string_view(cs).substr(i, eq - i)));
     size_t v = eq + 1;
     size_t b = v;
-    while (b < n && (cs[b] == ' ' || cs[b] == '\t')) ++b;
+    while (b < n && IsSpace(cs[b])) ++b;
     size_t end;
     if (b < n && cs[b] == '{') {
       size_t close;
