@@ -25,10 +25,6 @@
 #include "util/installed_files.h"
 #include "util/text.h"
 
-#ifndef TALVEX_SQLITE_EXT_PATH
-#define TALVEX_SQLITE_EXT_PATH ""
-#endif
-
 namespace talvex::db {
 
 namespace {
@@ -1202,8 +1198,9 @@ std::string SqliteOdbcConnectionString(const std::string& path) {
   namespace fs = std::filesystem;
   std::string driver = "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so";
   if (!fs::exists(driver)) driver = "SQLite3";
-  // The extension installed with this library (LIBDIR/talvex63/), else the one of the build tree.
-  std::string ext = InstalledFilePath("libtalvex_sqlite_ext.so", TALVEX_SQLITE_EXT_PATH);
+  // The extension installed with this library (LIBDIR/talvex63/), else the one in "../lib" from
+  // the running program.
+  std::string ext = InstalledFilePath("libtalvex_sqlite_ext.so");
   return "Driver=" + driver + ";Database=" + path + ";LoadExt=" + ext + ";Timeout=5000";
 }
 
