@@ -1,6 +1,7 @@
 #include "common/condition_sets.h"
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -310,11 +311,38 @@ void ConditionSetStore::NeedUsableFile() const {
   if (!problem_.empty()) throw Error(kErrSets, "condition sets", problem_);
 }
 
-void ConditionSetStore::Write() { WriteText(path_, Serialize()); }
+void ConditionSetStore::Write() { WriteFileAtomically(path_, Serialize()); }
 
-void ConditionSetStore::WriteText(const std::string& path, const std::string& text) {
-  fs::create_directories(fs::path(path).parent_path());
-  WriteFileAtomically(path, text);
+namespace {
+std::atomic<std::chrono::milliseconds::rep> lock_wait_ms{ConditionSetStore::kLockWait.count()};
+}  // namespace
+
+void ConditionSetStore::SetLockWait(std::chrono::milliseconds wait) { lock_wait_ms = wait.count(); }
+
+std::string ConditionSetStore::LockPath() const {
+  return fs::path(path_).replace_extension(".lock").string();
+}
+
+template <class F>
+void ConditionSetStore::Locked(F&& change) {
+  // A file with a problem raises before anything is made beside it.
+  Reload();
+  NeedUsableFile();
+  fs::create_directories(fs::path(path_).parent_path());
+  std::optional<FileLock> lock;
+  std::chrono::milliseconds wait(lock_wait_ms.load());
+  try {
+    lock.emplace(LockPath(), wait);
+  } catch (const Error& e) {
+    if (e.Number() != kErrFileLocked) throw;
+    throw Error(kErrFileLocked, "condition sets",
+                "方案文件 " + path_ + " 正被另一个程序改动，等了 " +
+                    std::to_string((wait.count() + 999) / 1000) +
+                    " 秒仍没有轮到，这次的改动没有保存。请稍后再试。");
+  }
+  Reload();
+  NeedUsableFile();
+  change();
 }
 
 namespace {
@@ -335,63 +363,56 @@ void Change(Sets& sets, Last& last, F&& change, const std::function<void()>& wri
 }  // namespace
 
 void ConditionSetStore::Put(ConditionSet set) {
-  Reload();
-  NeedUsableFile();
   set.name = Trimmed(set.name);
-  if (set.name.empty()) throw Error(kErrSets, "condition sets", "方案没有名称。");
-  Change(
-      sets_, last_used_,
-      [&] {
-        for (auto& s : sets_)
-          if (SameName(s.name, set.name)) {
-            s = std::move(set);
-            return;
-          }
-        sets_.push_back(std::move(set));
-      },
-      [this] { Write(); });
+  Locked([&] {
+    if (set.name.empty()) throw Error(kErrSets, "condition sets", "方案没有名称。");
+    Change(
+        sets_, last_used_,
+        [&] {
+          for (auto& s : sets_)
+            if (SameName(s.name, set.name)) {
+              s = std::move(set);
+              return;
+            }
+          sets_.push_back(std::move(set));
+        },
+        [this] { Write(); });
+  });
 }
 
 void ConditionSetStore::Rename(std::string_view from, std::string to) {
-  Reload();
-  NeedUsableFile();
   to = Trimmed(to);
-  if (to.empty()) throw Error(kErrSets, "condition sets", "方案没有名称。");
-  ConditionSet* found = nullptr;
-  for (auto& s : sets_)
-    if (SameName(s.name, from)) found = &s;
-  if (!found) throw Error(kErrSets, "condition sets", "没有名为“" + Trimmed(from) + "”的方案。");
-  const ConditionSet* other = Find(to);
-  if (other && other != found)
-    throw Error(kErrSets, "condition sets", "已经有名为“" + to + "”的方案。");
-  Change(
-      sets_, last_used_, [&] { found->name = to; }, [this] { Write(); });
+  Locked([&] {
+    if (to.empty()) throw Error(kErrSets, "condition sets", "方案没有名称。");
+    ConditionSet* found = nullptr;
+    for (auto& s : sets_)
+      if (SameName(s.name, from)) found = &s;
+    if (!found) throw Error(kErrSets, "condition sets", "没有名为“" + Trimmed(from) + "”的方案。");
+    const ConditionSet* other = Find(to);
+    if (other && other != found)
+      throw Error(kErrSets, "condition sets", "已经有名为“" + to + "”的方案。");
+    Change(
+        sets_, last_used_, [&] { found->name = to; }, [this] { Write(); });
+  });
 }
 
 void ConditionSetStore::Remove(std::string_view name) {
-  Reload();
-  NeedUsableFile();
-  auto it = std::find_if(sets_.begin(), sets_.end(),
-                         [&](const ConditionSet& s) { return SameName(s.name, name); });
-  if (it == sets_.end())
-    throw Error(kErrSets, "condition sets", "没有名为“" + Trimmed(name) + "”的方案。");
-  size_t at = static_cast<size_t>(it - sets_.begin());
-  Change(
-      sets_, last_used_, [&] { sets_.erase(sets_.begin() + at); }, [this] { Write(); });
+  Locked([&] {
+    auto it = std::find_if(sets_.begin(), sets_.end(),
+                           [&](const ConditionSet& s) { return SameName(s.name, name); });
+    if (it == sets_.end())
+      throw Error(kErrSets, "condition sets", "没有名为“" + Trimmed(name) + "”的方案。");
+    size_t at = static_cast<size_t>(it - sets_.begin());
+    Change(
+        sets_, last_used_, [&] { sets_.erase(sets_.begin() + at); }, [this] { Write(); });
+  });
 }
 
 void ConditionSetStore::PutLastUsed(ConditionSet set) {
-  Reload();
-  NeedUsableFile();
-  Change(
-      sets_, last_used_, [&] { last_used_ = std::move(set); }, [this] { Write(); });
-}
-
-std::string ConditionSetStore::LastUsedText(ConditionSet set) const {
-  NeedUsableFile();
-  ConditionSetStore changed = *this;
-  changed.last_used_ = std::move(set);
-  return changed.Serialize();
+  Locked([&] {
+    Change(
+        sets_, last_used_, [&] { last_used_ = std::move(set); }, [this] { Write(); });
+  });
 }
 
 }  // namespace talvex

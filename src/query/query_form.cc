@@ -209,7 +209,8 @@ void QueryForm::RunQuery() {
           prepared = PrepareResult(context_, rs, rules, material_no_added_);
       },
       [&] { conn.Cancel(); });
-  remembered.Wait();
+  if (std::string told = remembered.Wait(); !told.empty())
+    ui().MsgBox(told, forms::MsgButtons::Ok, forms::MsgIcon::Exclamation);
   if (!prepared) {
     ui().MsgBox("没有合适的数据！", forms::MsgButtons::Ok, forms::MsgIcon::Information);
     return;

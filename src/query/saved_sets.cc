@@ -9,6 +9,7 @@
 #include "forms/script.h"
 #include "query/frm_condition_sets.h"
 #include "rules/ctl_rules_of_sea.h"
+#include "util/atomic_file.h"
 #include "util/error.h"
 #include "util/text.h"
 
@@ -93,6 +94,7 @@ std::vector<std::string> SavedSets::Restore(const ConditionSet& set) {
 
 struct LastUsedWrite::Writer {
   std::thread thread;
+  std::string told;  // written by the thread, read after it has ended
 };
 
 LastUsedWrite::LastUsedWrite() = default;
@@ -106,33 +108,40 @@ LastUsedWrite& LastUsedWrite::operator=(LastUsedWrite&& other) noexcept {
 }
 LastUsedWrite::~LastUsedWrite() { Wait(); }
 
-void LastUsedWrite::Wait() {
-  if (writer_ && writer_->thread.joinable()) writer_->thread.join();
+std::string LastUsedWrite::Wait() {
+  std::string told;
+  if (writer_) {
+    if (writer_->thread.joinable()) writer_->thread.join();
+    told = std::move(writer_->told);
+  }
   writer_.reset();
+  return told;
 }
 
 LastUsedWrite SavedSets::RememberLastUsed() const {
   LastUsedWrite pending;
   try {
-    // The file's new text is made here; the thread only writes it and waits for the disk.
-    ConditionSetStore store = OpenStore();
-    std::string text = store.LastUsedText(Capture("", DateRangeKind::Fixed));
-    auto write = [path = store.Path(), text = std::move(text)] {
+    auto writer = std::make_unique<LastUsedWrite::Writer>();
+    // The conditions are taken here; the thread only reads, changes and writes the file.
+    auto write = [folder = StoreFolder(), user = context_.user_no, window = window_.name(),
+                  set = Capture("", DateRangeKind::Fixed), told = &writer->told]() mutable {
       try {
-        ConditionSetStore::WriteText(path, text);
+        ConditionSetStore(folder, user, window).PutLastUsed(std::move(set));
+      } catch (const Error& e) {
+        // Another program held the file too long: the user is told. Any other problem is the
+        // file's, which the dialog tells about.
+        if (e.Number() == kErrFileLocked) *told = "上次查询的条件没有保存：" + e.Description();
       } catch (...) {
-        // The query goes on; the dialog tells the user what is wrong with the file.
       }
     };
     try {
-      pending.writer_ = std::make_unique<LastUsedWrite::Writer>();
-      pending.writer_->thread = std::thread(write);
+      writer->thread = std::thread(write);
     } catch (const std::system_error&) {
-      pending.writer_.reset();
       write();  // no thread to be had: written now
     }
+    pending.writer_ = std::move(writer);
   } catch (const std::exception&) {
-    // As above: a store whose file has a problem is left as it is.
+    // As above: the query goes on.
   }
   return pending;
 }

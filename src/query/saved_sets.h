@@ -23,14 +23,16 @@ class ScriptDriver;
 }
 
 // The writing of a window's last used conditions, under way on a thread of its own
-// (SavedSets::RememberLastUsed). Wait() and the destructor wait until it has ended. Move-only.
+// (SavedSets::RememberLastUsed). Wait() and the destructor wait until it has ended; Wait()
+// returns what to tell the user when the conditions could not be kept because another program
+// held the store's file too long ("" otherwise, also on every later call). Move-only.
 class LastUsedWrite {
  public:
   LastUsedWrite();
   LastUsedWrite(LastUsedWrite&&) noexcept;
   LastUsedWrite& operator=(LastUsedWrite&&) noexcept;
   ~LastUsedWrite();
-  void Wait();
+  std::string Wait();
 
  private:
   friend class SavedSets;
@@ -58,10 +60,11 @@ class SavedSets {
   // database raises.
   std::vector<std::string> Restore(const ConditionSet& set);
   // Keeps the window's conditions as the last used ones. They are taken now; the file is
-  // written on a thread of its own, so that its wait for the disk overlaps the query the window
-  // runs meanwhile. The window waits for the returned write before it goes on to show anything.
-  // Never raises: a store that cannot be written is left as it is (the dialog tells the user
-  // about its file).
+  // read, changed and written (under the store's lock) on a thread of its own, so that its wait
+  // for the disk overlaps the query the window runs meanwhile. The window waits for the returned
+  // write before it goes on to show anything, and tells the user what Wait() returns. Never
+  // raises: a store that cannot be written is left as it is (the dialog tells the user about its
+  // file).
   [[nodiscard]] LastUsedWrite RememberLastUsed() const;
   // Adds the 方案 button at this place (twips) of the window; a click opens the dialog.
   forms::Button& AddButton(long left, long top);

@@ -3,12 +3,18 @@
 #include "common/condition_sets.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <set>
 #include <sstream>
 
 #include "support/sample_fixture.h"
+#include "util/atomic_file.h"
 #include "util/error.h"
 
 using namespace talvex;
@@ -48,21 +54,139 @@ ConditionSet SampleSet(const std::string& name) {
 }
 }  // namespace
 
-// The last used conditions in two steps (the text made, then written elsewhere) give the file
-// that PutLastUsed gives, folders made on the way; the store is left as it was meanwhile.
-TEST(ConditionSetStore, TheLastUsedTextWrittenLaterIsWhatPutLastUsedWrites) {
-  ConditionSetStore direct(talvex::testing::NewTempFolder("sets"), "001", "frmSea_PO");
-  ConditionSetStore later(talvex::testing::NewTempFolder("sets"), "001", "frmSea_PO");
-  const ConditionSet last = SampleSet("");
-  direct.PutLastUsed(last);
-  std::string text = later.LastUsedText(last);
-  EXPECT_FALSE(later.LastUsed().has_value());
-  EXPECT_FALSE(fs::exists(later.Path()));
-  ConditionSetStore::WriteText(later.Path(), text);
-  EXPECT_EQ(ReadFile(later.Path()), ReadFile(direct.Path()));
-  later.Reload();
-  ASSERT_TRUE(later.LastUsed().has_value());
-  EXPECT_EQ(*later.LastUsed(), last);
+// Two programs change one store at the same time, each many times: every change of both is in
+// the file afterwards.
+TEST(ConditionSetStore, ChangesOfTwoProgramsAtOnceAreAllKept) {
+  enum Role { kSave, kLastUsed, kSaveRenameDelete };
+  struct Case {
+    const char* what;
+    Role second;
+  };
+  const int n = 50;
+  const Case cases[] = {
+      {"two save sets", kSave},
+      {"one saves sets, one keeps the last used conditions", kLastUsed},
+      {"one saves sets, one saves, renames and deletes", kSaveRenameDelete},
+  };
+  // The work of one program; its exit status is the number of changes that raised.
+  auto work = [&](const std::string& folder, const std::string& who, Role role) {
+    int failed = 0;
+    ConditionSetStore store(folder, "001", "frmSea_PO");
+    for (int i = 0; i < n; ++i) {
+      try {
+        const std::string name = who + std::to_string(i);
+        if (role == kLastUsed) {
+          store.PutLastUsed(SampleSet(name));
+          continue;
+        }
+        store.Put(SampleSet(name));
+        if (role == kSaveRenameDelete) {
+          store.Rename(name, name + "改");
+          if (i % 2 == 0) store.Remove(name + "改");
+        }
+      } catch (const std::exception&) {
+        ++failed;
+      }
+    }
+    return failed;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string folder = talvex::testing::NewTempFolder("sets");
+    std::vector<pid_t> children;
+    for (auto [who, role] : {std::pair{"甲", kSave}, std::pair{"乙", c.second}}) {
+      pid_t pid = ::fork();
+      ASSERT_GE(pid, 0);
+      if (pid == 0) ::_exit(std::min(work(folder, who, role), 100));
+      children.push_back(pid);
+    }
+    for (pid_t pid : children) {
+      int status = 0;
+      ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+      ASSERT_TRUE(WIFEXITED(status));
+      EXPECT_EQ(WEXITSTATUS(status), 0) << "changes that raised";
+    }
+    ConditionSetStore store(folder, "001", "frmSea_PO");
+    ASSERT_EQ(store.Problem(), "");
+    std::set<std::string> names;
+    for (const auto& s : store.Sets()) names.insert(s.name);
+    std::set<std::string> expected;
+    for (int i = 0; i < n; ++i) {
+      expected.insert("甲" + std::to_string(i));
+      if (c.second == kSave) expected.insert("乙" + std::to_string(i));
+      if (c.second == kSaveRenameDelete && i % 2 == 1)
+        expected.insert("乙" + std::to_string(i) + "改");
+    }
+    EXPECT_EQ(names, expected);
+    if (c.second == kLastUsed) {
+      ASSERT_TRUE(store.LastUsed().has_value());
+      EXPECT_EQ(store.LastUsed()->name, "乙" + std::to_string(n - 1));
+    }
+  }
+}
+
+// While another program holds the store's lock past the wait, every change raises, telling the
+// user that it was not saved, and the file stays as it was; once the lock is free, changes go in.
+TEST(ConditionSetStore, AChangeThatDoesNotGetTheLockInTimeRaisesAndChangesNothing) {
+  const std::string folder = talvex::testing::NewTempFolder("sets");
+  ConditionSetStore store(folder, "001", "frmSea_PO");
+  store.Put(SampleSet("甲"));
+  const std::string before = ReadFile(store.Path());
+  ConditionSetStore::SetLockWait(std::chrono::milliseconds(50));
+  struct Restore {
+    ~Restore() { ConditionSetStore::SetLockWait(ConditionSetStore::kLockWait); }
+  } restore;
+  const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+      {"save", [&] { store.Put(SampleSet("乙")); }},
+      {"rename", [&] { store.Rename("乙", "丙"); }},
+      {"delete", [&] { store.Remove("丙"); }},
+      {"last used", [&] { store.PutLastUsed(SampleSet("")); }},
+  };
+  {
+    // The other program: a process of its own that holds the lock until told to let go.
+    int to_child[2], from_child[2];
+    ASSERT_EQ(::pipe(to_child), 0);
+    ASSERT_EQ(::pipe(from_child), 0);
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      FileLock held(store.LockPath(), std::chrono::milliseconds(0));
+      char c = 0;
+      if (::write(from_child[1], "L", 1) != 1) ::_exit(1);
+      if (::read(to_child[0], &c, 1) != 1) ::_exit(1);
+      ::_exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(from_child[0], &c, 1), 1);
+    for (const auto& [what, change] : changes) {
+      SCOPED_TRACE(what);
+      try {
+        change();
+        ADD_FAILURE() << "made while the store was locked";
+      } catch (const Error& e) {
+        EXPECT_EQ(e.Number(), kErrFileLocked);
+        EXPECT_NE(e.Description().find("正被另一个程序改动"), std::string::npos) << e.Description();
+        EXPECT_NE(e.Description().find("这次的改动没有保存"), std::string::npos) << e.Description();
+      }
+      EXPECT_EQ(ReadFile(store.Path()), before);
+      ASSERT_EQ(store.Sets().size(), 1u);
+      EXPECT_EQ(store.Sets()[0].name, "甲");
+      EXPECT_FALSE(store.LastUsed().has_value());
+    }
+    ASSERT_EQ(::write(to_child[1], "U", 1), 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    for (int fd : {to_child[0], to_child[1], from_child[0], from_child[1]}) ::close(fd);
+  }
+  for (const auto& [what, change] : changes) {
+    SCOPED_TRACE(what);
+    EXPECT_NO_THROW(change());
+  }
+  ConditionSetStore again(folder, "001", "frmSea_PO");
+  ASSERT_EQ(again.Sets().size(), 1u);
+  EXPECT_EQ(again.Sets()[0].name, "甲");
+  EXPECT_TRUE(again.LastUsed().has_value());
 }
 
 TEST(ConditionSetStore, SetsLastUsedRenamesAndDeletionsReachTheFileAndComeBack) {
@@ -201,7 +325,6 @@ TEST(ConditionSetStore, DamagedOrForeignFilesAreReportedAndLeftAlone) {
     EXPECT_TRUE(store.Sets().empty());
     EXPECT_THROW(store.Put(SampleSet("乙")), Error);
     EXPECT_THROW(store.PutLastUsed(SampleSet("")), Error);
-    EXPECT_THROW(store.LastUsedText(SampleSet("")), Error);
     EXPECT_THROW(store.Remove("甲"), Error);
     EXPECT_EQ(ReadFile(store.Path()), c.text);
     // Nothing else appeared beside it.

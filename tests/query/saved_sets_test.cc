@@ -4,6 +4,8 @@
 #include "query/saved_sets.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -23,6 +25,7 @@
 #include "query/windows/prod_window.h"
 #include "support/window_fixture.h"
 #include "talvex63/modules.h"
+#include "util/atomic_file.h"
 #include "util/text.h"
 
 using namespace talvex;
@@ -332,6 +335,76 @@ TEST_F(SavedSetsTest, TheLastUsedConditionsAreWrittenByTheTimeOkReturns) {
       files += e.path().filename().string().starts_with(std::string(c.window_name) + ".json");
     EXPECT_EQ(files, 1);
   }
+}
+
+// Another program saves sets while OK is pressed again and again: every set it saved and the
+// last used conditions are kept. While another program holds the store too long, OK still
+// shows its rows and tells the user that the conditions were not kept.
+TEST_F(SavedSetsTest, OkAndSetsSavedByAnotherProgramAtOnceAreAllKept) {
+  const int n = 40;
+  const std::string po_fields = "tab 4\nselect ctlRules.lstSrc 0 1\nclick ctlRules.cmdMove(0)\n";
+  pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    int failed = 0;
+    ConditionSetStore store(ctx.user_folder, ctx.user_no, "frmSea_PO");
+    for (int i = 0; i < n; ++i) {
+      ConditionSet set;
+      set.name = "另一个程序" + std::to_string(i);
+      try {
+        store.Put(set);
+      } catch (const std::exception&) {
+        ++failed;
+      }
+    }
+    ::_exit(failed);
+  }
+  std::string script = po_fields + "tab 3\ntext txtSelfNo S\n";
+  for (int i = 0; i < n; ++i) script += "click cmdOK\n";
+  ui.ClearMessages();
+  Run r = Open(queryPo, script);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "sets the other program could not save";
+  EXPECT_TRUE(ui.Messages().empty());
+  ConditionSetStore store(ctx.user_folder, ctx.user_no, "frmSea_PO");
+  ASSERT_EQ(store.Problem(), "");
+  EXPECT_EQ(store.Sets().size(), static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) EXPECT_NE(store.Find("另一个程序" + std::to_string(i)), nullptr) << i;
+  ASSERT_TRUE(store.LastUsed().has_value());
+
+  // The other program holds the lock until told to let go.
+  ConditionSetStore::SetLockWait(std::chrono::milliseconds(50));
+  struct Restore {
+    ~Restore() { ConditionSetStore::SetLockWait(ConditionSetStore::kLockWait); }
+  } restore;
+  int to_child[2], from_child[2];
+  ASSERT_EQ(::pipe(to_child), 0);
+  ASSERT_EQ(::pipe(from_child), 0);
+  pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    FileLock held(store.LockPath(), std::chrono::milliseconds(0));
+    char c = 0;
+    if (::write(from_child[1], "L", 1) != 1) ::_exit(1);
+    if (::read(to_child[0], &c, 1) != 1) ::_exit(1);
+    ::_exit(0);
+  }
+  char c = 0;
+  ASSERT_EQ(::read(from_child[0], &c, 1), 1);
+  const std::string before = ReadFile(store.Path());
+  ui.ClearMessages();
+  Run held = Open(queryPo, po_fields + "tab 3\ntext txtSelfNo S\nclick cmdOK\n");
+  ASSERT_EQ(::write(to_child[1], "U", 1), 1);
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  for (int fd : {to_child[0], to_child[1], from_child[0], from_child[1]}) ::close(fd);
+  EXPECT_EQ(ReadFile(store.Path()), before);
+  EXPECT_GT(held.window->Get<Grid>("DBGrid").Rows(), 1) << "the rows are shown";
+  ASSERT_EQ(ui.Messages().size(), 1u);
+  const std::string& told = ui.Messages().front().text;
+  EXPECT_EQ(told.rfind("上次查询的条件没有保存：方案文件 ", 0), 0u) << told;
+  EXPECT_NE(told.find("这次的改动没有保存"), std::string::npos) << told;
 }
 
 // A set whose documents, suppliers, picked items or output fields no longer exist loads what

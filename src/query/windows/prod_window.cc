@@ -305,7 +305,8 @@ void frmSea_Prod::RunQuery() {
   DropEmptyWhere(sql);
   db::Connection& conn = context_.Connection();
   db::Recordset rs = forms::OpenCancellable(ui(), conn, sql);
-  remembered.Wait();
+  if (std::string told = remembered.Wait(); !told.empty())
+    ui().MsgBox(told, forms::MsgButtons::Ok, forms::MsgIcon::Exclamation);
   if (rs.Bof() && rs.Eof()) {
     ui().MsgBox("没有合适的数据！", forms::MsgButtons::Ok, forms::MsgIcon::Information);
     return;
