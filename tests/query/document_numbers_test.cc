@@ -99,12 +99,11 @@ struct PageUnderTest {
   Form* form;
   ListBox* offered;
   ListBox* chosen;
-  Button* list;          // 查询
-  const char* move;      // the move buttons' array
-  std::string key;       // the list statement's number column, in every table that holds it
-  std::string next;      // the list statement's column after the number
-  std::string column;    // the result's column of the chosen documents
-  std::string list_sql;  // the list statement without a condition
+  Button* list;        // 查询
+  const char* move;    // the move buttons' array
+  std::string key;     // the list statement's number column, in every table that holds it
+  std::string next;    // the list statement's column after the number
+  std::string column;  // the result's column of the chosen documents
 };
 
 class DocumentNumbers : public talvex::testing::WindowTest {
@@ -117,8 +116,8 @@ class DocumentNumbers : public talvex::testing::WindowTest {
   }
   std::vector<std::string> Columns(const std::string& table) {
     std::vector<std::string> out;
-    for (const auto& f : conn().Open("Select * From " + table + " Where 1=0").Fields())
-      out.push_back(f.name);
+    db::Recordset rs = conn().Open("Select * From " + table + " Where 1=0");
+    for (const auto& f : rs.Fields()) out.push_back(f.name);
     return out;
   }
   bool Has(const std::vector<std::string>& columns, const std::string& c) {
@@ -242,7 +241,8 @@ class DocumentNumbers : public talvex::testing::WindowTest {
     f.ConditionSets().OpenStore().Put(set);
     auto again = open();
     PageUnderTest q = page_of(*again);
-    const ConditionSet* saved = again->ConditionSets().OpenStore().Find("单号");
+    ConditionSetStore store = again->ConditionSets().OpenStore();
+    const ConditionSet* saved = store.Find("单号");
     ASSERT_NE(saved, nullptr);
     ConditionSet copy = *saved;
     std::vector<std::string> dropped = again->ConditionSets().Restore(copy);
@@ -262,13 +262,9 @@ PageUnderTest DocumentListPageOf(QueryForm& f, PageKind kind, const std::string&
                      : kind == PageKind::PurchaseOrder      ? "cmdMoves"
                      : w.tabs.front() == PageKind::Document ? "cmdMove"
                                                             : "cmdMoveA";
-  PageUnderTest p{&f, page.OfferedList(), page.ChosenList(), &f.Get<Button>("cmdSelect", select),
-                  move};
   db::Recordset rs = conn.Open(page.ListStatement(" And 1=0"));
-  p.key = rs.Field(0).name;
-  p.next = rs.Field(1).name;
-  p.column = column;
-  return p;
+  return {&f,   page.OfferedList(), page.ChosenList(), &f.Get<Button>("cmdSelect", select),
+          move, rs.Field(0).name,   rs.Field(1).name,  column};
 }
 
 }  // namespace
@@ -320,12 +316,14 @@ TEST_F(DocumentNumbers, TheProductionOrderWindowNamesExactlyTheChosenOrders) {
   };
   auto page_of = [&](frmSea_Prod& f) {
     f.SSTab1().UserSelectTab(f.TabOf(PageKind::Prod));
-    PageUnderTest p{&f, &f.Get<ListBox>("lstAll"), &f.lstSelected(), &f.Get<Button>("cmdSelect", 0),
-                    "cmdMovej"};
-    p.key = "Prod_No";
-    p.next = "JO";
-    p.column = "Prod_No";
-    return p;
+    return PageUnderTest{&f,
+                         &f.Get<ListBox>("lstAll"),
+                         &f.lstSelected(),
+                         &f.Get<Button>("cmdSelect", 0),
+                         "cmdMovej",
+                         "Prod_No",
+                         "JO",
+                         "Prod_No"};
   };
   auto f = open();
   PageUnderTest p = page_of(*f);
