@@ -106,8 +106,9 @@ class ConditionSetStore {
   const std::string& Path() const { return path_; }
   // Reads the file again. A missing file is an empty store.
   void Reload();
-  // Why the file cannot be used ("" when it can): the text tells the user the file's path and
-  // that it was left as it is.
+  // Why the file cannot be used ("" when it can), in Chinese: a file that is damaged or foreign
+  // is named and said to be left as it is; a user number too long to name a folder, or a path
+  // that cannot be looked at, is said to be so.
   const std::string& Problem() const { return problem_; }
 
   const std::vector<ConditionSet>& Sets() const { return sets_; }

@@ -115,9 +115,18 @@ const std::string& ItemList::List(int i) const {
   if (i < 0 || i >= ListCount()) BadIndex("List(" + std::to_string(i) + ")");
   return items_[i];
 }
+const std::string& ItemList::ItemData(int i) const {
+  if (i < 0 || i >= ListCount()) BadIndex("ItemData(" + std::to_string(i) + ")");
+  return data_[i];
+}
+void ItemList::SetItemData(int i, std::string data) {
+  if (i < 0 || i >= ListCount()) BadIndex("ItemData(" + std::to_string(i) + ")");
+  data_[i] = std::move(data);
+}
 void ItemList::RemoveItem(int i) {
   if (i < 0 || i >= ListCount()) BadIndex("RemoveItem " + std::to_string(i));
   items_.erase(items_.begin() + i);
+  data_.erase(data_.begin() + i);
 }
 
 void ComboBox::SetText(std::string t) {
@@ -154,8 +163,8 @@ void ComboBox::UserPick(int i) {
   Raise(on_click);
 }
 
-void ListBox::AddItem(std::string s) {
-  ItemList::AddItem(std::move(s));
+void ListBox::AddItem(std::string s, std::string data) {
+  ItemList::AddItem(std::move(s), std::move(data));
   selected_.push_back(0);
   Touch();
 }

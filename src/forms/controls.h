@@ -164,18 +164,26 @@ class TextBox : public Control {
   bool locked_ = false;
 };
 
-// Items of list boxes and combo boxes.
+// Items of list boxes and combo boxes. Each item carries, beside the text it shows, a text of
+// data (ItemData, empty unless set) that goes wherever the item goes: a list's code reads what
+// an item stands for from there rather than from the text shown.
 class ItemList {
  public:
   int ListCount() const { return static_cast<int>(items_.size()); }
   const std::string& List(int i) const;
-  void AddItem(std::string s) { items_.push_back(std::move(s)); }
+  const std::string& ItemData(int i) const;
+  void SetItemData(int i, std::string data);
+  void AddItem(std::string s, std::string data = {}) {
+    items_.push_back(std::move(s));
+    data_.push_back(std::move(data));
+  }
   void RemoveItem(int i);
-  void ClearItems() { items_.clear(); }
+  void ClearItems() { items_.clear(), data_.clear(); }
   const std::vector<std::string>& Items() const { return items_; }
 
  protected:
   std::vector<std::string> items_;
+  std::vector<std::string> data_;  // one per item
 };
 
 class ComboBox : public Control, public ItemList {
@@ -185,7 +193,10 @@ class ComboBox : public Control, public ItemList {
   void SetText(std::string t);  // raises Change when it differs
   int ListIndex() const { return list_index_; }
   void SetListIndex(int i);  // shows the item's text; raises nothing
-  void AddItem(std::string s) { ItemList::AddItem(std::move(s)), Touch(); }
+  void AddItem(std::string s, std::string data = {}) {
+    ItemList::AddItem(std::move(s), std::move(data)), Touch();
+  }
+  void SetItemData(int i, std::string data) { ItemList::SetItemData(i, std::move(data)), Touch(); }
   void RemoveItem(int i);
   void Clear();                                       // items and text
   int DropDownWidth() const { return dropdown_px_; }  // pixels; 0: as wide as the box
@@ -206,7 +217,8 @@ class ComboBox : public Control, public ItemList {
 class ListBox : public Control, public ItemList {
  public:
   ListBox(Form* f, std::string n, int i) : Control(f, ControlType::ListBox, std::move(n), i) {}
-  void AddItem(std::string s);
+  void AddItem(std::string s, std::string data = {});
+  void SetItemData(int i, std::string data) { ItemList::SetItemData(i, std::move(data)), Touch(); }
   void RemoveItem(int i);
   void Clear();
   bool Selected(int i) const;

@@ -63,6 +63,8 @@ bool LooksLikeInt(const std::string& s) {
   return start < s.size() && s.find_first_not_of("0123456789", start) == std::string::npos;
 }
 
+}  // namespace
+
 std::string Escape(const std::string& s) {
   std::string r;
   for (char c : s) {
@@ -70,13 +72,13 @@ std::string Escape(const std::string& s) {
       r += "\\t";
     else if (c == '\n')
       r += "\\n";
+    else if (c == '\r')
+      r += "\\r";
     else
       r += c;
   }
   return r;
 }
-
-}  // namespace
 
 std::string DumpControl(const Control& c) {
   std::ostringstream o;

@@ -28,6 +28,10 @@ class Form;
 class Control;
 class ScriptDriver;
 
+// A text as one field of a script's output line: tab, line feed and carriage return written
+// as \t, \n and \r (dump and every command that prints texts use it).
+std::string Escape(const std::string& s);
+
 // One line of a script while its command runs: the words, the form it drives, and the checks that
 // turn a bad argument into an error naming the line.
 class ScriptLine {

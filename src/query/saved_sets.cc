@@ -1,5 +1,6 @@
 #include "query/saved_sets.h"
 
+#include <algorithm>
 #include <ctime>
 #include <ostream>
 #include <system_error>
@@ -163,8 +164,14 @@ void SavedSets::cmdSets_Click() {
 
 std::string DroppedMessage(const std::string& name, const std::vector<std::string>& dropped) {
   if (dropped.empty()) return "";
-  std::string m = "方案“" + name + "”已载入，以下内容已不存在，没有载入：";
-  for (const auto& d : dropped) m += "\n" + d;
+  // One line each, each of a line's length, and no more lines than a message box shows.
+  std::string m = "方案“" + OneLineExcerpt(name, 40) + "”已载入，以下 " +
+                  std::to_string(dropped.size()) + " 项已不存在，没有载入：";
+  size_t listed = std::min(dropped.size(), kDroppedLinesShown);
+  if (listed < dropped.size()) --listed;  // the last line says how many more there are
+  for (size_t i = 0; i < listed; ++i) m += "\n" + OneLineExcerpt(dropped[i], kDroppedLineWidth);
+  if (listed < dropped.size())
+    m += "\n……另有 " + std::to_string(dropped.size() - listed) + " 项没有列出。";
   return m;
 }
 
@@ -231,7 +238,8 @@ void AddSavedSetCommands(forms::ScriptDriver& driver) {
                      Scope::kForm, [](ScriptLine& l) {
                        OnDialog(l, [&](frmConditionSets& d) {
                          for (const auto& s : d.Store().Sets())
-                           l.driver().out() << s.name << "\t" << DateRangeName(s.Dates()) << "\n";
+                           l.driver().out()
+                               << forms::Escape(s.name) << "\t" << DateRangeName(s.Dates()) << "\n";
                        });
                      }});
   driver.AddCommand({"sets-save", "NAME [fixed|this-month|last-month|last-7-days]",

@@ -6,6 +6,8 @@
 // commands work through it; every window with pages uses the same binding.
 //
 // The binding holds references to the window's parts: it lives as long as the window.
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -89,6 +91,10 @@ class HasSavedSets {
 };
 
 // What the user is told after loading a set that lost something: "" when nothing was dropped.
+// It lists at most kDroppedLinesShown lines, each cut to kDroppedLineWidth units, and then says
+// how many more were not listed, so that a set that lost thousands of entries stays readable.
+inline constexpr size_t kDroppedLinesShown = 20;
+inline constexpr int64_t kDroppedLineWidth = 80;
 std::string DroppedMessage(const std::string& name, const std::vector<std::string>& dropped);
 
 // The script commands of saved sets, acting through the dialog as the user does: sets,

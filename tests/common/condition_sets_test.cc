@@ -33,6 +33,12 @@ void WriteFile(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
+std::string Repeat(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
 db::DateTime Day(const char* text) { return *db::DateTime::Parse(text); }
 
 ConditionSet SampleSet(const std::string& name) {
@@ -313,6 +319,21 @@ TEST(ConditionSetStore, DamagedOrForeignFilesAreReportedAndLeftAlone) {
        "type"},
       {"an unknown date range", replace("last-month", "next-year"), "日期范围"},
       {"an empty file", "", "parse"},
+      // Numbers that name no version or int are told as they are, never wrapped into others.
+      {"a version beyond any number",
+       replace("\"version\": 1", "\"version\": 1000000000000000000000000000000"),
+       "文件版本 1e+30 不是有效的版本号"},
+      {"a fractional version", replace("\"version\": 1", "\"version\": 2.5"),
+       "文件版本 2.5 不是有效的版本号"},
+      {"a version of text", replace("\"version\": 1", "\"version\": \"1\""),
+       "文件版本 \"1\" 不是有效的版本号"},
+      {"version 0", replace("\"version\": 1", "\"version\": 0"), "文件版本 0 不是有效的版本号"},
+      {"a page version beyond any number",
+       replace("\"page\": \"po\",\n     \"version\": 1",
+               "\"page\": \"po\",\n     \"version\": 99999999999"),
+       "数值 99999999999 不是有效的整数"},
+      {"a picker beyond any number", replace("\"picker\": 0", "\"picker\": -1e40"),
+       "数值 -1e+40 不是有效的整数"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -322,6 +343,7 @@ TEST(ConditionSetStore, DamagedOrForeignFilesAreReportedAndLeftAlone) {
     ConditionSetStore store(folder, "001", "frmSea_PO");
     EXPECT_NE(store.Problem().find(store.Path()), std::string::npos) << store.Problem();
     EXPECT_NE(store.Problem().find(c.reason), std::string::npos) << store.Problem();
+    EXPECT_EQ(store.Problem().find("2147483648"), std::string::npos) << store.Problem();
     EXPECT_TRUE(store.Sets().empty());
     EXPECT_THROW(store.Put(SampleSet("乙")), Error);
     EXPECT_THROW(store.PutLastUsed(SampleSet("")), Error);
@@ -389,4 +411,47 @@ TEST(ConditionSetStore, ChoosingEveryListedDocumentIsKeptAndOlderFilesStillLoad)
   WriteFile(path, text.replace(at, 25, "\"chosen_all_listed\": \"ja\""));
   ConditionSetStore wrong(folder, "001", "frmSea_PO");
   EXPECT_NE(wrong.Problem().find("type"), std::string::npos) << wrong.Problem();
+}
+
+// What the user is told when the store cannot be used for a reason other than its file's
+// content: the reason itself, in Chinese and at a message's length, never a file to move away
+// that does not exist, nor the library's English.
+TEST(ConditionSetStore, AStoreThatCannotBeReachedSaysWhy) {
+  struct Case {
+    const char* what;
+    std::string user;
+    // Puts something in the way below the data folder.
+    void (*block)(const std::string& folder);
+    const char* told;
+  } cases[] = {
+      {"a user number too long for a folder name", std::string(300, '9'), nullptr,
+       "用户编号“9999999999999999999999…”太长（写成文件夹名称有 300 个字节，最多 255 个）"},
+      {"a long user number of Chinese characters", Repeat("张", 90), nullptr,
+       "太长（写成文件夹名称有 810 个字节"},
+      {"the user's folder is a file", "001",
+       [](const std::string& folder) { WriteFile(folder + "/condition_sets/001", "x"); },
+       "/condition_sets/001 是一个文件，不是文件夹。方案没有保存。"},
+      {"the sets folder is a file", "001",
+       [](const std::string& folder) { WriteFile(folder + "/condition_sets", "x"); },
+       "/condition_sets 是一个文件，不是文件夹。方案没有保存。"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string folder = talvex::testing::NewTempFolder("sets");
+    if (c.block) c.block(folder);
+    ConditionSetStore store(folder, c.user, "frmSea_PO");
+    std::string told;
+    try {
+      store.Put(SampleSet("甲"));
+    } catch (const Error& e) {
+      told = e.Description();
+    }
+    EXPECT_NE(told.find(c.told), std::string::npos) << told;
+    EXPECT_EQ(told.find("移走"), std::string::npos) << told;
+    EXPECT_EQ(told.find("filesystem"), std::string::npos) << told;
+    EXPECT_LT(told.size(), 400u) << told;
+    // The last used conditions are not kept either, and nothing was written.
+    EXPECT_THROW(store.PutLastUsed(SampleSet("")), Error);
+    EXPECT_FALSE(fs::exists(store.Path()));
+  }
 }

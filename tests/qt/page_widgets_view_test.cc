@@ -10,6 +10,8 @@
 #include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
 #include <QTest>
 #include <algorithm>
 #include <string>
@@ -21,6 +23,7 @@
 #include "qt/qt_ui.h"
 #include "qt/view_support.h"
 #include "query/catalog.h"
+#include "query/pages/page.h"
 #include "query/query_form.h"
 #include "support/window_fixture.h"
 
@@ -295,4 +298,39 @@ TEST_F(PageWidgetsView, TheTotalsRowComesBackWithItsGridsPage) {
     ASSERT_NE(footer(), nullptr);
     EXPECT_EQ(footer()->isVisible(), s.shown) << "page " << s.page;
   }
+}
+
+// A document moved in the real window is named whole by the statement: the number goes with the
+// line through the list widgets and the move button, whatever the line's text shows (here a
+// number as wide as its column, run together with the hand number after it).
+TEST_F(PageWidgetsView, AChosenDocumentIsNamedWholeThroughTheListWidgets) {
+  const std::string number = "ABCDEFGHIJKLMNO1";
+  conn().Execute(
+      "Insert Into PoAccept (PoAccept_No,Self_NO,Supplier_ID,Store_ID,Add_Date,"
+      "PostedDate,Posted) Select '" +
+      number +
+      "','AB CD',Supplier_ID,Store_ID,"
+      "Add_Date,PostedDate,Posted From PoAccept Where PoAccept_No=(Select "
+      "Min(PoAccept_No) From PoAccept)");
+  QueryForm form(*FindDocumentWindow(queryPoAccept), ctx);
+  form.SetUi(&ui);
+  form.Load();
+  qt::FormView view(form, nullptr);
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  form.SSTab1().UserSelectTab(form.TabOf(PageKind::Document));
+  view.Sync();
+  QTest::mouseClick(talvex::testing::WidgetFor<QPushButton>(view, "cmdSelect(4)"), Qt::LeftButton);
+  auto* offered = talvex::testing::WidgetFor<QListView>(view, "List3(0)");
+  ASSERT_NE(offered, nullptr);
+  int row = -1;
+  for (int r = 1; r < offered->model()->rowCount(); ++r)
+    if (offered->model()->index(r, 0).data().toString().startsWith(
+            QString::fromStdString(number + "AB CD")))
+      row = r;
+  ASSERT_GT(row, 0);
+  offered->selectionModel()->select(offered->model()->index(row, 0),
+                                    QItemSelectionModel::ClearAndSelect);
+  QTest::mouseClick(talvex::testing::WidgetFor<QPushButton>(view, "cmdMoveA(0)"), Qt::LeftButton);
+  EXPECT_EQ(form.Page(PageKind::Document)->Fragment(), " And X.PoAccept_No In ('" + number + "')");
 }

@@ -638,3 +638,65 @@ TEST_F(SavedSetsTest, TickedDatesWithNothingChosenSayTheyOnlyList) {
   EXPECT_GT(ok.window->Get<Grid>("DBGrid").Rows(), 1);
   EXPECT_TRUE(ui.Messages().empty());
 }
+
+// What no longer exists is told at a message's length however much it is: a bounded number of
+// lines, each on one line and cut to a line's length, and how many more there are.
+TEST(DroppedMessage, NamesWhatWasLeftOutAtAMessagesLength) {
+  auto many = [](size_t n) {
+    std::vector<std::string> v;
+    for (size_t i = 0; i < n; ++i) v.push_back("采购单：PO" + std::to_string(i));
+    return v;
+  };
+  struct Case {
+    const char* what;
+    std::string name;
+    std::vector<std::string> dropped;
+    std::string told;  // the whole message
+  } cases[] = {
+      {"nothing", "甲", {}, ""},
+      {"a few",
+       "甲",
+       {"采购单：PO1", "类型：A01"},
+       "方案“甲”已载入，以下 2 项已不存在，没有载入：\n采购单：PO1\n类型：A01"},
+      {"as many as are shown", "甲", many(20),
+       "方案“甲”已载入，以下 20 项已不存在，没有载入：\n" +
+           [&] {
+             std::string s;
+             for (const auto& d : many(20)) s += (s.empty() ? "" : "\n") + d;
+             return s;
+           }()},
+      {"one more than are shown", "甲", many(21),
+       "方案“甲”已载入，以下 21 项已不存在，没有载入：\n" +
+           [&] {
+             std::string s;
+             for (size_t i = 0; i < 19; ++i) s += many(19)[i] + "\n";
+             return s + "……另有 2 项没有列出。";
+           }()},
+      {"a line break in a name and a long entry",
+       "甲\n乙",
+       {"采购单：A\nB", "供应商：" + std::string(200, 'x')},
+       "方案“甲 乙”已载入，以下 2 项已不存在，没有载入：\n采购单：A B\n供应商：" +
+           std::string(80 - 8 - 2, 'x') + "…"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(DroppedMessage(c.name, c.dropped), c.told);
+  }
+  // A set that lost 100,000 entries.
+  std::string m = DroppedMessage("甲", many(100000));
+  EXPECT_LT(m.size(), 1000u);
+  EXPECT_EQ(std::count(m.begin(), m.end(), '\n'), 20);
+  EXPECT_TRUE(m.ends_with("……另有 99981 项没有列出。")) << m;
+}
+
+// `sets` prints one line per set, whatever characters the names hold.
+TEST_F(SavedSetsTest, SetsPrintsOneLinePerSet) {
+  ConditionSetStore store(ctx.user_folder, ctx.user_no, "frmSea_PO");
+  for (const char* name : {"甲\n乙", "丙\t丁", "戊\r"}) {
+    ConditionSet set;
+    set.name = name;
+    store.Put(set);
+  }
+  Run r = Open(queryPo, "sets\nclose\n");
+  EXPECT_EQ(r.out, "甲\\n乙\tfixed\n丙\\t丁\tfixed\n戊\\r\tfixed\n");
+}

@@ -149,20 +149,24 @@ void FillDocumentList(const db::Recordset& rows, forms::ListBox& offered, forms:
   db::Recordset rs = rows.Clone();
   if (rs.Bof() && rs.Eof()) return;
   for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
-    std::string line;
+    std::string line, number;
     int n = rs.FieldCount();
     for (int i = 0; i < n; ++i) {
       try {
         const db::Value& v = rs.Get(i);
+        std::string text = v.IsNull() ? std::string() : v.AsText();
+        if (i == 0) number = TrimRightBlanks(text);  // the server ignores trailing blanks
         if (i == n - 1)
-          line += std::string(TrimBlanks(v.IsNull() ? std::string() : v.AsText()));
+          line += std::string(TrimBlanks(text));
         else
           line += PadToByteWidth(v, i < static_cast<int>(widths.size()) ? widths[i] : 16);
       } catch (const std::exception&) {
         // the field is left out of the line
       }
     }
-    offered.AddItem(line);
+    // The line carries its document number: the text alone cannot always tell where the
+    // number ends (one as wide as its column runs on into the next column).
+    offered.AddItem(line, number);
   }
 }
 
@@ -429,8 +433,8 @@ std::optional<PageState> DocumentListPage::Capture() const {
       s.boxes.emplace_back(checks[b]->FullName(), checks[b]->Value());
   for (auto [box, picker] : date_boxes_) SaveDates(s, picker);
   for (int i = 1; i < chosen_->ListCount(); ++i) {
-    std::string number = DocumentNumberOfLine(chosen_->List(i), context().first_field_length);
-    if (!number.empty()) s.chosen.push_back({number, number});
+    std::string number = DocumentNumberAt(*chosen_, i, context().first_field_length);
+    if (!TrimBlanks(number).empty()) s.chosen.push_back({number, number});
   }
   s.chosen_all_listed = ChosenAllListed();
   if (!s.chosen_all_listed) s.version = 1;  // nothing that version 1 does not hold
@@ -472,16 +476,20 @@ void DocumentListPage::Restore(const PageState& state, const db::DateTime& today
     return;
   }
   const int16_t width = context().first_field_length;
+  // A line and the number it carries.
+  using Line = std::pair<std::string, std::string>;
   auto line_of = [&](forms::ListBox& list, const std::string& key, bool take) {
-    for (int i = 1; i < list.ListCount(); ++i)
-      if (EqualsNoCase(DocumentNumberOfLine(list.List(i), width), key)) {
-        std::string line = list.List(i);
+    for (int i = 1; i < list.ListCount(); ++i) {
+      std::string number = DocumentNumberAt(list, i, width);
+      if (EqualsNoCase(TrimRightBlanks(number), TrimRightBlanks(key))) {
+        Line line{list.List(i), number};
         if (take) list.RemoveItem(i);
-        return std::optional<std::string>(line);
+        return std::optional<Line>(line);
       }
-    return std::optional<std::string>();
+    }
+    return std::optional<Line>();
   };
-  std::vector<std::optional<std::string>> lines;
+  std::vector<std::optional<Line>> lines;
   std::string missing;
   for (const ChosenItem& item : state.chosen) {
     lines.push_back(line_of(*offered_, item.key, true));
@@ -500,7 +508,7 @@ void DocumentListPage::Restore(const PageState& state, const db::DateTime& today
   }
   for (size_t i = 0; i < lines.size(); ++i) {
     if (lines[i])
-      chosen_->AddItem(*lines[i]);
+      chosen_->AddItem(lines[i]->first, lines[i]->second);
     else
       dropped.push_back(DocumentNoun() + "：" + state.chosen[i].label);
   }
