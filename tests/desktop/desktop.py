@@ -267,15 +267,18 @@ def _decode_xwd(data):
     byte_order = fields[7]
     ncolors = fields[19]
     offset = header_size + ncolors * 12
-    if bits_per_pixel != 32:
+    step = bits_per_pixel // 8
+    if step not in (3, 4):
         raise RuntimeError("xwd: %d bits a pixel" % bits_per_pixel)
     rows = []
     for y in range(height):
-        line = data[offset + y * bytes_per_line: offset + y * bytes_per_line + width * 4]
-        if byte_order == 0:  # LSB first: B G R X
-            rows.append([(line[i + 2], line[i + 1], line[i]) for i in range(0, len(line), 4)])
-        else:
-            rows.append([(line[i + 1], line[i + 2], line[i + 3]) for i in range(0, len(line), 4)])
+        line = data[offset + y * bytes_per_line: offset + y * bytes_per_line + width * step]
+        if byte_order == 0:  # LSB first: B G R [X]
+            rows.append([(line[i + 2], line[i + 1], line[i]) for i in range(0, len(line), step)])
+        else:  # MSB first: [X] R G B
+            o = step - 3
+            rows.append([(line[i + o], line[i + o + 1], line[i + o + 2])
+                         for i in range(0, len(line), step)])
     return width, height, rows
 
 
