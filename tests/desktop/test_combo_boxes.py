@@ -53,8 +53,8 @@ class ComboCase(DesktopCase):
         self.desk.click_twips(window, *SETS_BUTTON)
         return self.desk.wait_title(SETS_DIALOG)
 
-    def saved_sets(self, user="001"):
-        """The sets of the user's saved-set files, by name."""
+    def saved_sets(self, user="*"):
+        """The sets of the saved-set files (of every user unless one is named), by name."""
         folder = os.path.join(self.desk.env["XDG_DATA_HOME"], "talvex63", "condition_sets", user)
         sets = {}
         for path in glob.glob(os.path.join(folder, "*.json")):
@@ -63,7 +63,7 @@ class ComboCase(DesktopCase):
                     sets[s["name"]] = s
         return sets
 
-    def save_set(self, dialog, name, user="001"):
+    def save_set(self, dialog, name, user="*"):
         self.desk.click_twips(dialog, *SET_NAME)
         self.desk.key("ctrl+a")
         self.desk.type(name)
@@ -114,7 +114,7 @@ class DateRangeOfASet(ComboCase):
              "last-month"),
             ("click-this-month", by_mouse(1), "this-month"),
             ("click-last-7-days", by_mouse(3), "last-7-days"),
-            ("typed", lambda d, w: (to_box(d, w), d.type("上月")), "last-month"),
+            ("typed", lambda d, w: (to_box(d, w), d.type("上月", delay=150)), "last-month"),
         ]
         window = self.open_po_window()
         for name, act, want in cases:

@@ -115,6 +115,12 @@ class UserBox(LauncherCase):
         self.desk.key("ctrl+a", "ctrl+c")
         return self.desk.clipboard()
 
+    def test_the_user_it_starts_with_when_the_box_is_only_passed(self):
+        self.user_box()
+        self.desk.key("Tab")  # on to the list: leaving the box keeps its user
+        self.desk.key("Return")
+        self.assertEqual(self.user_of_module(), "001")
+
     def test_a_user_picked_from_the_open_list_by_keys(self):
         self.user_box()
         self.desk.key("alt+Down", "Down", "Return")
