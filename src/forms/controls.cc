@@ -155,6 +155,14 @@ void ComboBox::Clear() {
   text_.clear();
   Touch();
 }
+void ComboBox::UserType(std::string t) {
+  if (!Enabled()) return;
+  auto item = std::find(items_.begin(), items_.end(), t);
+  const int index = item == items_.end() ? -1 : static_cast<int>(item - items_.begin());
+  if (list_only_ && index < 0) return;
+  if (index != list_index_) list_index_ = index, Touch();
+  SetText(std::move(t));
+}
 void ComboBox::UserPick(int i) {
   if (!Enabled() || i < 0 || i >= ListCount()) return;
   list_index_ = i;

@@ -202,16 +202,21 @@ class ComboBox : public Control, public ItemList {
   int DropDownWidth() const { return dropdown_px_; }  // pixels; 0: as wide as the box
   void SetDropDownWidth(int px) { dropdown_px_ = px, Touch(); }
   bool CanFocus() const override { return true; }
+  // A drop-down list: the text is always one of the items, or empty (a box of fixed choices).
+  // Typing picks the item the typed text names; any other text is refused.
+  bool ListOnly() const { return list_only_; }
+  void SetListOnly(bool v) { list_only_ = v, Touch(); }
   // The user picks an item from the drop-down list: text, index, then Click.
   void UserPick(int i);
-  void UserType(std::string t) {
-    if (Enabled()) SetText(std::move(t));
-  }
+  // The user types a text: the list index follows it (the item that text is, -1 when it is none),
+  // then Change when the text differs.
+  void UserType(std::string t);
 
  private:
   std::string text_;
   int list_index_ = -1;
   int dropdown_px_ = 0;
+  bool list_only_ = false;
 };
 
 class ListBox : public Control, public ItemList {

@@ -332,14 +332,21 @@ using Scope = ScriptCommand::Scope;
 
 std::vector<ScriptCommand> BuiltInCommands() {
   return {
-      {"text", "NAME TEXT...", "types into a text box or combo box (`\\t` is a tab)", Scope::kForm,
+      {"text", "NAME TEXT...",
+       "types into a text box or combo box (`\\t` is a tab); a list-only box (查询方案's date "
+       "choice) takes only a line of its list",
+       Scope::kForm,
        [](ScriptLine& l) {
          Control& c = Focused(l.ControlAt(1));
          std::string text = Unescape(l.rest());
-         if (auto* t = dynamic_cast<TextBox*>(&c))
+         if (auto* t = dynamic_cast<TextBox*>(&c)) {
            t->UserType(text);
-         else
-           As<ComboBox>(l, c).UserType(text);
+           return;
+         }
+         ComboBox& cb = As<ComboBox>(l, c);
+         cb.UserType(text);
+         if (cb.ListOnly() && cb.Text() != text)
+           l.Fail(cb.FullName() + " takes only a line of its list");
        }},
       {"pick", "NAME INDEX|TEXT",
        "picks a combo item by index, by its text, or by the text it begins with", Scope::kForm,

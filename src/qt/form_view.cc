@@ -130,8 +130,12 @@ class ItemsModel : public QAbstractListModel {
   int rowCount(const QModelIndex& parent) const override {
     return parent.isValid() ? 0 : items_.ListCount();
   }
+  // The edit role too: an editable combo box shows an item's edit text in its edit line, and
+  // compares the line with it when the focus leaves (without it, every pick showed an empty line
+  // and leaving the box emptied it).
   QVariant data(const QModelIndex& i, int role) const override {
-    if (role != Qt::DisplayRole || i.row() >= items_.ListCount()) return {};
+    if ((role != Qt::DisplayRole && role != Qt::EditRole) || i.row() >= items_.ListCount())
+      return {};
     return Q(items_.List(i.row()));
   }
   void Reset() {
@@ -244,9 +248,19 @@ class ListViewModel : public QAbstractTableModel {
     if (role != Qt::DisplayRole || o != Qt::Horizontal || section >= lv_.ColumnCount()) return {};
     return Q(lv_.ColumnAt(section).caption);
   }
-  void Reset() {
-    beginResetModel();
-    endResetModel();
+  // Shows the list as it is now: a new shape resets the model; the same shape only repaints, so
+  // that the view keeps its current row and a click in progress (a double-click's first click
+  // repaints the list) stays on its row.
+  void Refresh() {
+    int rows = rowCount({}), cols = columnCount({});
+    if (rows != rows_ || cols != cols_) {
+      beginResetModel();
+      rows_ = rows, cols_ = cols;
+      endResetModel();
+      return;
+    }
+    if (rows > 0) emit dataChanged(index(0, 0), index(rows - 1, cols - 1));
+    emit headerDataChanged(Qt::Horizontal, 0, cols - 1);
   }
 
  private:
@@ -257,6 +271,7 @@ class ListViewModel : public QAbstractTableModel {
     return 0;
   }
   forms::ListView& lv_;
+  int rows_ = -1, cols_ = -1;  // the shape the view was last given
 };
 
 class LineWidget : public QWidget {
@@ -387,8 +402,11 @@ class ComboBinding : public Binding {
     // this model at once instead of a default one to be replaced.
     model_ = new ItemsModel(c, box_);  // owned by the widget
     box_->setModel(model_);
-    box_->setEditable(true);
+    SetEditable();
     box_->setInsertPolicy(QComboBox::NoInsert);
+    // A pick from the list, with the mouse or the keyboard (the arrow keys on the closed box
+    // pick too). Whatever the edit line shows reaches the control as typed text, a pick's text
+    // included: the control's list index follows its text, so the two never disagree.
     QObject::connect(box_, QOverload<int>::of(&QComboBox::activated),
                      [this](int i) { Act([&] { cb_.UserPick(i); }); });
     QObject::connect(box_, &QComboBox::editTextChanged, [this](const QString& s) {
@@ -397,6 +415,7 @@ class ComboBinding : public Binding {
   }
   void Update() override {
     updating_ = true;
+    SetEditable();
     if (model_->rowCount({}) != cb_.ListCount() || items_seen_ != cb_.Items()) {
       items_seen_ = cb_.Items();
       model_->Reset();
@@ -411,6 +430,15 @@ class ComboBinding : public Binding {
   }
 
  private:
+  // A list-only box has no edit line (typed letters pick the item they begin); another one has,
+  // and its keys go through the view as the box's own do.
+  void SetEditable() {
+    const bool editable = !cb_.ListOnly();
+    if (box_->isEditable() == editable) return;
+    box_->setEditable(editable);
+    if (editable) box_->lineEdit()->installEventFilter(&view_);
+  }
+
   forms::ComboBox& cb_;
   QComboBox* box_;
   ItemsModel* model_;
@@ -853,6 +881,16 @@ class ListViewBinding : public Binding {
                      [this](const QModelIndex& i) { Act([&] { lv_.UserClickItem(i.row()); }); });
     QObject::connect(tree_, &QTreeView::doubleClicked,
                      [this] { Act([&] { lv_.UserDblClick(); }); });
+    // The arrow keys select a row as a click does (a click's own selection waits for the
+    // click; the current row that the focus alone gives selects nothing).
+    QObject::connect(
+        tree_->selectionModel(), &QItemSelectionModel::selectionChanged,
+        [this](const QItemSelection& selected) {
+          if (updating_ || selected.isEmpty() || QApplication::mouseButtons() != Qt::NoButton)
+            return;
+          const int row = selected.indexes().front().row();
+          if (row != lv_.SelectedItem()) Act([&] { lv_.UserClickItem(row); });
+        });
     // A dragged border reaches the list, so its owner can keep the user's widths.
     QObject::connect(tree_->header(), &QHeaderView::sectionResized, [this](int col, int, int size) {
       if (updating_ || size <= 0 || view_.property("talvex_syncing").toBool()) return;
@@ -864,15 +902,18 @@ class ListViewBinding : public Binding {
   }
   void Update() override {
     updating_ = true;
-    model_->Reset();
+    model_->Refresh();
     for (int i = 0; i < lv_.ColumnCount(); ++i) {
       long w = lv_.ColumnAt(i).width;
       tree_->setColumnHidden(i, w <= 0);
       if (w > 0) tree_->setColumnWidth(i, Px(w));
     }
-    updating_ = false;
     int sel = lv_.SelectedItem();
-    if (sel >= 0) tree_->setCurrentIndex(model_->index(sel, 0));
+    if (sel >= 0 && tree_->currentIndex().row() != sel)
+      tree_->setCurrentIndex(model_->index(sel, 0));
+    else if (sel < 0 && tree_->selectionModel()->hasSelection())
+      tree_->selectionModel()->clearSelection();
+    updating_ = false;
     SetFontOf(tree_, lv_.font());
   }
 
@@ -1384,6 +1425,10 @@ bool FormView::eventFilter(QObject* watched, QEvent* event) {
       Sync();
     }
   } else if (event->type() == QEvent::KeyPress) {
+    // An open drop-down list keeps its keys: Enter picks the line and Esc closes the list, as
+    // the box's own; neither is the window's Enter or Esc.
+    if (auto* w = qobject_cast<QWidget*>(watched); w && w->window()->windowType() == Qt::Popup)
+      return QDialog::eventFilter(watched, event);
     const auto& e = *static_cast<QKeyEvent*>(event);
     int shift = 0;
     int key = HostKeyOf(e, shift);

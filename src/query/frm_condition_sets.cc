@@ -58,6 +58,7 @@ frmConditionSets::frmConditionSets(SavedSets& sets)
   label("lblDates", "日期范围:", 3780, 810, 1200);
   dates_ = &Add<forms::ComboBox>("cmbDates");
   dates_->Move(3780, 1080, 2820, 315);
+  dates_->SetListOnly(true);  // a range is one of these, never a typed text
   for (DateRangeKind k : kDateRangeKinds) dates_->AddItem(DateRangeCaption(k));
   dates_->SetListIndex(0);
   save_ = button("cmdSave", "保存(&S)", 3780, 1560, 1350);
