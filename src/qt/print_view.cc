@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <algorithm>
 #include <cmath>
 
@@ -47,11 +48,15 @@ int PaintPrintJob(QPrinter& printer, const forms::PrintJob& job) {
   title_font.setBold(true);
   QFont small = QApplication::font();
   small.setPointSizeF(8);
-  const QFontMetricsF fm(body, &printer), title_fm(title_font, &printer), small_fm(small, &printer);
-  const double line = std::ceil(fm.height() * 1.45);
-  const double pad = fm.averageCharWidth() * 0.5;
-  const double head = title_fm.height() * 1.8;
-  const double foot = small_fm.height() * 2;
+  // The lines are measured in the fonts' sizes, not in what a font's metrics say on this device:
+  // the preview, the print dialog's printer and a PDF file lay out the same rows on the same
+  // pages, whatever the resolution, the platform or the font that stands in.
+  const double point = dpi / 72;
+  const double line = std::round(body.pointSizeF() * 2 * point);
+  const double pad = body.pointSizeF() * 0.3 * point;
+  const double title_height = title_font.pointSizeF() * 1.5 * point;
+  const double head = title_height * 1.8;
+  const double foot = small.pointSizeF() * 3 * point;
   const int lines = std::max(2, static_cast<int>((area.height() - head - foot) / line));
   const auto pages = forms::PaginatePrintJob(job, lines);
   std::vector<double> widths;
@@ -61,10 +66,10 @@ int PaintPrintJob(QPrinter& printer, const forms::PrintJob& job) {
   for (int n = 0; n < count; ++n) {
     if (n > 0) printer.newPage();
     p.setFont(title_font);
-    p.drawText(QRectF(area.left(), area.top(), area.width(), title_fm.height()),
+    p.drawText(QRectF(area.left(), area.top(), area.width(), title_height),
                Qt::AlignHCenter | Qt::AlignVCenter, Q(job.title));
     p.setFont(small);
-    p.drawText(QRectF(area.left(), area.top(), area.width(), title_fm.height()),
+    p.drawText(QRectF(area.left(), area.top(), area.width(), title_height),
                Qt::AlignRight | Qt::AlignBottom, Q("打印日期：" + job.date));
     double y = area.top() + head;
     for (size_t index : pages[n]) {
@@ -81,7 +86,8 @@ int PaintPrintJob(QPrinter& printer, const forms::PrintJob& job) {
         p.setPen(Qt::black);
         const std::string& text = c < row.cells.size() ? row.cells[c] : std::string();
         QRectF room = cell.adjusted(pad, 0, -pad, 0);
-        bool right = job.columns[c].right && row.kind != Kind::Caption;
+        // A caption stands over its column's texts as on screen: right over numbers.
+        bool right = job.columns[c].right;
         // The totals label may run over the empty cells after it, as on screen.
         if (row.kind == Kind::Totals && c == 0) {
           size_t k = c + 1;
@@ -115,6 +121,9 @@ bool PrintJobToPdf(const forms::PrintJob& job, const std::string& path) {
 
 void ShowPrintPreview(const forms::PrintJob& job, QWidget* parent) {
   QPrinter printer(QPrinter::HighResolution);
+  // Without a printer the preview's print writes a PDF file (Qt asks for its name), on the paper
+  // set up here, as print-pdf does.
+  if (QPrinterInfo::availablePrinterNames().isEmpty()) printer.setOutputFormat(QPrinter::PdfFormat);
   SetUp(printer, job);
   QPrintPreviewDialog dialog(&printer, parent);
   dialog.setWindowTitle(Q("打印预览 - " + job.title));

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "common/remarks.h"
+#include "result/cell_format.h"
 #include "result/grid_tools.h"
 #include "util/text.h"
 
@@ -32,9 +33,25 @@ std::optional<forms::PrintJob> ResultPrintJob(db::Connection& conn, const Result
         {width > 0 ? width : 1200, db::IsNumericType(result.Field(plan.shown[k]).type)});
   }
   std::optional<ExportRowMaker> rows = ExportRowsOf(conn, state);
+  // A data cell reads as the grid shows it: the column's format over the result's rows (the
+  // decimals of a number column, the time of a date column), not the table's text.
+  std::vector<CellFormat> formats;
+  {
+    db::Recordset all = result.Clone();
+    all.SetFilter("");
+    for (int k : columns) formats.push_back(ColumnFormatOf(all, plan.shown[k]));
+  }
   rows->Run([&](const ExportCells& cells, bool caption) {
     std::vector<std::string> texts;
-    for (int k : columns) texts.emplace_back(cells[k] ? TrimBlanks(*cells[k]) : std::string_view());
+    const db::Recordset* at = caption ? nullptr : rows->Row();
+    for (size_t n = 0; n < columns.size(); ++n) {
+      const int k = columns[n];
+      const int field = plan.shown[k];
+      if (at && cells[k] && plan.fields[field].kind != ColumnKind::InvisibleRule)
+        texts.push_back(FormatCell(at->Get(field), formats[n]));
+      else
+        texts.emplace_back(cells[k] ? TrimBlanks(*cells[k]) : std::string_view());
+    }
     job.rows.push_back({caption ? Kind::Caption : Kind::Data, std::move(texts)});
   });
   if (grid.HasFooter() && same_columns && !columns.empty()) {
