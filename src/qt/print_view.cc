@@ -8,7 +8,6 @@
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <algorithm>
 #include <cmath>
 
@@ -40,7 +39,10 @@ int PaintPrintJob(QPrinter& printer, const forms::PrintJob& job) {
   for (const auto& c : job.columns) natural += std::max(1L, c.width) / 1440.0 * dpi;
   const double scale = natural > 0 ? area.width() / natural : 1;
   QFont body = QApplication::font();
-  body.setPointSizeF(std::clamp(9 * scale, 4.0, 9.0));
+  // A little smaller than the screen's 9 points: the printer's glyphs are not narrowed by hinting
+  // as the screen's are, and a cell fitted to its text on screen (a date with its time) stays
+  // whole on paper.
+  body.setPointSizeF(std::clamp(8.5 * scale, 4.0, 8.5));
   QFont bold = body;
   bold.setBold(true);
   QFont title_font = QApplication::font();
@@ -52,8 +54,8 @@ int PaintPrintJob(QPrinter& printer, const forms::PrintJob& job) {
   // the preview, the print dialog's printer and a PDF file lay out the same rows on the same
   // pages, whatever the resolution, the platform or the font that stands in.
   const double point = dpi / 72;
-  const double line = std::round(body.pointSizeF() * 2 * point);
-  const double pad = body.pointSizeF() * 0.3 * point;
+  const double line = std::round(body.pointSizeF() * 1.7 * point);
+  const double pad = body.pointSizeF() * 0.25 * point;
   const double title_height = title_font.pointSizeF() * 1.5 * point;
   const double head = title_height * 1.8;
   const double foot = small.pointSizeF() * 3 * point;
@@ -121,9 +123,6 @@ bool PrintJobToPdf(const forms::PrintJob& job, const std::string& path) {
 
 void ShowPrintPreview(const forms::PrintJob& job, QWidget* parent) {
   QPrinter printer(QPrinter::HighResolution);
-  // Without a printer the preview's print writes a PDF file (Qt asks for its name), on the paper
-  // set up here, as print-pdf does.
-  if (QPrinterInfo::availablePrinterNames().isEmpty()) printer.setOutputFormat(QPrinter::PdfFormat);
   SetUp(printer, job);
   QPrintPreviewDialog dialog(&printer, parent);
   dialog.setWindowTitle(Q("打印预览 - " + job.title));

@@ -16,9 +16,8 @@ int PaintPrintJob(QPrinter& printer, const forms::PrintJob& job);
 // Prints `job` to a PDF file at `path`, landscape A4; false when the file cannot be written.
 bool PrintJobToPdf(const forms::PrintJob& job, const std::string& path);
 // Opens the print preview of `job` (landscape, fitted to the width) over `parent`; the user
-// prints from it or closes it. Where no printer is installed, its print writes a PDF file. The
-// pages are laid out in the fonts' sizes, so the preview, the printer and PrintJobToPdf give the
-// same rows on the same pages.
+// prints from it or closes it. The pages are laid out in the fonts' sizes, so the preview, the
+// printer and PrintJobToPdf give the same rows on the same pages.
 void ShowPrintPreview(const forms::PrintJob& job, QWidget* parent);
 
 }  // namespace talvex::qt
