@@ -186,6 +186,10 @@ class GridModel : public QAbstractTableModel {
     }
   }
   QVariant headerData(int section, Qt::Orientation o, int role) const override {
+    // A caption over numbers stands right, over its numbers (as on paper).
+    if (role == Qt::TextAlignmentRole && o == Qt::Horizontal && section < g_.Cols() &&
+        g_.ColAlignment(section) == forms::Grid::Align::Right)
+      return int(Qt::AlignRight | Qt::AlignVCenter);
     if (role != Qt::DisplayRole) return {};
     if (o == Qt::Vertical) {
       // The fixed column (row numbers) is the vertical header: it stays in place when the grid

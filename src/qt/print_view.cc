@@ -42,7 +42,10 @@ int PaintPrintJob(QPrinter& printer, const forms::PrintJob& job) {
   for (const auto& c : job.columns) natural += std::max(1L, c.width) / 1440.0 * dpi;
   const double scale = natural > 0 ? area.width() / natural : 1;
   QFont body = QApplication::font();
-  body.setPointSizeF(std::clamp(9 * scale, 4.0, 9.0));
+  // A little smaller than the screen's 9 points: the printer's glyphs are not narrowed by hinting
+  // as the screen's are, and a cell fitted to its text on screen (a date with its time) stays
+  // whole on paper.
+  body.setPointSizeF(std::clamp(8.5 * scale, 4.0, 8.5));
   QFont bold = body;
   bold.setBold(true);
   QFont title_font = QApplication::font();
@@ -50,11 +53,15 @@ int PaintPrintJob(QPrinter& printer, const forms::PrintJob& job) {
   title_font.setBold(true);
   QFont small = QApplication::font();
   small.setPointSizeF(8);
-  const QFontMetricsF fm(body, &printer), title_fm(title_font, &printer), small_fm(small, &printer);
-  const double line = std::ceil(fm.height() * 1.45);
-  const double pad = fm.averageCharWidth() * 0.5;
-  const double head = title_fm.height() * 1.8;
-  const double foot = small_fm.height() * 2;
+  // The lines are measured in the fonts' sizes, not in what a font's metrics say on this device:
+  // the preview, the print dialog's printer and a PDF file lay out the same rows on the same
+  // pages, whatever the resolution, the platform or the font that stands in.
+  const double point = dpi / 72;
+  const double line = std::round(body.pointSizeF() * 1.7 * point);
+  const double pad = body.pointSizeF() * 0.25 * point;
+  const double title_height = title_font.pointSizeF() * 1.5 * point;
+  const double head = title_height * 1.8;
+  const double foot = small.pointSizeF() * 3 * point;
   const int lines = std::max(2, static_cast<int>((area.height() - head - foot) / line));
   const auto pages = forms::PaginatePrintJob(job, lines);
   std::vector<double> widths;
@@ -64,10 +71,10 @@ int PaintPrintJob(QPrinter& printer, const forms::PrintJob& job) {
   for (int n = 0; n < count; ++n) {
     if (n > 0) printer.newPage();
     p.setFont(title_font);
-    p.drawText(QRectF(area.left(), area.top(), area.width(), title_fm.height()),
+    p.drawText(QRectF(area.left(), area.top(), area.width(), title_height),
                Qt::AlignHCenter | Qt::AlignVCenter, Q(job.title));
     p.setFont(small);
-    p.drawText(QRectF(area.left(), area.top(), area.width(), title_fm.height()),
+    p.drawText(QRectF(area.left(), area.top(), area.width(), title_height),
                Qt::AlignRight | Qt::AlignBottom, Q("打印日期：" + job.date));
     double y = area.top() + head;
     for (size_t index : pages[n]) {
@@ -84,7 +91,8 @@ int PaintPrintJob(QPrinter& printer, const forms::PrintJob& job) {
         p.setPen(Qt::black);
         const std::string& text = c < row.cells.size() ? row.cells[c] : std::string();
         QRectF room = cell.adjusted(pad, 0, -pad, 0);
-        bool right = job.columns[c].right && row.kind != Kind::Caption;
+        // A caption stands over its column's texts as on screen: right over numbers.
+        bool right = job.columns[c].right;
         // The totals label may run over the empty cells after it, as on screen.
         if (row.kind == Kind::Totals && c == 0) {
           size_t k = c + 1;

@@ -888,3 +888,94 @@ TEST_F(Export, LibreOfficeReadsWidthsPageSetUpAndCellTypes) {
     EXPECT_EQ(lo.cells.at({row, col}).text, text);
   }
 }
+
+// Date fields are date cells of the sheet (a spreadsheet sorts and filters them as dates), shown
+// as the grid shows the column: the date alone, or with the time to the minute or the second.
+TEST_F(Export, DateFieldsBecomeDateCellsInTheGridsLook) {
+  db::Recordset data({{"Code", db::adVarChar, 10},
+                      {"Day", db::adDBTimeStamp, 8},
+                      {"Minute", db::adDBTimeStamp, 8},
+                      {"Second", db::adDBTimeStamp, 8}});
+  const std::vector<std::vector<std::string>> values = {
+      {"001", "2026-10-01", "2026-10-01 08:30:00", "2026-10-01 08:30:15"},
+      {"002", "2026-12-31", "2026-12-31 00:00:00", ""}};
+  for (const auto& row : values) {
+    data.AddNew();
+    data.Set(0, row[0]);
+    for (int c = 1; c < 4; ++c)
+      data.Set(c, row[c].empty() ? db::Value() : db::Value(*db::DateTime::Parse(row[c])));
+    data.Update();
+  }
+  std::string path = ExportToExcel("到货", data, nullptr, ui);
+  ASSERT_FALSE(path.empty());
+  XlsxBook book = ReadXlsx(path);
+  const auto& sheet = book.sheets[0];
+  // Serial days from 1899-12-30, the time as the day's fraction.
+  const std::vector<std::tuple<long, int, std::string, std::string>> cells = {
+      {4, 2, "46296", "yyyy-mm-dd"},
+      {4, 3, "46296.354166666664", "yyyy-mm-dd hh:mm"},
+      {4, 4, "46296.354340277778", "yyyy-mm-dd hh:mm:ss"},
+      {5, 2, "46387", "yyyy-mm-dd"},
+      {5, 3, "46387", "yyyy-mm-dd hh:mm"}};
+  for (const auto& [row, col, serial, look] : cells) {
+    SCOPED_TRACE(std::to_string(row) + "," + std::to_string(col));
+    ASSERT_TRUE(sheet.Has(row, col));
+    EXPECT_EQ(sheet.cells.at({row, col}).type, "");  // a number: the sheet's date
+    EXPECT_NEAR(std::stod(sheet.cells.at({row, col}).text), std::stod(serial), 1e-9);
+    EXPECT_EQ(book.StyleAt(0, row, col).num_format, look);
+    EXPECT_EQ(book.StyleAt(0, row, col).h_align, "left");
+    EXPECT_EQ(book.StyleAt(0, row, col).border, "thin");
+  }
+  EXPECT_EQ(sheet.cells.at({5, 4}).text, "");           // null: a bordered blank
+  EXPECT_EQ(sheet.cells.at({3, 2}).type, "inlineStr");  // the caption row stays text
+  // The columns are as wide as the dates they show.
+  EXPECT_LT(sheet.columns.at(2).width, sheet.columns.at(3).width);
+  EXPECT_LT(sheet.columns.at(3).width, sheet.columns.at(4).width);
+}
+
+// Without a folder set, workbooks go to the folder talvex63 in the desktop's documents folder as
+// the user-dirs file names it; without one, to the library's folder of the user's data.
+TEST(ExportFolder, TheDesktopsDocumentsFolderElseTheUsersDataFolder) {
+  struct Case {
+    const char* name;
+    const char* user_dirs;  // the file's line (nullptr: no file)
+    bool make_documents;
+    const char* expected;  // under the temporary home
+  };
+  const Case cases[] = {
+      {"documents", "XDG_DOCUMENTS_DIR=\"$HOME/文档\"", true, "文档/talvex63"},
+      {"absolute", "XDG_DOCUMENTS_DIR=\"@/文档\"", true, "文档/talvex63"},
+      {"missing folder", "XDG_DOCUMENTS_DIR=\"$HOME/文档\"", false, "data/talvex63/exports"},
+      {"the home itself", "XDG_DOCUMENTS_DIR=\"$HOME/\"", true, "data/talvex63/exports"},
+      {"no file", nullptr, true, "data/talvex63/exports"},
+  };
+  auto keep = [](const char* name) {
+    const char* v = std::getenv(name);
+    return std::make_pair(std::string(name), v ? std::optional<std::string>(v) : std::nullopt);
+  };
+  const auto saved = {keep("HOME"), keep("XDG_CONFIG_HOME"), keep("XDG_DATA_HOME"),
+                      keep("XDG_DOCUMENTS_DIR")};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string home = talvex::testing::NewTempFolder("home");
+    ::setenv("HOME", home.c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
+    ::unsetenv("XDG_DOCUMENTS_DIR");
+    fs::create_directories(home + "/config");
+    if (c.make_documents) fs::create_directories(home + "/文档");
+    if (c.user_dirs) {
+      std::string line = c.user_dirs;
+      if (auto at = line.find('@'); at != std::string::npos) line.replace(at, 1, home);
+      std::ofstream(home + "/config/user-dirs.dirs") << "# written by xdg-user-dirs-update\n"
+                                                     << line << "\n";
+    }
+    EXPECT_EQ(fs::path(ExportFolder()).lexically_normal(),
+              fs::path(home + "/" + c.expected).lexically_normal());
+  }
+  for (const auto& [name, value] : saved)
+    if (value)
+      ::setenv(name.c_str(), value->c_str(), 1);
+    else
+      ::unsetenv(name.c_str());
+}
