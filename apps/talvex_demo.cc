@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "common/settings.h"
 #include "db_tools.h"
 #include "demo_host.h"
-#include "common/settings.h"
 #include "forms/headless_ui.h"
 #include "sample_db.h"
 #include "util/error.h"
