@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -82,16 +83,41 @@ QFont ListFont(int pixel_size, const QString& family) {
   return f;
 }
 
-// The first of `families` installed whose CJK characters are two Latin cells at that size; empty
-// when none is.
+// Latin characters of one width, as the font is drawn (not as it calls itself).
+bool LatinIsFixedPitch(const QFont& font) {
+  QFontMetrics m(font);
+  int cell = m.horizontalAdvance(QLatin1Char('0'));
+  return cell > 0 && QFontInfo(font).fixedPitch() &&
+         m.horizontalAdvance(QLatin1Char('i')) == cell &&
+         m.horizontalAdvance(QLatin1Char('W')) == cell;
+}
+
+// The family of a fixed-pitch font at that size: the desktop's own when it is one, else the first
+// installed family that is (a desktop's "monospace" may resolve to a proportional face when some
+// fonts are installed: a fallback face for CJK, say); empty when there is none at all.
+QString FixedPitchFamily(int pixel_size) {
+  QFont desktop = ListFont(pixel_size, QString());
+  if (LatinIsFixedPitch(desktop)) return QFontInfo(desktop).family();
+  QStringList candidates = {"DejaVu Sans Mono", "Liberation Mono", "Noto Sans Mono", "Noto Mono"};
+  for (const QString& family : QFontDatabase::families())
+    if (QFontDatabase::isFixedPitch(family)) candidates.append(family);
+  for (const QString& family : candidates) {
+    if (!QFontDatabase::hasFamily(family)) continue;
+    QFont f = ListFont(pixel_size, family);
+    if (QFontInfo(f).family() == family && LatinIsFixedPitch(f)) return family;
+  }
+  return QString();
+}
+
+// The first of `families` installed whose CJK characters are two Latin cells at that size; else
+// a fixed-pitch family (its Latin characters line up, CJK ones come from a fallback font of
+// another width: the list still places every column at its unit).
 QString ListFamily(int pixel_size, const std::vector<std::string>& families) {
   for (const auto& family : families) {
     QString name = QString::fromStdString(family);
     if (QFontDatabase::hasFamily(name) && CjkIsTwoCells(ListFont(pixel_size, name))) return name;
   }
-  // The desktop's fixed-pitch font: its Latin characters line up, CJK ones come from a fallback
-  // font of another width (the list still places every column at its unit).
-  return QString();
+  return FixedPitchFamily(pixel_size);
 }
 
 }  // namespace
