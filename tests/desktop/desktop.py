@@ -267,15 +267,18 @@ def _decode_xwd(data):
     byte_order = fields[7]
     ncolors = fields[19]
     offset = header_size + ncolors * 12
-    if bits_per_pixel != 32:
+    if bits_per_pixel not in (24, 32):
         raise RuntimeError("xwd: %d bits a pixel" % bits_per_pixel)
+    step = bits_per_pixel // 8  # Xvfb gives 32, or 24 packed
     rows = []
     for y in range(height):
-        line = data[offset + y * bytes_per_line: offset + y * bytes_per_line + width * 4]
-        if byte_order == 0:  # LSB first: B G R X
-            rows.append([(line[i + 2], line[i + 1], line[i]) for i in range(0, len(line), 4)])
-        else:
+        line = data[offset + y * bytes_per_line: offset + y * bytes_per_line + width * step]
+        if byte_order == 0:  # LSB first: B G R (X)
+            rows.append([(line[i + 2], line[i + 1], line[i]) for i in range(0, len(line), step)])
+        elif step == 4:
             rows.append([(line[i + 1], line[i + 2], line[i + 3]) for i in range(0, len(line), 4)])
+        else:
+            rows.append([(line[i], line[i + 1], line[i + 2]) for i in range(0, len(line), 3)])
     return width, height, rows
 
 
