@@ -471,6 +471,10 @@ class Grid : public Control {
   bool HasFooter() const { return footer_; }
   const std::string& FooterText(int col) const;
   void SetFooterText(int col, std::string text);
+  // A band across the top of the grid's rectangle (twips) that a bar lies in (the find bar): the
+  // grid's caption row and cells show below it, so the bar covers none of them.
+  long TopBand() const { return top_band_; }
+  void SetTopBand(long twips) { top_band_ = twips, Touch(); }
   // Hidden while filling: the view skips redraws until it is shown again.
   bool Redraw() const { return redraw_; }
   void SetRedraw(bool v) { redraw_ = v, Touch(); }
@@ -509,6 +513,7 @@ class Grid : public Control {
   int row_ = 1, col_ = 1;
   int row_sel_ = 1, col_sel_ = 1;
   bool footer_ = false;
+  long top_band_ = 0;
   bool redraw_ = true;
   uint64_t cells_revision_ = 1;
 };

@@ -14,6 +14,7 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -31,6 +32,7 @@
 #include <QTreeView>
 #include <QWindowStateChangeEvent>
 #include <map>
+#include <optional>
 
 #include "qt/grid_footer.h"
 #include "qt/qt_ui.h"
@@ -541,6 +543,67 @@ class UnitCellDelegate : public QStyledItemDelegate {
   int widest_units_ = 0;
 };
 
+// Draws lines whose fields are separated by tabs (the goods lists: 货号, a tab, 货品名称) with
+// each field where the widest of the fields before it ends, plus a gap, rather than at Qt's tab
+// stops every 80 pixels, which push the last field past the list's edge.
+class TabCellDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  // Where each field starts (pixels from the text's left) and the widest line, from all lines.
+  void Fit(const std::vector<std::string>& items, const QFont& font) {
+    QFontMetrics m(font);
+    std::vector<int> widest;
+    std::vector<QStringList> lines;
+    for (const auto& item : items) {
+      QStringList fields = Q(item).split(QLatin1Char('\t'));
+      for (qsizetype k = 0; k + 1 < fields.size(); ++k) {
+        if (widest.size() <= static_cast<size_t>(k)) widest.push_back(0);
+        widest[k] = std::max(widest[k], m.horizontalAdvance(fields[k]));
+      }
+      lines.push_back(std::move(fields));
+    }
+    starts_ = {0};
+    for (int w : widest)
+      starts_.push_back(starts_.back() + w + m.horizontalAdvance(QLatin1Char('0')) * 2);
+    widest_line_ = 0;
+    for (const auto& fields : lines) {
+      size_t last = std::min(static_cast<size_t>(fields.size()) - 1, starts_.size() - 1);
+      widest_line_ = std::max(widest_line_, starts_[last] + m.horizontalAdvance(fields.back()));
+    }
+  }
+  void paint(QPainter* p, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    QStyleOptionViewItem o = option;
+    initStyleOption(&o, index);
+    if (!o.text.contains(QLatin1Char('\t'))) return QStyledItemDelegate::paint(p, option, index);
+    const QStringList fields = o.text.split(QLatin1Char('\t'));
+    o.text.clear();
+    const QWidget* w = o.widget;
+    QStyle* style = w ? w->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &o, p, w);
+    QRect room = style->subElementRect(QStyle::SE_ItemViewItemText, &o, w);
+    p->save();
+    p->setFont(o.font);
+    p->setPen(o.state & QStyle::State_Selected ? o.palette.highlightedText().color()
+                                               : o.palette.text().color());
+    for (qsizetype k = 0; k < fields.size(); ++k) {
+      int x = room.left() + starts_[std::min(static_cast<size_t>(k), starts_.size() - 1)];
+      p->drawText(QRect(x, room.top(), std::max(0, room.right() + 1 - x), room.height()),
+                  Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, fields[k]);
+    }
+    p->restore();
+  }
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize s = QStyledItemDelegate::sizeHint(option, index);
+    // Every line as wide as the widest (the list's lines are of one size).
+    return {widest_line_ + 2 * UnitCellDelegate::kMargin, s.height()};
+  }
+
+ private:
+  std::vector<int> starts_ = {0};
+  int widest_line_ = 0;
+};
+
 class ListBinding : public Binding {
  public:
   ListBinding(FormView& v, forms::ListBox& c, QWidget* parent) : Binding(v, c), l_(c) {
@@ -550,6 +613,9 @@ class ListBinding : public Binding {
     if (c.FixedPitch()) {
       units_ = new UnitCellDelegate(list_);
       list_->setItemDelegate(units_);
+    } else {
+      tabs_ = new TabCellDelegate(list_);
+      list_->setItemDelegate(tabs_);
     }
     list_->setUniformItemSizes(true);
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -568,7 +634,8 @@ class ListBinding : public Binding {
     updating_ = true;
     // New lines reset the list; a new selection alone keeps the line the keyboard stands on, so
     // that the arrow keys go on from there.
-    if (items_seen_ != l_.Items()) {
+    bool new_items = items_seen_ != l_.Items();
+    if (new_items) {
       items_seen_ = l_.Items();
       model_->Reset();
     }
@@ -576,10 +643,15 @@ class ListBinding : public Binding {
     for (int i : l_.SelectedIndexes()) sel.select(model_->index(i), model_->index(i));
     list_->selectionModel()->select(sel, QItemSelectionModel::ClearAndSelect);
     if (l_.HorizontalExtent() > 0) list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    if (units_)
+    if (units_) {
       FitFixedPitch();
-    else
+    } else {
       SetFontOf(list_, l_.font());
+      if (new_items || fitted_font_ != list_->font()) {
+        fitted_font_ = list_->font();
+        tabs_->Fit(l_.Items(), fitted_font_);
+      }
+    }
     updating_ = false;
   }
 
@@ -598,6 +670,8 @@ class ListBinding : public Binding {
   QListView* list_;
   ItemsModel* model_;
   UnitCellDelegate* units_ = nullptr;
+  TabCellDelegate* tabs_ = nullptr;
+  QFont fitted_font_;  // the font tabs_ measured the lines in
   std::vector<std::string> items_seen_;
   bool updating_ = false;
 };
@@ -797,6 +871,29 @@ class ButtonBinding : public Binding {
     button_->setDefault(b_.Default());
     SetFontOf(button_, b_.font());
   }
+  void Place() override {
+    Binding::Place();
+    // A button laid over a text box's right end (the goods box's "…") sits inside the box's
+    // frame, and the box's text stops before it: neither covers the other.
+    for (const auto& c : view_.form().Controls()) {
+      if (c->type() != forms::ControlType::TextBox || c->Container() != b_.Container() ||
+          c->Page() != b_.Page() || b_.Left() < c->Left() || b_.Top() < c->Top() ||
+          b_.Left() + b_.Width() > c->Left() + c->Width() ||
+          b_.Top() + b_.Height() > c->Top() + c->Height())
+        continue;
+      auto* edit = qobject_cast<QLineEdit*>(view_.WidgetOf(*c));
+      if (!edit) return;
+      const int frame = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit);
+      const QRect inner = edit->geometry().adjusted(frame, frame, -frame, -frame);
+      QRect r = w_->geometry();
+      r.setTop(inner.top());
+      r.setBottom(inner.bottom());
+      if (r.right() > inner.right()) r.moveRight(inner.right());
+      w_->setGeometry(r);
+      edit->setTextMargins(0, 0, edit->geometry().right() - r.left(), 0);
+      return;
+    }
+  }
 
  private:
   forms::Button& b_;
@@ -995,8 +1092,9 @@ class GridBinding : public Binding {
   }
   void Place() override {
     const int strip = g_.HasFooter() ? footer_->StripHeight() : 0;
-    const int height = std::max(1, Px(g_.Height()));
-    table_->setGeometry(Px(g_.Left()), Px(g_.Top()), std::max(1, Px(g_.Width())),
+    const int band = Px(g_.TopBand());  // a bar lies there (the find bar)
+    const int height = std::max(1, Px(g_.Height()) - band);
+    table_->setGeometry(Px(g_.Left()), Px(g_.Top()) + band, std::max(1, Px(g_.Width())),
                         std::max(1, height - strip));
     if (strip > 0)
       footer_->setGeometry(table_->x(), table_->geometry().bottom() + 1, table_->width(), strip);
@@ -1013,24 +1111,26 @@ class GridBinding : public Binding {
     for (int c = 0; c < g_.Cols(); ++c) {
       long w = g_.ColWidth(c);
       table_->setColumnHidden(c, w == 0 || c < g_.FixedCols());
-      if (w > 0) table_->setColumnWidth(c, Px(w));
+      // A column of a given width is still as wide as its sum: a sum is never cut.
+      if (w > 0) table_->setColumnWidth(c, std::max(Px(w), FooterWidth(c)));
       // A column the grid leaves to its default width is as wide as its caption and texts
       // (dates with their times, numbers with their decimals) and its sum in the totals row
       // (bold), up to a limit: a sum cut at the left would read as another number.
       if (w < 0 && new_cells && c >= g_.FixedCols()) {
         table_->resizeColumnToContents(c);
-        int want = table_->columnWidth(c);
-        if (g_.HasFooter() && !g_.FooterText(c).empty()) {
-          QFont bold = table_->font();
-          bold.setBold(true);
-          want = std::max(want, QFontMetrics(bold).horizontalAdvance(Q(g_.FooterText(c))));
-        }
-        table_->setColumnWidth(c, std::min(want + 2 * GridModel::kCellMargin, kMaxFittedWidth));
+        int want = std::min(table_->columnWidth(c) + 2 * GridModel::kCellMargin, kMaxFittedWidth);
+        table_->setColumnWidth(c, std::max(want, FooterWidth(c)));
       }
     }
     int r = g_.Row() - g_.FixedRows();
     if (r >= 0 && r < model_->rowCount({}) && table_->currentIndex() != model_->index(r, g_.Col()))
       table_->setCurrentIndex(model_->index(r, g_.Col()));
+    // A cell that code moves to (the find bar's) is scrolled into view, also when it was the
+    // current one already.
+    if (r >= 0 && r < model_->rowCount({}) &&
+        (g_.Row() != row_seen_ || g_.Col() != col_seen_ || g_.TopBand() != band_seen_))
+      table_->scrollTo(model_->index(r, g_.Col()));
+    row_seen_ = g_.Row(), col_seen_ = g_.Col(), band_seen_ = g_.TopBand();
     // The selected block, also one chosen by code (a script), shows as the user's would.
     int r2 = g_.RowSel() - g_.FixedRows();
     if (r >= 0 && r < model_->rowCount({}) && r2 >= 0 && r2 < model_->rowCount({}) &&
@@ -1041,12 +1141,19 @@ class GridBinding : public Binding {
         table_->selectionModel()->select(block, QItemSelectionModel::ClearAndSelect);
     }
     SetFontOf(table_, g_.font());
-    footer_->update();
+    footer_->Refresh();
     updating_ = false;
   }
 
  private:
   static constexpr int kMaxFittedWidth = 320;
+  // The width column `c` needs to show its sum whole (bold, within the cell's margins); 0 without.
+  int FooterWidth(int c) const {
+    if (!g_.HasFooter() || c < g_.FixedCols() || g_.FooterText(c).empty()) return 0;
+    QFont bold = table_->font();
+    bold.setBold(true);
+    return QFontMetrics(bold).horizontalAdvance(Q(g_.FooterText(c))) + 2 * GridModel::kCellMargin;
+  }
   // The current cell and the selected block reach the grid: the current cell is one corner,
   // the opposite corner of the block the other.
   void SelectionToGrid() {
@@ -1068,6 +1175,8 @@ class GridBinding : public Binding {
   GridModel* model_;
   GridFooter* footer_;
   uint64_t cells_seen_ = 0;
+  int row_seen_ = -1, col_seen_ = -1;
+  long band_seen_ = 0;
   bool updating_ = false;
 };
 
@@ -1088,10 +1197,16 @@ class ToolBinding : public Binding {
  public:
   ToolBinding(FormView& v, forms::ToolBar& c, QWidget* parent) : Binding(v, c), t_(c) {
     w_ = bar_ = new QToolBar(parent);
+    // The buttons are made with the bar, so that they take its place in the focus order.
+    Update();
   }
   void Update() override {
+    // Made anew only when the buttons change: a button that has the focus keeps it.
+    if (shown_ == Shown(t_)) return;
+    shown_ = Shown(t_);
     bar_->clear();
     const auto& buttons = t_.Buttons();
+    QWidget* prev = nullptr;
     for (size_t i = 0; i < buttons.size(); ++i) {
       const auto& b = buttons[i];
       QIcon icon;
@@ -1099,15 +1214,34 @@ class ToolBinding : public Binding {
         icon = IconNamed(Q(t_.Images()[b.image]));
       QAction* a = bar_->addAction(icon, Q(b.caption.empty() ? b.key : b.caption));
       bar_->setToolButtonStyle(icon.isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
-      a->setToolTip(Q(b.tooltip));
+      // A button's access key ("&Zoom": Alt+Z) presses it, as a push button's does.
+      QKeySequence key = QKeySequence::mnemonic(a->text());
+      if (!key.isEmpty()) a->setShortcut(key);
+      a->setToolTip(Q(b.tooltip) + (key.isEmpty() ? QString() : " (" + key.toString() + ")"));
       QObject::connect(a, &QAction::triggered,
                        [this, i] { Act([&] { t_.UserClickButton(static_cast<int>(i)); }); });
+      // A Tab stop in its place in the window's order (Space presses it), and the form learns
+      // when it has the focus.
+      if (QWidget* button = bar_->widgetForAction(a)) {
+        button->setFocusPolicy(Qt::TabFocus);
+        button->installEventFilter(&view_);
+        if (prev) QWidget::setTabOrder(prev, button);
+        prev = button;
+      }
     }
   }
 
  private:
+  // What the bar shows: its buttons and images.
+  static std::vector<std::string> Shown(const forms::ToolBar& t) {
+    std::vector<std::string> out = t.Images();
+    for (const auto& b : t.Buttons())
+      out.insert(out.end(), {b.key, b.caption, b.tooltip, std::to_string(b.image)});
+    return out;
+  }
   forms::ToolBar& t_;
   QToolBar* bar_;
+  std::optional<std::vector<std::string>> shown_;
 };
 
 class LineBinding : public Binding {
@@ -1377,8 +1511,11 @@ void FormView::Sync() {
       b->widget()->raise();
     }
     // The focus goes to a control that shows (whose widget this Sync has made).
+    // A widget inside the control's own (a tool bar's button) keeps it.
     if (forms::Control* f = form_.FocusedControl(); f && isVisible() && f->Shown())
-      if (QWidget* w = WidgetOf(*f); w && !w->hasFocus()) w->setFocus();
+      if (QWidget* w = WidgetOf(*f);
+          w && !w->hasFocus() && !w->isAncestorOf(QApplication::focusWidget()))
+        w->setFocus();
   }
   setProperty("talvex_syncing", false);
   syncing_ = false;

@@ -1,8 +1,10 @@
 #include "qt/print_view.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFileInfo>
 #include <QFontMetricsF>
+#include <QKeySequence>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -25,6 +27,30 @@ void SetUp(QPrinter& printer, const forms::PrintJob& job) {
   printer.setPageOrientation(QPageLayout::Landscape);
   printer.setPageMargins(QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter);
   printer.setDocName(Q(job.title));
+}
+
+// A cell's text in `room`. A number (or a sum) is never elided or cut, since it would read as
+// another number: too wide, it is drawn smaller. Other texts too wide end in "…". Either fits
+// with some room to spare: the preview lays the text out again in the screen's font sizes, whose
+// glyphs can be a little wider than the printer's.
+void DrawCellText(QPainter& p, QPrinter& printer, const QRectF& room, const QString& text,
+                  bool number, bool right) {
+  constexpr double kSpare = 0.92;
+  const int align = (right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter | Qt::TextDontClip;
+  QFontMetricsF metrics(p.font(), &printer);
+  const double width = metrics.horizontalAdvance(text);
+  if (width <= room.width() * kSpare) {
+    p.drawText(room, align, text);
+  } else if (number) {
+    p.save();
+    QFont smaller = p.font();
+    smaller.setPointSizeF(std::max(1.0, smaller.pointSizeF() * room.width() * kSpare / width));
+    p.setFont(smaller);
+    p.drawText(room, align, text);
+    p.restore();
+  } else {
+    p.drawText(room, align, metrics.elidedText(text, Qt::ElideRight, room.width() * kSpare));
+  }
 }
 
 }  // namespace
@@ -101,9 +127,9 @@ int PaintPrintJob(QPrinter& printer, const forms::PrintJob& job) {
             w += widths[k++];
           room.setWidth(w - 2 * pad);
         }
-        QFontMetricsF metrics(p.font(), &printer);
-        p.drawText(room, (right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
-                   metrics.elidedText(Q(text), Qt::ElideRight, room.width()));
+        DrawCellText(
+            p, printer, room, Q(text),
+            (job.columns[c].right && row.kind != Kind::Caption) || row.kind == Kind::Totals, right);
         x += widths[c];
       }
       y += line;
@@ -152,6 +178,13 @@ void ShowPrintPreview(const forms::PrintJob& job, QWidget* parent) {
   dialog.setWindowTitle(Q("打印预览 - " + job.title));
   QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested,
                    [&job](QPrinter* target) { PaintPrintJob(*target, job); });
+  // Ctrl+P prints from the preview too (its 打印 button, which shows no key of its own).
+  const QString print = QCoreApplication::translate("QPrintPreviewDialog", "Print");
+  for (QAction* a : dialog.findChildren<QAction*>())
+    if (a->text() == print && a->shortcut().isEmpty()) {
+      a->setShortcut(QKeySequence::Print);
+      a->setToolTip(a->text() + " (" + a->shortcut().toString(QKeySequence::NativeText) + ")");
+    }
   dialog.exec();
 }
 

@@ -221,6 +221,8 @@ void QueryForm::RunQuery() {
   for (auto& page : pages_)
     if (page) page->ResultShown();
   strip_->SetTab(strip_->Tabs() - 1);
+  // The keys work on the result at once: Ctrl+F, Ctrl+C, Ctrl+P, the arrows.
+  grid_->SetFocus();
 }
 
 void QueryForm::cmdOK_Click() {

@@ -149,7 +149,8 @@ LastUsedWrite SavedSets::RememberLastUsed() const {
 
 forms::Button& SavedSets::AddButton(long left, long top) {
   auto& b = window_.Add<forms::Button>("cmdSets");
-  b.SetCaption("方案(&S)...");
+  // A key no other caption of these windows has (S is 过滤纪录's on the material page).
+  b.SetCaption("方案(&T)...");
   b.Move(left, top, 1095, 375);
   // Stays beside the window's lower left corner.
   b.SetTag("Top");

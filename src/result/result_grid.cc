@@ -161,7 +161,8 @@ forms::Grid& BuildResultTab(forms::Form& form, forms::Frame& page, std::function
   print.SetCaption("打印");
   auto& bar = form.Place<forms::ToolBar>(&page, "LEFT", 10740, 240, 495, 450, "Toolbar1");
   bar.SetImages({"zoom-in"});
-  bar.AddButton({"Zoom", "", "放大显示", 0});
+  // Alt+Z presses it, and it is a Tab stop in the Qt view.
+  bar.AddButton({"Zoom", "&Zoom", "放大显示", 0});
   bar.on_button_click = [zoom = std::move(on_zoom)](const forms::ToolBar::ToolButton&) { zoom(); };
   auto& grid = form.Place<forms::Grid>(&page, "", 120, 705, 11115, 5595, "DBGrid");
   print.on_click = AttachGridTools(form, grid, std::move(print_job));

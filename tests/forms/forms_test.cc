@@ -248,6 +248,33 @@ TEST(Forms, KeyboardHelpNamesTheWindowsKeys) {
   EXPECT_EQ(KeyboardHelp(plain).find("Ctrl+Tab"), std::string::npos);
 }
 
+// Captions that share an access key where they show together are named together; on pages that
+// never show together they do not clash. A tool bar button's key is named with its tip.
+TEST(Forms, KeyboardHelpNamesSharedAccessKeys) {
+  SampleDialog f;
+  f.Get<CheckBox>("chkSelect", 0).SetCaption("&C.审核日期");  // page 0, with 取消(&C)
+  f.Get<CheckBox>("chkSelect", 1).SetCaption("&R.刷新");      // page 0
+  auto& other = f.Add<CheckBox>("chkOther");
+  other.SetCaption("&R.重算");
+  other.SetContainer(f.strip, 1);  // page 1: never with 刷新
+  auto& bar = f.Add<ToolBar>("Toolbar1");
+  bar.AddButton({"Zoom", "&Zoom", "放大显示", -1});
+  std::string help = KeyboardHelp(f);
+  const struct {
+    const char* text;
+    bool named;
+  } cases[] = {
+      {"Alt+C：C.审核日期、取消 共用", true},
+      {"Alt+R：", false},
+      {"Alt+Z：Zoom（放大显示）", true},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(help.find(c.text) != std::string::npos, c.named) << c.text << "\n" << help;
+  // A page hidden for good takes its captions out of the help.
+  f.strip->SetTabVisible(0, false);
+  EXPECT_EQ(KeyboardHelp(f).find("C.审核日期"), std::string::npos);
+}
+
 TEST(Forms, ScriptKeysCarryTheirShiftState) {
   HeadlessUi ui;
   std::ostringstream out;

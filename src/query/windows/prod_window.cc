@@ -318,6 +318,8 @@ void frmSea_Prod::RunQuery() {
   // The export table of the last result is replaced by this one.
   if (!old_export.empty() && old_export != result_.ExportTable) DropTableIfExists(conn, old_export);
   strip_->SetTab(strip_->Tabs() - 1);
+  // The keys work on the result at once: Ctrl+F, Ctrl+C, Ctrl+P, the arrows.
+  grid_->SetFocus();
 }
 
 void frmSea_Prod::cmdOK_Click() {
