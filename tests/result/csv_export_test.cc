@@ -144,7 +144,7 @@ TEST(CsvExport, OneCaptionRowOfTheRemarkGroups) {
   std::vector<std::vector<std::string>> rows = {
       {"单号", "规格一"}, {"P1", "S"}, {"P2", "M"}, {"单号", "颜色"}, {"P3", "红"}};
   std::string written = ExportBlockToExcel(
-      "采购单查询", 2, {false, false},
+      "采购单查询", 2, std::vector<ColumnFormat>(2),
       [&](const BlockRowFn& row) {
         for (size_t k = 0; k < rows.size(); ++k) row(rows[k], k == 0 || k == 3);
       },
