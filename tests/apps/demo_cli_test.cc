@@ -376,7 +376,7 @@ struct ReportHome {
   ReportHome() {
     fs::create_directories(folder + "/out");
     std::ofstream(folder + "/save.txt")
-        << "open 12\ntab 4\nclick ctlRules.cmdMove(3)\nselect ctlRules.lstSrc 0 1 2 3 4 5\n"
+        << "open 12\ntab 4\nselect ctlRules.lstSrc 0 1 2 3 4 5\n"
            "click ctlRules.cmdMove(0)\ntab 3\nclick cmdSelect(2)\n"
            "select List2(0) 0 1 2 3 4 5 6 7 8 9 10 11\nclick cmdMoves(0)\n"
            "sets-save 日报 this-month\ndump List2(1)\nclose\n";

@@ -193,6 +193,10 @@ int main(int argc, char** argv) {
   } catch (const talvex::Error& e) {
     Check(e.Description().find("周报") != std::string::npos, "the unknown set is named");
   }
+  // The fields the set chose are taken away again, so that the next host starts as this one did.
+  error =
+      Run(host, talvex::queryPo, "tab 4\nclick ctlRules.cmdMove(3)\nclose\n", nullptr, &finished);
+  Check(error.empty() && finished, "the output fields are cleared: " + error);
 
   // A number that is no module opens nothing: the script is left as it was.
   error = Run(host, 3, "close\n", nullptr, &finished);

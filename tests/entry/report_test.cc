@@ -23,7 +23,7 @@ namespace {
 
 // Chooses output fields and three documents of 采购单查询 and saves them as 日报.
 constexpr const char* kSaveSet =
-    "tab 4\nclick ctlRules.cmdMove(3)\nselect ctlRules.lstSrc 0 1 2 3 4 5\n"
+    "tab 4\nselect ctlRules.lstSrc 0 1 2 3 4 5\n"
     "click ctlRules.cmdMove(0)\ntab 3\nclick cmdSelect(2)\nselect List2(0) 1 3 5\n"
     "click cmdMoves(0)\nsets-save 日报 this-month\n";
 

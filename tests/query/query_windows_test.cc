@@ -605,10 +605,14 @@ TEST_F(Windows, LibreOfficeReadsTheExportBack) {
   EXPECT_EQ(lo.cells.at({4, qty + 1}).type, "float");
   EXPECT_EQ(lo.cells.at({4, 1}).type, "string");
   // The columns that only the title spans are hidden; the others are as wide as their texts:
-  // the purchase-order numbers' column is wider than the narrow quantities'.
+  // the purchase-order numbers' column is wider than the narrow quantities'. The export table's
+  // columns that the grid hides (the class number) are left out of the workbook.
   int n = r.ResultRecordset->FieldCount();
+  int left_out = 0;
+  for (int field : r.Plan.shown) left_out += r.Plan.fields[field].kind == ColumnKind::InvisibleRule;
+  ASSERT_GT(left_out, 0);
   ASSERT_GE(lo.column_widths.size(), static_cast<size_t>(n));
-  for (int col = 0; col < n; ++col) EXPECT_EQ(lo.column_hidden[col], col >= c) << col;
+  for (int col = 0; col < n; ++col) EXPECT_EQ(lo.column_hidden[col], col >= c - left_out) << col;
   EXPECT_GT(lo.column_widths[0], lo.column_widths[qty]);
 }
 
