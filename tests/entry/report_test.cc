@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +22,22 @@ using namespace talvex;
 namespace fs = std::filesystem;
 
 namespace {
+
+// A CSV date ("2026-12-01", with " 09:30" or " 09:30:15" after it) and the serial number a sheet
+// keeps for it (days since 1899-12-30, the time as a fraction of a day).
+bool IsoDate(const std::string& t) {
+  return t.size() >= 10 && t[4] == '-' && t[7] == '-' &&
+         std::isdigit(static_cast<unsigned char>(t[0]));
+}
+double SheetSerial(const std::string& t) {
+  using namespace std::chrono;
+  int y = std::stoi(t.substr(0, 4)), m = std::stoi(t.substr(5, 2)), d = std::stoi(t.substr(8, 2));
+  int hh = 0, mm = 0, ss = 0;
+  if (t.size() >= 16) hh = std::stoi(t.substr(11, 2)), mm = std::stoi(t.substr(14, 2));
+  if (t.size() >= 19) ss = std::stoi(t.substr(17, 2));
+  auto days = sys_days(year(y) / month(m) / day(d)) - sys_days(year(1899) / December / day(30));
+  return days.count() + (hh * 3600 + mm * 60 + ss) / 86400.0;
+}
 
 // Chooses output fields and three documents of 采购单查询 and saves them as 日报.
 constexpr const char* kSaveSet =
@@ -149,7 +167,9 @@ TEST_F(ReportTest, TheCsvHoldsTheWorkbooksRows) {
     ASSERT_EQ(lines[k].size(), cells.size());
     for (int c = 0; c < columns; ++c) {
       const auto it = sheet.cells.find({r, c + 1});
-      if (it != sheet.cells.end() && it->second.type.empty())  // a number cell
+      if (it != sheet.cells.end() && it->second.type.empty() && IsoDate(lines[k][c]))
+        EXPECT_NEAR(SheetSerial(lines[k][c]), std::stod(cells[c]), 1e-6);  // a date cell
+      else if (it != sheet.cells.end() && it->second.type.empty())         // a number cell
         EXPECT_DOUBLE_EQ(std::stod(lines[k][c]), std::stod(cells[c]));
       else
         EXPECT_EQ(lines[k][c], cells[c]);
