@@ -309,7 +309,9 @@ def read_xlsx_rows(path):
         cells = []
         for attrs, body in re.findall(r"<c([^>]*?)(?:/>|>(.*?)</c>)", row, re.S):
             value = re.search(r"<v>(.*?)</v>", body or "")
-            text = value.group(1) if value else ""
+            # A text is a shared string (t="s") or written in the cell (<is><t>...</t></is>).
+            text = value.group(1) if value else "".join(re.findall(r"<t[^>]*>(.*?)</t>",
+                                                                   body or "", re.S))
             if 't="s"' in attrs and text:
                 text = strings[int(text)]
             cells.append(text)

@@ -3,9 +3,9 @@
 Without touching the mouse: module 12 chosen with the arrow keys in the launcher, a supplier
 moved to the chosen list, this month's orders listed by a typed date and all chosen, four output
 fields, OK, find and copy in the result, the conditions saved as a set of 本月, the window closed
-and opened again, the set loaded and OK again. Each step is checked where a person would look:
-the clipboard and the saved set's file. (To Excel.. and printing under real keys have cases of
-their own in test_paper_and_workbook.)
+and opened again, the set loaded and OK again, To Excel.., 打印 and Ctrl+P in the preview to a
+PDF file. Each step is checked where a person would look: the clipboard, the saved set's file,
+the workbook To Excel.. writes and the PDF that is printed.
 """
 
 import datetime
@@ -14,7 +14,7 @@ import os
 import subprocess
 import unittest
 
-from desktop import DEMO, DesktopCase, _run, wait_until
+from desktop import DEMO, DesktopCase, _run, read_xlsx_rows, wait_until
 
 # The fields moved to the chosen list, in the order they are moved (the field list shows them the
 # other way round).
@@ -146,6 +146,42 @@ class DailyQuery(DesktopCase):
         desk.wait_title("^采购单查询$")
         desk.key("alt+o")
         self.find_each(orders)
+
+        # To Excel..: three Tab stops back from the grid (Zoom, 打印, To Excel..); the workbook
+        # lands in the documents folder, and the message that names it is closed with Enter.
+        desk.key("shift+Tab", "shift+Tab", "shift+Tab", "space")
+        folder = os.path.join(desk.home, "Documents", "talvex63")
+        book = wait_until(lambda: next((os.path.join(folder, f) for f in os.listdir(folder)
+                                        if f.endswith(".xlsx")), None)
+                          if os.path.isdir(folder) else None, timeout=120, what="the workbook")
+        message = desk.wait_title("^Talvex63$", timeout=60)
+        desk.key("Return")
+        desk.wait_gone(message)
+        sheet = read_xlsx_rows(book)
+        caption = next(i for i, r in enumerate(sheet) if r[:len(FIELDS)] == FIELDS)
+        # Each remark group's caption row heads its rows; the data rows hold the orders.
+        self.assertEqual({r[1] for r in sheet[caption + 1:] if len(r) > 1 and r != sheet[caption]},
+                         orders)
+
+        # 打印 (the next Tab stop after To Excel..): the print preview; Ctrl+P there: Qt's print
+        # dialog, whose file name (a PDF file where there is no printer) is two Tab stops on.
+        desk.wait_active(window)
+        desk.key("Tab", "space")
+        preview = wait_until(lambda: (lambda w: w if w and w != window else None)(desk.active()),
+                             timeout=60, what="the print preview")
+        desk.key("ctrl+p")
+        wait_until(lambda: (lambda w: w if w and w not in (window, preview) else None)(
+            desk.active()), timeout=60, what="the print dialog")
+        printed = os.path.join(desk.root, "daily.pdf")
+        desk.key("Tab", "Tab", "ctrl+a")
+        desk.type(printed)
+        desk.key("Return")
+        wait_until(lambda: os.path.exists(printed) and os.path.getsize(printed) > 0 and
+                   b"%%EOF" in open(printed, "rb").read()[-1024:], timeout=120,
+                   what="the printed PDF")
+        text = _run(["pdftotext", "-layout", printed, "-"], env=desk.env, timeout=60).stdout
+        for po in orders:
+            self.assertIn(po, text)
 
     def find_each(self, orders):
         for target in sorted(orders):
