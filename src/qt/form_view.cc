@@ -29,6 +29,7 @@
 #include <QWindowStateChangeEvent>
 #include <map>
 
+#include "qt/accessibility.h"
 #include "qt/grid_footer.h"
 #include "qt/qt_ui.h"
 #include "util/error.h"
@@ -712,6 +713,14 @@ class ListViewBinding : public Binding {
                      [this](const QModelIndex& i) { Act([&] { lv_.UserClickItem(i.row()); }); });
     QObject::connect(tree_, &QTreeView::doubleClicked,
                      [this] { Act([&] { lv_.UserDblClick(); }); });
+    // A line chosen without the mouse (the arrow keys, a screen reader) is chosen as a click
+    // chooses it (a click itself is the `clicked` above).
+    QObject::connect(tree_->selectionModel(), &QItemSelectionModel::selectionChanged, [this] {
+      if (updating_ || QApplication::mouseButtons() != Qt::NoButton) return;
+      const QModelIndexList rows = tree_->selectionModel()->selectedRows();
+      if (!rows.isEmpty() && rows.front().row() != lv_.SelectedItem())
+        Act([&] { lv_.UserClickItem(rows.front().row()); });
+    });
     // A dragged border reaches the list, so its owner can keep the user's widths.
     QObject::connect(tree_->header(), &QHeaderView::sectionResized, [this](int col, int, int size) {
       if (updating_ || size <= 0 || view_.property("talvex_syncing").toBool()) return;
@@ -1152,7 +1161,10 @@ void FormView::Sync() {
       if (!b->control().Shown()) b->SyncShown();
     made_now_.clear();
     for (auto& s : slots_)
-      if (s.binding) s.binding->Sync(all);
+      if (s.binding) {
+        s.binding->Sync(all);
+        NameForScreenReaders(*s.control, s.binding->widget());
+      }
     // Stacking follows the controls' z-order (BringToFront).
     std::vector<Binding*> order;
     for (auto& s : slots_)
