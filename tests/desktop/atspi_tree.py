@@ -6,7 +6,7 @@ DBUS_SESSION_BUS_ADDRESS of the session the program runs in:
     python3 atspi_tree.py TITLE_PATTERN [--press NAME | --select TEXT]
 With --press, the window's first button or tab of that name showing is pressed (its AT-SPI
 action, as a screen reader user presses it) instead, and nothing is printed; with --select, the
-first table cell reading TEXT is selected.
+first table cell reading TEXT is selected. A NAME ending in * names any that begins so.
 Each node: role, name, description, states (focusable, showing, focused), its children; a table
 or list also its row and column counts, its column headers and the text of its first cells (a
 large list is not walked whole).
@@ -67,7 +67,8 @@ def node(acc, depth=0):
 
 def find(acc, roles, name):
     """The first control showing of one of `roles` named `name` under `acc`."""
-    if acc.getRole() in roles and acc.name == name and (
+    named = acc.name == name or (name.endswith("*") and (acc.name or "").startswith(name[:-1]))
+    if acc.getRole() in roles and named and (
             roles == (pyatspi.ROLE_TABLE_CELL,) or acc.getState().contains(pyatspi.STATE_SHOWING)):
         return acc
     for i in range(acc.childCount):

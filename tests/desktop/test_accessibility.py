@@ -77,9 +77,12 @@ class AccessibilityTest(DesktopCase):
             return out.returncode == 0
         wait_until(pressed, timeout=30, what="the button " + name)
 
-    def check_window(self, title, problems):
+    def check_window(self, title):
+        """Notes in self.problems every focusable control of the window without a name or with a
+        role that says nothing; returns its tree."""
         self.checked.append(title)
         tree = self.tree(title)
+        problems = []
         for n, path in nodes(tree):
             if not n["focusable"] or not n["showing"]:
                 continue
@@ -88,14 +91,17 @@ class AccessibilityTest(DesktopCase):
                 problems.append("no name: " + where)
             if n["role"] in SILENT_ROLES:
                 problems.append("role %s: %s" % (n["role"], where))
+        self.problems += problems
         return tree
 
     def test_every_window_names_its_controls(self):
         desk = self.desk
         database = desk.sample_database(today="2024-03-15")
         launcher = desk.start_demo(database)
-        problems, self.checked = [], []
-        tree = self.check_window("Talvex63 查询模块", problems)
+        self.checked, self.problems = [], []
+        # The unnamed controls are told even when a window fails to open.
+        self.addCleanup(lambda: self.assertFalse(self.problems, "\n".join(self.problems[:40])))
+        tree = self.check_window("Talvex63 查询模块")
         # The module list gives its shape, headers and cells to the reader.
         lists = [n for n, _ in nodes(tree) if "编号" in n.get("headers", ())]
         self.assertTrue(lists, "the launcher's module list is not a table")
@@ -120,12 +126,12 @@ class AccessibilityTest(DesktopCase):
                 desk.wait_gone(window)
                 continue
             opened += 1
-            self.check_window(title, problems)
+            self.check_window(title)
             if title == "采购单查询":
                 # Its 方案 dialog.
-                self.press(title, "方案(S)...")
+                self.press(title, "方案(*")
                 sets = desk.wait_title("查询方案")
-                self.check_window(desk.title(sets), problems)
+                self.check_window(desk.title(sets))
                 desk.key("Escape")
                 desk.wait_gone(sets)
             desk.key("Escape")
@@ -133,7 +139,6 @@ class AccessibilityTest(DesktopCase):
         self.assertGreater(opened, 10, self.checked)
         self.assertIn("采购单查询", self.checked)
         self.assertTrue(any(t.startswith("查询方案") for t in self.checked), self.checked)
-        self.assertEqual([], problems)
 
     def test_result_grid_reads_its_shape_headers_and_cells(self):
         desk = self.desk
