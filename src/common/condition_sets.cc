@@ -1,13 +1,17 @@
 #include "common/condition_sets.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <system_error>
+#include <type_traits>
 
 #include "util/atomic_file.h"
 #include "util/error.h"
+#include "util/file_error.h"
 #include "util/text.h"
 
 namespace talvex {
@@ -38,6 +42,12 @@ db::DateTime DaysBefore(db::DateTime d, int n) {
 
 std::string Trimmed(std::string_view s) { return std::string(TrimBlanks(s)); }
 
+// A text of the user's or the file's for a message: its beginning when it is long.
+std::string Shown(std::string_view s) { return OneLineExcerpt(s, 24); }
+
+// The longest name a folder or file may have on the file systems the store lives on.
+constexpr size_t kMaxFileNameBytes = 255;
+
 bool SameName(std::string_view a, std::string_view b) {
   return EqualsNoCase(TrimBlanks(a), TrimBlanks(b));
 }
@@ -59,9 +69,11 @@ Json ToJson(const PageState& p) {
                      {"range", DateRangeName(d.range)}});
   Json chosen = Json::array();
   for (const auto& c : p.chosen) chosen.push_back(Json::array({c.key, c.label}));
-  return {{"page", p.page},          {"version", p.version},    {"texts", Pairs(p.texts)},
-          {"picks", Pairs(p.picks)}, {"boxes", Pairs(p.boxes)}, {"dates", dates},
-          {"chosen", chosen}};
+  Json page = {{"page", p.page},          {"version", p.version},    {"texts", Pairs(p.texts)},
+               {"picks", Pairs(p.picks)}, {"boxes", Pairs(p.boxes)}, {"dates", dates},
+               {"chosen", chosen}};
+  if (p.chosen_all_listed) page["chosen_all_listed"] = true;
+  return page;
 }
 
 Json ToJson(const ConditionSet& s) {
@@ -85,13 +97,29 @@ const Json& Member(const Json& o, const char* key) {
   return *it;
 }
 
+// A whole number of int's range; anything else makes the file unusable rather than wrapping
+// into another number.
+int IntOf(const Json& j) {
+  if (!j.is_number_integer() || j < INT32_MIN || j > INT32_MAX)
+    throw Error(kErrSets, "condition sets", "数值 " + Shown(j.dump()) + " 不是有效的整数");
+  return j.get<int>();
+}
+
+template <class V>
+V ValueOf(const Json& j) {
+  if constexpr (std::is_same_v<V, int>)
+    return IntOf(j);
+  else
+    return j.get<V>();
+}
+
 template <class V>
 std::vector<std::pair<std::string, V>> PairsOf(const Json& a) {
   std::vector<std::pair<std::string, V>> out;
   for (const auto& e : a.get_ref<const Json::array_t&>()) {
     const auto& pair = e.get_ref<const Json::array_t&>();
     if (pair.size() != 2) throw Error(kErrSets, "condition sets", "一个名称-值对不成对");
-    out.emplace_back(pair[0].get<std::string>(), pair[1].get<V>());
+    out.emplace_back(pair[0].get<std::string>(), ValueOf<V>(pair[1]));
   }
   return out;
 }
@@ -99,13 +127,13 @@ std::vector<std::pair<std::string, V>> PairsOf(const Json& a) {
 PageState PageOf(const Json& o) {
   PageState p;
   p.page = Member(o, "page").get<std::string>();
-  p.version = Member(o, "version").get<int>();
+  p.version = IntOf(Member(o, "version"));
   p.texts = PairsOf<std::string>(Member(o, "texts"));
   p.picks = PairsOf<std::string>(Member(o, "picks"));
   p.boxes = PairsOf<int>(Member(o, "boxes"));
   for (const auto& d : Member(o, "dates").get_ref<const Json::array_t&>()) {
     SavedDates s;
-    s.picker = Member(d, "picker").get<int>();
+    s.picker = IntOf(Member(d, "picker"));
     s.begin = Member(d, "begin").get<std::string>();
     s.end = Member(d, "end").get<std::string>();
     auto range = DateRangeFromName(Member(d, "range").get<std::string>());
@@ -115,6 +143,8 @@ PageState PageOf(const Json& o) {
   }
   for (const auto& [key, label] : PairsOf<std::string>(Member(o, "chosen")))
     p.chosen.push_back({key, label});
+  // Added later: older files do not have it.
+  if (auto it = o.find("chosen_all_listed"); it != o.end()) p.chosen_all_listed = it->get<bool>();
   return p;
 }
 
@@ -248,8 +278,22 @@ void ConditionSetStore::Reload() {
   problem_.clear();
   sets_.clear();
   last_used_.reset();
+  // A user number too long to name a folder: there is no file to speak of.
+  std::string folder = SafeFileName(user_);
+  if (folder.size() > kMaxFileNameBytes) {
+    problem_ = "用户编号“" + Shown(user_) + "”太长（写成文件夹名称有 " +
+               std::to_string(folder.size()) + " 个字节，最多 " +
+               std::to_string(kMaxFileNameBytes) + " 个），不能用作方案文件夹的名称，" +
+               "所以不能保存或载入方案。";
+    return;
+  }
   std::error_code ec;
-  if (!fs::exists(path_, ec) && !ec) return;
+  bool exists = fs::exists(path_, ec);
+  if (ec) {
+    problem_ = "无法读取方案文件 " + path_ + "：" + DescribeFileError(ec.value()) + "。";
+    return;
+  }
+  if (!exists) return;
   try {
     Parse(ReadWholeFile(path_));
   } catch (const std::exception& e) {
@@ -278,11 +322,20 @@ void ConditionSetStore::Parse(const std::string& text) {
   Json doc = Json::parse(text);  // raises parse_error on a damaged file
   if (!doc.is_object() || !doc.contains("format") || doc["format"] != kFormat)
     throw Error(kErrSets, "condition sets", "不是本程序的方案文件");
-  int version = Member(doc, "version").get<int>();
-  if (version > kVersion || version < 1)
-    throw Error(
-        kErrSets, "condition sets",
-        "文件版本 " + std::to_string(version) + "，本程序只认识到版本 " + std::to_string(kVersion));
+  const Json& version = Member(doc, "version");
+  // A version is a whole number; 1e30 or 2.5 names none (it must not wrap into a small one).
+  std::string known = "本程序只认识到版本 " + std::to_string(kVersion);
+  if (!version.is_number_integer() ||
+      (version.is_number_unsigned() && version.get<uint64_t>() > uint64_t{INT64_MAX}))
+    throw Error(kErrSets, "condition sets",
+                "文件版本 " + Shown(version.dump()) + " 不是有效的版本号，" + known);
+  int64_t v = version.get<int64_t>();
+  if (v > kVersion)
+    throw Error(kErrSets, "condition sets",
+                "文件版本 " + std::to_string(v) + "，由较新的程序写成，" + known);
+  if (v < 1)
+    throw Error(kErrSets, "condition sets",
+                "文件版本 " + std::to_string(v) + " 不是有效的版本号，" + known);
   if (!SameName(Member(doc, "window").get<std::string>(), window_))
     throw Error(kErrSets, "condition sets", "是另一个窗口的方案文件");
   if (Member(doc, "user").get<std::string>() != user_)
@@ -306,11 +359,57 @@ void ConditionSetStore::NeedUsableFile() const {
   if (!problem_.empty()) throw Error(kErrSets, "condition sets", problem_);
 }
 
-void ConditionSetStore::Write() { WriteText(path_, Serialize()); }
+void ConditionSetStore::Write() { WriteFileAtomically(path_, Serialize()); }
 
-void ConditionSetStore::WriteText(const std::string& path, const std::string& text) {
-  fs::create_directories(fs::path(path).parent_path());
-  WriteFileAtomically(path, text);
+namespace {
+std::atomic<std::chrono::milliseconds::rep> lock_wait_ms{ConditionSetStore::kLockWait.count()};
+
+// Makes the store's folder; raises, in Chinese, saying which part of the way is in the way (a file
+// where a folder must be).
+void MakeStoreFolder(const fs::path& folder) {
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  if (!ec) return;
+  std::string reason = DescribeFileError(ec.value());
+  for (fs::path p = folder; !p.empty() && p != p.parent_path(); p = p.parent_path()) {
+    std::error_code e;
+    auto st = fs::status(p, e);
+    if (!e && fs::exists(st) && !fs::is_directory(st)) {
+      reason = p.string() + " 是一个文件，不是文件夹";
+      break;
+    }
+  }
+  throw Error(kErrSets, "condition sets",
+              "无法建立方案文件夹 " + folder.string() + "：" + reason + "。方案没有保存。");
+}
+}  // namespace
+
+void ConditionSetStore::SetLockWait(std::chrono::milliseconds wait) { lock_wait_ms = wait.count(); }
+
+std::string ConditionSetStore::LockPath() const {
+  return fs::path(path_).replace_extension(".lock").string();
+}
+
+template <class F>
+void ConditionSetStore::Locked(F&& change) {
+  // A file with a problem raises before anything is made beside it.
+  Reload();
+  NeedUsableFile();
+  MakeStoreFolder(fs::path(path_).parent_path());
+  std::optional<FileLock> lock;
+  std::chrono::milliseconds wait(lock_wait_ms.load());
+  try {
+    lock.emplace(LockPath(), wait);
+  } catch (const Error& e) {
+    if (e.Number() != kErrFileLocked) throw;
+    throw Error(kErrFileLocked, "condition sets",
+                "方案文件 " + path_ + " 正被另一个程序改动，等了 " +
+                    std::to_string((wait.count() + 999) / 1000) +
+                    " 秒仍没有轮到，这次的改动没有保存。请稍后再试。");
+  }
+  Reload();
+  NeedUsableFile();
+  change();
 }
 
 namespace {
@@ -331,63 +430,56 @@ void Change(Sets& sets, Last& last, F&& change, const std::function<void()>& wri
 }  // namespace
 
 void ConditionSetStore::Put(ConditionSet set) {
-  Reload();
-  NeedUsableFile();
   set.name = Trimmed(set.name);
-  if (set.name.empty()) throw Error(kErrSets, "condition sets", "方案没有名称。");
-  Change(
-      sets_, last_used_,
-      [&] {
-        for (auto& s : sets_)
-          if (SameName(s.name, set.name)) {
-            s = std::move(set);
-            return;
-          }
-        sets_.push_back(std::move(set));
-      },
-      [this] { Write(); });
+  Locked([&] {
+    if (set.name.empty()) throw Error(kErrSets, "condition sets", "方案没有名称。");
+    Change(
+        sets_, last_used_,
+        [&] {
+          for (auto& s : sets_)
+            if (SameName(s.name, set.name)) {
+              s = std::move(set);
+              return;
+            }
+          sets_.push_back(std::move(set));
+        },
+        [this] { Write(); });
+  });
 }
 
 void ConditionSetStore::Rename(std::string_view from, std::string to) {
-  Reload();
-  NeedUsableFile();
   to = Trimmed(to);
-  if (to.empty()) throw Error(kErrSets, "condition sets", "方案没有名称。");
-  ConditionSet* found = nullptr;
-  for (auto& s : sets_)
-    if (SameName(s.name, from)) found = &s;
-  if (!found) throw Error(kErrSets, "condition sets", "没有名为“" + Trimmed(from) + "”的方案。");
-  const ConditionSet* other = Find(to);
-  if (other && other != found)
-    throw Error(kErrSets, "condition sets", "已经有名为“" + to + "”的方案。");
-  Change(
-      sets_, last_used_, [&] { found->name = to; }, [this] { Write(); });
+  Locked([&] {
+    if (to.empty()) throw Error(kErrSets, "condition sets", "方案没有名称。");
+    ConditionSet* found = nullptr;
+    for (auto& s : sets_)
+      if (SameName(s.name, from)) found = &s;
+    if (!found) throw Error(kErrSets, "condition sets", "没有名为“" + Trimmed(from) + "”的方案。");
+    const ConditionSet* other = Find(to);
+    if (other && other != found)
+      throw Error(kErrSets, "condition sets", "已经有名为“" + to + "”的方案。");
+    Change(
+        sets_, last_used_, [&] { found->name = to; }, [this] { Write(); });
+  });
 }
 
 void ConditionSetStore::Remove(std::string_view name) {
-  Reload();
-  NeedUsableFile();
-  auto it = std::find_if(sets_.begin(), sets_.end(),
-                         [&](const ConditionSet& s) { return SameName(s.name, name); });
-  if (it == sets_.end())
-    throw Error(kErrSets, "condition sets", "没有名为“" + Trimmed(name) + "”的方案。");
-  size_t at = static_cast<size_t>(it - sets_.begin());
-  Change(
-      sets_, last_used_, [&] { sets_.erase(sets_.begin() + at); }, [this] { Write(); });
+  Locked([&] {
+    auto it = std::find_if(sets_.begin(), sets_.end(),
+                           [&](const ConditionSet& s) { return SameName(s.name, name); });
+    if (it == sets_.end())
+      throw Error(kErrSets, "condition sets", "没有名为“" + Trimmed(name) + "”的方案。");
+    size_t at = static_cast<size_t>(it - sets_.begin());
+    Change(
+        sets_, last_used_, [&] { sets_.erase(sets_.begin() + at); }, [this] { Write(); });
+  });
 }
 
 void ConditionSetStore::PutLastUsed(ConditionSet set) {
-  Reload();
-  NeedUsableFile();
-  Change(
-      sets_, last_used_, [&] { last_used_ = std::move(set); }, [this] { Write(); });
-}
-
-std::string ConditionSetStore::LastUsedText(ConditionSet set) const {
-  NeedUsableFile();
-  ConditionSetStore changed = *this;
-  changed.last_used_ = std::move(set);
-  return changed.Serialize();
+  Locked([&] {
+    Change(
+        sets_, last_used_, [&] { last_used_ = std::move(set); }, [this] { Write(); });
+  });
 }
 
 }  // namespace talvex

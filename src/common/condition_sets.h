@@ -11,6 +11,12 @@
 // program or window, or was written by a newer version is reported (Problem()) and left exactly
 // as it is; while it is there, every change raises and nothing is written. Changes are written
 // through a temporary file that is renamed over the old one.
+//
+// Each change reads the file, changes it and writes it under an advisory lock on the file
+// "<window>.lock" beside it, so that changes made at the same time by other programs, other
+// windows or other threads are never lost; a change that does not get the lock within a few
+// seconds raises and is not made.
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -60,6 +66,10 @@ struct PageState {
   std::vector<std::pair<std::string, int>> boxes;          // check box name -> value
   std::vector<SavedDates> dates;
   std::vector<ChosenItem> chosen;
+  // The chosen items were every item the page's fields listed (the user listed, then chose them
+  // all): loading lists by the fields again and chooses whatever they list then, so that a set
+  // of 本月 gives this month's documents. Written only when true; files without it read false.
+  bool chosen_all_listed = false;
 
   // The saved value of a name; nullptr when the state holds none.
   const std::string* Text(std::string_view name) const;
@@ -96,8 +106,9 @@ class ConditionSetStore {
   const std::string& Path() const { return path_; }
   // Reads the file again. A missing file is an empty store.
   void Reload();
-  // Why the file cannot be used ("" when it can): the text tells the user the file's path and
-  // that it was left as it is.
+  // Why the file cannot be used ("" when it can), in Chinese: a file that is damaged or foreign
+  // is named and said to be left as it is; a user number too long to name a folder, or a path
+  // that cannot be looked at, is said to be so.
   const std::string& Problem() const { return problem_; }
 
   const std::vector<ConditionSet>& Sets() const { return sets_; }
@@ -106,9 +117,10 @@ class ConditionSetStore {
   // The conditions of the last query the window ran, when one was kept.
   const std::optional<ConditionSet>& LastUsed() const { return last_used_; }
 
-  // Each change reads the file again first (another window of the same user may have written
-  // it), then writes the whole file. Raises talvex::Error when the file has a problem or cannot
-  // be written; the store and the file are then as they were.
+  // Each change takes the lock, reads the file again (another window or program of the same
+  // user may have written it), then writes the whole file. Raises talvex::Error when the file
+  // has a problem or cannot be written, and (number kErrFileLocked) when the lock was not had in
+  // time; the store and the file are then as they were.
   // Adds the set, or replaces the one of its name.
   void Put(ConditionSet set);
   // Raises when `from` does not exist or another set is called `to`.
@@ -116,12 +128,13 @@ class ConditionSetStore {
   // Raises when there is no such set.
   void Remove(std::string_view name);
   void PutLastUsed(ConditionSet set);
-  // PutLastUsed in two steps, for a caller that writes the file elsewhere (on a thread of its
-  // own): the file's text with `set` as the last used conditions, from the file as the store
-  // read it last (open the store just before; raises when the file has a problem), and the
-  // writing of such a text to the file at `path` (raises when it cannot be written).
-  std::string LastUsedText(ConditionSet set) const;
-  static void WriteText(const std::string& path, const std::string& text);
+
+  // How long a change waits for the lock (kLockWait unless set; for every store of the
+  // process).
+  static constexpr std::chrono::milliseconds kLockWait{10000};
+  static void SetLockWait(std::chrono::milliseconds wait);
+  // The lock file of the store's file.
+  std::string LockPath() const;
 
   // The file's text for these sets, and the sets of a file's text (raises talvex::Error with
   // the reason when the text is not a condition-set file of this window).
@@ -131,6 +144,9 @@ class ConditionSetStore {
  private:
   void Write();
   void NeedUsableFile() const;
+  // Runs `change` under the lock, on the store read again; raises as the changes do.
+  template <class F>
+  void Locked(F&& change);
 
   std::string user_, window_, path_;
   std::string problem_;

@@ -149,13 +149,19 @@ std::string DocumentNumberOfLine(std::string_view line, int16_t first_field_leng
   return std::string(TrimBlanks(ReplaceAll(std::string(line.substr(0, i)), kListPadChar, "  ")));
 }
 
+std::string DocumentNumberAt(const forms::ListBox& list, int i, int16_t first_field_length) {
+  const std::string& carried = list.ItemData(i);
+  if (!carried.empty()) return carried;
+  return DocumentNumberOfLine(list.List(i), first_field_length);
+}
+
 std::string BuildDocumentInList(const forms::ListBox& list, const std::string& key,
                                 int16_t first_field_length) {
   std::string acc;
   std::set<std::string> seen;
   for (int i = 1; i < list.ListCount(); ++i) {
-    std::string number = AsciiUpper(DocumentNumberOfLine(list.List(i), first_field_length));
-    if (number.empty() || !seen.insert(number).second) continue;
+    std::string number = AsciiUpper(DocumentNumberAt(list, i, first_field_length));
+    if (TrimBlanks(number).empty() || !seen.insert(number).second) continue;
     acc += (acc.empty() ? "'" : ",'") + DoubleQuotes(number) + "'";
   }
   if (acc.empty()) return "";

@@ -41,11 +41,17 @@ std::string BuildInList(const forms::ListBox& list, std::string_view separator, 
                         bool quote);
 // The width units of the first column of a document list line: the document number.
 inline constexpr int kDocumentNumberWidth = 16;
-// The document number at the start of a list line: its first `first_field_length` units, pads
-// read as blanks, trimmed (a number may hold blanks). The reading stays within the number's
-// column, goes on to the number's padding when the host's length is shorter than the number,
-// and takes a number wider than its column whole (such a number is followed by one blank).
+// The document number read back from the start of a list line's text: its first
+// `first_field_length` units, pads read as blanks, trimmed (a number may hold blanks). The
+// reading stays within the number's column, goes on to the number's padding when the host's
+// length is shorter than the number, and takes a number wider than its column whole (such a
+// number is followed by one blank). A text cannot always tell where the number ends (a number
+// as wide as its column runs into the next column): only for lines that carry no number.
 std::string DocumentNumberOfLine(std::string_view line, int16_t first_field_length);
+// The document number of line i of a document list: the number the line carries as its item
+// data (the list fill puts it there and every move takes it along), else the number read back
+// from the line's text.
+std::string DocumentNumberAt(const forms::ListBox& list, int i, int16_t first_field_length);
 // key + " In ('A','B')" from the chosen document lines (line 0 is the header): each number
 // once, upper-cased and quote-doubled; empty text when none is chosen.
 std::string BuildDocumentInList(const forms::ListBox& list, const std::string& key,

@@ -85,13 +85,13 @@ void FillComboAutoWidth(db::Connection& conn, forms::ComboBox& box, const std::s
 
 void MoveListItems(forms::ListBox& from, forms::ListBox& to, bool all) {
   if (all) {
-    for (int i = 0; i < from.ListCount(); ++i) to.AddItem(from.List(i));
+    for (int i = 0; i < from.ListCount(); ++i) to.AddItem(from.List(i), from.ItemData(i));
     from.Clear();
     if (to.ListCount() > 0) to.SetListIndex(0);
     return;
   }
   std::vector<int> sel = from.SelectedIndexes();
-  for (int i : sel) to.AddItem(from.List(i));
+  for (int i : sel) to.AddItem(from.List(i), from.ItemData(i));
   for (auto it = sel.rbegin(); it != sel.rend(); ++it) from.RemoveItem(*it);
   if (to.ListCount() > 0) to.SetListIndex(0);
   if (from.ListCount() > 0) from.SetListIndex(0);
@@ -99,7 +99,7 @@ void MoveListItems(forms::ListBox& from, forms::ListBox& to, bool all) {
 
 void MoveListLines(forms::ListBox& from, forms::ListBox& to, bool all) {
   if (all) {
-    for (int i = 1; i < from.ListCount(); ++i) to.AddItem(from.List(i));
+    for (int i = 1; i < from.ListCount(); ++i) to.AddItem(from.List(i), from.ItemData(i));
     for (int i = from.ListCount() - 1; i >= 1; --i) from.RemoveItem(i);
     if (to.ListCount() > 0) to.SetListIndex(0);
     return;
@@ -108,7 +108,7 @@ void MoveListLines(forms::ListBox& from, forms::ListBox& to, bool all) {
   std::vector<int> sel;
   for (int i : from.SelectedIndexes())
     if (i >= 1) sel.push_back(i);
-  for (int i : sel) to.AddItem(from.List(i)), last = i;
+  for (int i : sel) to.AddItem(from.List(i), from.ItemData(i)), last = i;
   for (auto it = sel.rbegin(); it != sel.rend(); ++it) from.RemoveItem(*it);
   if (to.ListCount() > 0) to.SetListIndex(0);
   if (from.ListCount() > 0 && last >= 0)

@@ -30,6 +30,7 @@ void FillComboAutoWidth(db::Connection& connection, forms::ComboBox& box, const 
 // Display width in pixels of a text in a font (a character below U+0080 is half a character
 // square wide, any other character a whole one).
 int TextPixelWidth(std::string_view text, const forms::Font& font);
+// Moves the selected items (or all) to the end of `to`, each with its item data.
 void MoveListItems(forms::ListBox& from, forms::ListBox& to, bool all);
 // As MoveListItems, but line 0 of both lists is a header that never moves.
 void MoveListLines(forms::ListBox& from, forms::ListBox& to, bool all);

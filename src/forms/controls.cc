@@ -115,9 +115,18 @@ const std::string& ItemList::List(int i) const {
   if (i < 0 || i >= ListCount()) BadIndex("List(" + std::to_string(i) + ")");
   return items_[i];
 }
+const std::string& ItemList::ItemData(int i) const {
+  if (i < 0 || i >= ListCount()) BadIndex("ItemData(" + std::to_string(i) + ")");
+  return data_[i];
+}
+void ItemList::SetItemData(int i, std::string data) {
+  if (i < 0 || i >= ListCount()) BadIndex("ItemData(" + std::to_string(i) + ")");
+  data_[i] = std::move(data);
+}
 void ItemList::RemoveItem(int i) {
   if (i < 0 || i >= ListCount()) BadIndex("RemoveItem " + std::to_string(i));
   items_.erase(items_.begin() + i);
+  data_.erase(data_.begin() + i);
 }
 
 void ComboBox::SetText(std::string t) {
@@ -146,6 +155,14 @@ void ComboBox::Clear() {
   text_.clear();
   Touch();
 }
+void ComboBox::UserType(std::string t) {
+  if (!Enabled()) return;
+  auto item = std::find(items_.begin(), items_.end(), t);
+  const int index = item == items_.end() ? -1 : static_cast<int>(item - items_.begin());
+  if (list_only_ && index < 0) return;
+  if (index != list_index_) list_index_ = index, Touch();
+  SetText(std::move(t));
+}
 void ComboBox::UserPick(int i) {
   if (!Enabled() || i < 0 || i >= ListCount()) return;
   list_index_ = i;
@@ -154,8 +171,8 @@ void ComboBox::UserPick(int i) {
   Raise(on_click);
 }
 
-void ListBox::AddItem(std::string s) {
-  ItemList::AddItem(std::move(s));
+void ListBox::AddItem(std::string s, std::string data) {
+  ItemList::AddItem(std::move(s), std::move(data));
   selected_.push_back(0);
   Touch();
 }
@@ -211,15 +228,91 @@ void CheckBox::UserToggle() {
   Raise(on_click);
 }
 
-DatePicker::DatePicker(Form* f, std::string n, int i)
-    : Control(f, ControlType::DatePicker, std::move(n), i) {
+namespace {
+db::DateTime LocalToday() {
   std::time_t t = std::time(nullptr);
   std::tm tm{};
   localtime_r(&t, &tm);
-  value_.year = tm.tm_year + 1900;
-  value_.month = tm.tm_mon + 1;
-  value_.day = tm.tm_mday;
-  value_.hour = value_.minute = value_.second = 0;
+  db::DateTime d;
+  d.year = tm.tm_year + 1900;
+  d.month = tm.tm_mon + 1;
+  d.day = tm.tm_mday;
+  d.hour = d.minute = d.second = 0;
+  return d;
+}
+
+bool IsCalendarDay(int year, int month, int day) {
+  static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  // The server's datetime starts in 1753.
+  if (year < 1753 || year > 9999 || month < 1 || month > 12 || day < 1) return false;
+  bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return day <= days[month - 1] + (month == 2 && leap);
+}
+}  // namespace
+
+std::optional<db::DateTime> ParseTypedDate(std::string_view text, const db::DateTime& today) {
+  text = TrimBlanks(text);
+  // Runs of digits and the one separator between them.
+  std::vector<std::string_view> parts;
+  char separator = 0;
+  size_t start = 0;
+  for (size_t i = 0; i <= text.size(); ++i) {
+    if (i < text.size() && text[i] >= '0' && text[i] <= '9') continue;
+    if (i == start) return std::nullopt;  // a separator first, last or doubled, or no digits
+    parts.push_back(text.substr(start, i - start));
+    if (i < text.size()) {
+      char c = text[i];
+      if (c != '-' && c != '/' && c != '.') return std::nullopt;
+      if (separator && c != separator) return std::nullopt;
+      separator = c;
+    }
+    start = i + 1;
+  }
+  auto number = [](std::string_view digits) {
+    int n = 0;
+    for (char c : digits) n = n * 10 + (c - '0');
+    return n;
+  };
+  int year = 0, month = 0, day = 0;
+  if (parts.size() == 1 && parts[0].size() == 8) {
+    year = number(parts[0].substr(0, 4));
+    month = number(parts[0].substr(4, 2));
+    day = number(parts[0].substr(6, 2));
+  } else if (parts.size() == 3 && parts[0].size() == 4 && parts[1].size() <= 2 &&
+             parts[2].size() <= 2) {
+    year = number(parts[0]), month = number(parts[1]), day = number(parts[2]);
+  } else if (parts.size() == 2 && parts[0].size() <= 2 && parts[1].size() <= 2) {
+    year = today.year, month = number(parts[0]), day = number(parts[1]);
+  } else {
+    return std::nullopt;
+  }
+  if (!IsCalendarDay(year, month, day)) return std::nullopt;
+  db::DateTime d;
+  d.year = year, d.month = month, d.day = day;
+  d.hour = d.minute = d.second = 0;
+  return d;
+}
+
+DatePicker::DatePicker(Form* f, std::string n, int i)
+    : Control(f, ControlType::DatePicker, std::move(n), i), value_(LocalToday()) {}
+
+bool DatePicker::UserTypeDate(std::string_view text) {
+  if (!Enabled()) return false;
+  if (TrimBlanks(text).empty()) return false;
+  const db::DateTime today = LocalToday();
+  std::optional<db::DateTime> d = ParseTypedDate(text, today);
+  if (!d) {
+    // The forms it takes, shown with today's date.
+    std::string ymd = today.FormatDate(), md = ymd.substr(5);
+    std::string digits = ymd.substr(0, 4) + ymd.substr(5, 2) + ymd.substr(8, 2);
+    form().ui().MsgBox("“" + std::string(TrimBlanks(text)) + "”不是有效的日期，日期没有改变。\n" +
+                           "请按 " + ymd + "、" + ReplaceAll(ymd, "-", "/") + "、" + digits +
+                           " 或 " + md + "（本年）的样子输入。",
+                       MsgButtons::Ok, MsgIcon::Exclamation);
+    return false;
+  }
+  UserSetDate(*d);
+  return true;
 }
 void DatePicker::UserSetDate(const db::DateTime& d) {
   if (!Enabled()) return;

@@ -164,18 +164,26 @@ class TextBox : public Control {
   bool locked_ = false;
 };
 
-// Items of list boxes and combo boxes.
+// Items of list boxes and combo boxes. Each item carries, beside the text it shows, a text of
+// data (ItemData, empty unless set) that goes wherever the item goes: a list's code reads what
+// an item stands for from there rather than from the text shown.
 class ItemList {
  public:
   int ListCount() const { return static_cast<int>(items_.size()); }
   const std::string& List(int i) const;
-  void AddItem(std::string s) { items_.push_back(std::move(s)); }
+  const std::string& ItemData(int i) const;
+  void SetItemData(int i, std::string data);
+  void AddItem(std::string s, std::string data = {}) {
+    items_.push_back(std::move(s));
+    data_.push_back(std::move(data));
+  }
   void RemoveItem(int i);
-  void ClearItems() { items_.clear(); }
+  void ClearItems() { items_.clear(), data_.clear(); }
   const std::vector<std::string>& Items() const { return items_; }
 
  protected:
   std::vector<std::string> items_;
+  std::vector<std::string> data_;  // one per item
 };
 
 class ComboBox : public Control, public ItemList {
@@ -185,28 +193,37 @@ class ComboBox : public Control, public ItemList {
   void SetText(std::string t);  // raises Change when it differs
   int ListIndex() const { return list_index_; }
   void SetListIndex(int i);  // shows the item's text; raises nothing
-  void AddItem(std::string s) { ItemList::AddItem(std::move(s)), Touch(); }
+  void AddItem(std::string s, std::string data = {}) {
+    ItemList::AddItem(std::move(s), std::move(data)), Touch();
+  }
+  void SetItemData(int i, std::string data) { ItemList::SetItemData(i, std::move(data)), Touch(); }
   void RemoveItem(int i);
   void Clear();                                       // items and text
   int DropDownWidth() const { return dropdown_px_; }  // pixels; 0: as wide as the box
   void SetDropDownWidth(int px) { dropdown_px_ = px, Touch(); }
   bool CanFocus() const override { return true; }
+  // A drop-down list: the text is always one of the items, or empty (a box of fixed choices).
+  // Typing picks the item the typed text names; any other text is refused.
+  bool ListOnly() const { return list_only_; }
+  void SetListOnly(bool v) { list_only_ = v, Touch(); }
   // The user picks an item from the drop-down list: text, index, then Click.
   void UserPick(int i);
-  void UserType(std::string t) {
-    if (Enabled()) SetText(std::move(t));
-  }
+  // The user types a text: the list index follows it (the item that text is, -1 when it is none),
+  // then Change when the text differs.
+  void UserType(std::string t);
 
  private:
   std::string text_;
   int list_index_ = -1;
   int dropdown_px_ = 0;
+  bool list_only_ = false;
 };
 
 class ListBox : public Control, public ItemList {
  public:
   ListBox(Form* f, std::string n, int i) : Control(f, ControlType::ListBox, std::move(n), i) {}
-  void AddItem(std::string s);
+  void AddItem(std::string s, std::string data = {});
+  void SetItemData(int i, std::string data) { ItemList::SetItemData(i, std::move(data)), Touch(); }
   void RemoveItem(int i);
   void Clear();
   bool Selected(int i) const;
@@ -253,6 +270,11 @@ class CheckBox : public Control {
   std::string caption_;
 };
 
+// A date as a clerk types it: "2026-10-01", "2026/10/01", "2026.10.01" (months and days of one
+// or two digits), "20261001", and "10-01" or "10/01" for that day of `today`'s year. Blanks
+// around it are ignored. nullopt for any other text and for a day the calendar does not have.
+std::optional<db::DateTime> ParseTypedDate(std::string_view text, const db::DateTime& today);
+
 class DatePicker : public Control {
  public:
   DatePicker(Form* f, std::string n, int i);
@@ -263,6 +285,10 @@ class DatePicker : public Control {
   bool CanFocus() const override { return true; }
   // The user sets a date: Change when it differs.
   void UserSetDate(const db::DateTime& d);
+  // The user typed a date into the box (ParseTypedDate, this year by the machine's clock): the
+  // date is set as UserSetDate sets it. A text that is no date is refused with a message and
+  // the date stays; so is an empty text, without a message. Returns whether the date was taken.
+  bool UserTypeDate(std::string_view text);
 
  private:
   db::DateTime value_;
@@ -445,6 +471,10 @@ class Grid : public Control {
   bool HasFooter() const { return footer_; }
   const std::string& FooterText(int col) const;
   void SetFooterText(int col, std::string text);
+  // A band across the top of the grid's rectangle (twips) that a bar lies in (the find bar): the
+  // grid's caption row and cells show below it, so the bar covers none of them.
+  long TopBand() const { return top_band_; }
+  void SetTopBand(long twips) { top_band_ = twips, Touch(); }
   // Hidden while filling: the view skips redraws until it is shown again.
   bool Redraw() const { return redraw_; }
   void SetRedraw(bool v) { redraw_ = v, Touch(); }
@@ -483,6 +513,7 @@ class Grid : public Control {
   int row_ = 1, col_ = 1;
   int row_sel_ = 1, col_sel_ = 1;
   bool footer_ = false;
+  long top_band_ = 0;
   bool redraw_ = true;
   uint64_t cells_revision_ = 1;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 
 #include "util/error.h"
 #include "util/text.h"
@@ -153,19 +154,58 @@ void Form::DispatchKeyDown(Control& source, int key, int shift) {
   }
 }
 
+namespace {
+
+// "确定(&O)" reads 确定; "&A.开单日期" reads A.开单日期.
+std::string PlainCaption(const std::string& caption) {
+  std::string s = caption;
+  size_t open = s.find("(&");
+  if (open != std::string::npos && s.find(')', open) != std::string::npos)
+    s.erase(open, s.find(')', open) - open + 1);
+  std::erase(s, '&');
+  return std::string(TrimBlanks(s));
+}
+
+// The access key of a caption ("确定(&O)": 'O'), 0 without one.
+char AccessKey(const std::string& caption) {
+  for (size_t amp = caption.find('&'); amp != std::string::npos && amp + 1 < caption.size();
+       amp = caption.find('&', amp + 2)) {
+    unsigned char c = static_cast<unsigned char>(caption[amp + 1]);
+    if (c == '&') continue;
+    return c < 0x80 && std::isalnum(c) ? static_cast<char>(std::toupper(c)) : 0;
+  }
+  return 0;
+}
+
+// Where a control shows: the tab page it lies on (strip and page), or no strip when it shows
+// with every page. Nullopt when it never shows (hidden itself or on a hidden page).
+struct Place {
+  const Control* strip = nullptr;
+  int page = -1;
+};
+std::optional<Place> PlaceOf(const Control& c) {
+  if (!c.Visible()) return std::nullopt;
+  Place place;
+  for (const Control* x = &c; x->Container(); x = x->Container()) {
+    if (!x->Container()->Visible()) return std::nullopt;
+    const auto* strip = dynamic_cast<const TabStrip*>(x->Container());
+    if (strip && x->Page() >= 0) {
+      if (!strip->TabVisible(x->Page())) return std::nullopt;
+      place = {strip, x->Page()};
+    }
+  }
+  return place;
+}
+bool ShowTogether(const Place& a, const Place& b) {
+  return !a.strip || !b.strip || a.strip != b.strip || a.page == b.page;
+}
+
+}  // namespace
+
 std::string KeyboardHelp(const Form& form, const std::vector<std::string>& extra) {
   std::string out;
   auto line = [&out](const std::string& keys, const std::string& what) {
     out += keys + "：" + what + "\n";
-  };
-  // "确定(&O)" reads 确定; "&A.开单日期" reads A.开单日期.
-  auto plain = [](const std::string& caption) {
-    std::string s = caption;
-    size_t open = s.find("(&");
-    if (open != std::string::npos && s.find(')', open) != std::string::npos)
-      s.erase(open, s.find(')', open) - open + 1);
-    std::erase(s, '&');
-    return std::string(TrimBlanks(s));
   };
   bool strip = false;
   for (const auto& c : form.Controls()) strip = strip || c->type() == ControlType::TabStrip;
@@ -175,16 +215,57 @@ std::string KeyboardHelp(const Form& form, const std::vector<std::string>& extra
   }
   line("Tab / Shift+Tab", "下一个 / 上一个输入项（表格中也一样）");
   for (const auto& e : extra) out += e + "\n";
+  // Every access key that shows: buttons, tool bar buttons and check boxes.
+  struct Keyed {
+    char key;
+    std::string name;
+    Place place;
+  };
+  std::vector<Keyed> keyed;
   for (const auto& c : form.Controls()) {
-    const auto* b = dynamic_cast<const Button*>(c.get());
-    if (!b || !b->Visible()) continue;
-    const std::string& caption = b->Caption();
-    size_t amp = caption.find('&');
-    if (amp != std::string::npos && amp + 1 < caption.size() &&
-        static_cast<unsigned char>(caption[amp + 1]) < 0x80)
-      line("Alt+" + std::string(1, static_cast<char>(std::toupper(caption[amp + 1]))),
-           plain(caption));
-    if (b->Cancel()) line("Esc", plain(caption) + "（关闭窗口）");
+    std::optional<Place> place = PlaceOf(*c);
+    if (!place) continue;
+    if (const auto* b = dynamic_cast<const Button*>(c.get())) {
+      if (char k = AccessKey(b->Caption())) {
+        line(std::string("Alt+") + k, PlainCaption(b->Caption()));
+        keyed.push_back({k, PlainCaption(b->Caption()), *place});
+      }
+      if (b->Cancel()) line("Esc", PlainCaption(b->Caption()) + "（关闭窗口）");
+    } else if (const auto* t = dynamic_cast<const ToolBar*>(c.get())) {
+      for (const auto& button : t->Buttons())
+        if (char k = AccessKey(button.caption)) {
+          std::string name = PlainCaption(button.caption);
+          line(std::string("Alt+") + k,
+               name + (button.tooltip.empty() ? "" : "（" + button.tooltip + "）"));
+          keyed.push_back({k, name, *place});
+        }
+    } else if (const auto* x = dynamic_cast<const CheckBox*>(c.get())) {
+      if (char k = AccessKey(x->Caption()))
+        keyed.push_back({k, PlainCaption(x->Caption()), *place});
+    }
+  }
+  // Keys that two captions share where they show together: each press moves the focus to the
+  // next of them, Space presses it.
+  std::vector<char> done;
+  for (size_t i = 0; i < keyed.size(); ++i) {
+    if (std::find(done.begin(), done.end(), keyed[i].key) != done.end()) continue;
+    std::vector<std::string> names;
+    bool shared = false;
+    for (size_t j = i; j < keyed.size(); ++j) {
+      if (keyed[j].key != keyed[i].key) continue;
+      for (size_t k = i; k < j; ++k)
+        if (keyed[k].key == keyed[i].key && keyed[k].name != keyed[j].name &&
+            ShowTogether(keyed[k].place, keyed[j].place))
+          shared = true;
+      if (std::find(names.begin(), names.end(), keyed[j].name) == names.end())
+        names.push_back(keyed[j].name);
+    }
+    done.push_back(keyed[i].key);
+    if (!shared) continue;
+    std::string joined;
+    for (const auto& n : names) joined += (joined.empty() ? "" : "、") + n;
+    line(std::string("Alt+") + keyed[i].key,
+         joined + " 共用（在同一页时每按一次移到下一个，再按空格）");
   }
   if (!out.empty()) out.pop_back();
   return out;

@@ -146,7 +146,9 @@ class Form {
 };
 
 // The window's keys as a short text for its help button: page switching when it has a tab strip,
-// Tab, the `extra` lines, each button's Alt accelerator and Esc for the cancel button.
+// Tab, the `extra` lines, the Alt access key of each button and tool bar button that shows, Esc
+// for the cancel button, and every access key that two captions share where they show together
+// (buttons and check boxes).
 std::string KeyboardHelp(const Form& form, const std::vector<std::string>& extra = {});
 
 // The Ui used by forms that have none of their own (set by the host or the tests).

@@ -88,24 +88,46 @@ bool LaunchAndWatch(const std::string& program, const std::vector<std::string>& 
   return taken;
 }
 
-}  // namespace
+struct Program {
+  const char* name;
+  std::vector<std::string> args;
+};
 
-std::string OpenWithDesktopProgram(const std::string& path, int wait_ms) {
+// The first of `programs` found on the PATH that takes its arguments (see LaunchAndWatch); none
+// without a display.
+std::string OpenWithFirst(const std::vector<Program>& programs, int wait_ms) {
   const char* x11 = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   if ((!x11 || !*x11) && (!wayland || !*wayland)) return "";
-  struct Program {
-    const char* name;
-    std::vector<std::string> args;
-  };
-  const Program programs[] = {
-      {"xdg-open", {path}},          {"localc", {path}},   {"libreoffice", {"--calc", path}},
-      {"soffice", {"--calc", path}}, {"gnumeric", {path}}, {"et", {path}}};
   for (const Program& p : programs) {
     std::string file = FindOnPath(p.name);
     if (!file.empty() && LaunchAndWatch(file, p.args, wait_ms)) return p.name;
   }
   return "";
+}
+
+}  // namespace
+
+std::string OpenWithDesktopProgram(const std::string& path, int wait_ms) {
+  return OpenWithFirst({{"xdg-open", {path}},
+                        {"localc", {path}},
+                        {"libreoffice", {"--calc", path}},
+                        {"soffice", {"--calc", path}},
+                        {"gnumeric", {path}},
+                        {"et", {path}}},
+                       wait_ms);
+}
+
+std::string OpenFolderWithDesktopProgram(const std::string& folder, int wait_ms) {
+  return OpenWithFirst({{"xdg-open", {folder}},
+                        {"gio", {"open", folder}},
+                        {"nautilus", {folder}},
+                        {"dolphin", {folder}},
+                        {"thunar", {folder}},
+                        {"pcmanfm", {folder}},
+                        {"caja", {folder}},
+                        {"nemo", {folder}}},
+                       wait_ms);
 }
 
 }  // namespace talvex::forms

@@ -12,5 +12,9 @@ namespace talvex::forms {
 // WAYLAND_DISPLAY is set). The programs run detached: their output goes nowhere and they outlive
 // the caller.
 std::string OpenWithDesktopProgram(const std::string& path, int wait_ms = 1500);
+// Opens the folder `folder` with the desktop's program: `xdg-open`, else `gio open`, else the
+// first file manager found on the PATH (nautilus, dolphin, thunar, pcmanfm, caja, nemo), tried as
+// OpenWithDesktopProgram tries its programs. Returns the name of the program that took it.
+std::string OpenFolderWithDesktopProgram(const std::string& folder, int wait_ms = 1500);
 
 }  // namespace talvex::forms

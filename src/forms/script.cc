@@ -63,6 +63,8 @@ bool LooksLikeInt(const std::string& s) {
   return start < s.size() && s.find_first_not_of("0123456789", start) == std::string::npos;
 }
 
+}  // namespace
+
 std::string Escape(const std::string& s) {
   std::string r;
   for (char c : s) {
@@ -70,13 +72,13 @@ std::string Escape(const std::string& s) {
       r += "\\t";
     else if (c == '\n')
       r += "\\n";
+    else if (c == '\r')
+      r += "\\r";
     else
       r += c;
   }
   return r;
 }
-
-}  // namespace
 
 std::string DumpControl(const Control& c) {
   std::ostringstream o;
@@ -231,6 +233,39 @@ Control& ScriptLine::ControlAt(size_t i) const {
   return *c;
 }
 
+namespace {
+
+// Why a person could not act on `c`: "disabled", "hidden (on tab 2 of SSTab1, tab 0 is shown)",
+// "disabled and hidden (in fraDate, which is hidden)"; empty when they could.
+std::string Unreachable(const Control& c) {
+  std::string disabled = c.Enabled() ? "" : "disabled";
+  std::string hidden = c.Visible() ? "" : "hidden";
+  for (const Control* in = &c; in->Container(); in = in->Container()) {
+    const Control& box = *in->Container();
+    if (disabled.empty() && !box.Enabled())
+      disabled = "disabled (in " + box.FullName() + ", which is disabled)";
+    if (!hidden.empty()) continue;
+    if (!box.Visible()) {
+      hidden = "hidden (in " + box.FullName() + ", which is hidden)";
+    } else if (auto* strip = dynamic_cast<const TabStrip*>(&box);
+               strip && in->Page() >= 0 && strip->Tab() != in->Page()) {
+      hidden = "hidden (on tab " + std::to_string(in->Page()) + " of " + strip->FullName() +
+               ", tab " + std::to_string(strip->Tab()) + " is shown)";
+    }
+  }
+  if (!disabled.empty() && !hidden.empty()) return disabled + " and " + hidden;
+  return disabled + hidden;
+}
+
+}  // namespace
+
+Control& ScriptLine::ActOn(size_t i) const {
+  Control& c = ControlAt(i);
+  std::string why = Unreachable(c);
+  if (!why.empty()) Fail(command() + ": " + c.FullName() + " is " + why);
+  return c;
+}
+
 int ScriptLine::Number(size_t i) const {
   if (words_.size() <= i) Fail(command() + ": a number is missing");
   auto v = ParseInt(words_[i]);
@@ -294,7 +329,7 @@ void Expect(ScriptLine& l, bool none) {
 }
 
 void Pick(ScriptLine& l) {
-  ComboBox& cb = As<ComboBox>(l, l.ControlAt(1));
+  ComboBox& cb = As<ComboBox>(l, l.ActOn(1));
   std::string what = Unescape(l.rest());
   int index = -1;
   if (LooksLikeInt(what)) {
@@ -313,12 +348,14 @@ void SelectTab(ScriptLine& l) {
   TabStrip* strip = nullptr;
   size_t at = 1;
   if (l.size() > 2) {
-    strip = &As<TabStrip>(l, l.ControlAt(1));
+    strip = &As<TabStrip>(l, l.ActOn(1));
     at = 2;
   } else {
     for (const auto& c : l.form().Controls())
       if (!strip) strip = dynamic_cast<TabStrip*>(c.get());
     if (!strip) l.Fail("no tab strip on " + l.form().name());
+    if (std::string why = Unreachable(*strip); !why.empty())
+      l.Fail("tab: " + strip->FullName() + " is " + why);
   }
   int index = l.IndexBelow(at, strip->Tabs(), strip->FullName());
   if (!strip->TabVisible(index))
@@ -330,35 +367,50 @@ using Scope = ScriptCommand::Scope;
 
 std::vector<ScriptCommand> BuiltInCommands() {
   return {
-      {"text", "NAME TEXT...", "types into a text box or combo box (`\\t` is a tab)", Scope::kForm,
+      {"text", "NAME TEXT...",
+       "types into a text box or combo box (`\\t` is a tab); a list-only box (查询方案's date "
+       "choice) takes only a line of its list",
+       Scope::kForm,
        [](ScriptLine& l) {
-         Control& c = Focused(l.ControlAt(1));
+         Control& c = Focused(l.ActOn(1));
          std::string text = Unescape(l.rest());
-         if (auto* t = dynamic_cast<TextBox*>(&c))
+         if (auto* t = dynamic_cast<TextBox*>(&c)) {
            t->UserType(text);
-         else
-           As<ComboBox>(l, c).UserType(text);
+           return;
+         }
+         ComboBox& cb = As<ComboBox>(l, c);
+         cb.UserType(text);
+         if (cb.ListOnly() && cb.Text() != text)
+           l.Fail(cb.FullName() + " takes only a line of its list");
        }},
       {"pick", "NAME INDEX|TEXT",
        "picks a combo item by index, by its text, or by the text it begins with", Scope::kForm,
        Pick},
       {"check", "NAME 0|1", "ticks or unticks a check box as the user does", Scope::kForm,
        [](ScriptLine& l) {
-         CheckBox& k = As<CheckBox>(l, l.ControlAt(1));
+         CheckBox& k = As<CheckBox>(l, l.ActOn(1));
          bool checked = l.Number(2) != 0;
          Focused(k).UserSet(checked);
        }},
       {"date", "NAME YYYY-MM-DD", "sets a date picker", Scope::kForm,
        [](ScriptLine& l) {
-         Control& c = l.ControlAt(1);
+         Control& c = l.ActOn(1);
          auto d = l.size() > 2 ? db::DateTime::Parse(l.words()[2]) : std::nullopt;
          if (!d) l.Fail("date: YYYY-MM-DD expected");
          Focused(As<DatePicker>(l, c)).UserSetDate(*d);
        }},
+      {"type-date", "NAME TEXT",
+       "types a date into a date picker as a clerk does (2026-10-01, 2026/10/01, 20261001, 10-01)",
+       Scope::kForm,
+       [](ScriptLine& l) {
+         Control& c = l.ControlAt(1);
+         if (l.size() < 3) l.Fail("type-date: a text is missing");
+         Focused(As<DatePicker>(l, c)).UserTypeDate(l.words()[2]);
+       }},
       {"select", "NAME [I J...]",
        "selects list box lines (replacing the selection); without lines it clears it", Scope::kForm,
        [](ScriptLine& l) {
-         ListBox& lb = As<ListBox>(l, l.ControlAt(1));
+         ListBox& lb = As<ListBox>(l, l.ActOn(1));
          std::vector<int> lines;
          for (size_t i = 2; i < l.size(); ++i)
            lines.push_back(l.IndexBelow(i, lb.ListCount(), lb.FullName()));
@@ -366,26 +418,26 @@ std::vector<ScriptCommand> BuiltInCommands() {
        }},
       {"tick", "NAME ROW [0|1]", "ticks (or unticks) a list view row", Scope::kForm,
        [](ScriptLine& l) {
-         ListView& lv = As<ListView>(l, l.ControlAt(1));
+         ListView& lv = As<ListView>(l, l.ActOn(1));
          int row = l.IndexBelow(2, lv.ItemCount(), lv.FullName());
          bool checked = l.size() > 3 ? l.Number(3) != 0 : true;
          Focused(lv).UserCheckItem(row, checked);
        }},
       {"item", "NAME ROW", "clicks a row of a list view", Scope::kForm,
        [](ScriptLine& l) {
-         ListView& lv = As<ListView>(l, l.ControlAt(1));
+         ListView& lv = As<ListView>(l, l.ActOn(1));
          int row = l.IndexBelow(2, lv.ItemCount(), lv.FullName());
          Focused(lv).UserClickItem(row);
        }},
       {"column", "NAME COL", "clicks a column header of a list view", Scope::kForm,
        [](ScriptLine& l) {
-         ListView& lv = As<ListView>(l, l.ControlAt(1));
+         ListView& lv = As<ListView>(l, l.ActOn(1));
          int column = l.IndexBelow(2, lv.ColumnCount(), lv.FullName() + " (columns)");
          Focused(lv).UserClickColumn(column);
        }},
       {"click", "NAME", "clicks a control", Scope::kForm,
        [](ScriptLine& l) {
-         Control& c = Focused(l.ControlAt(1));
+         Control& c = Focused(l.ActOn(1));
          if (auto* b = dynamic_cast<Button*>(&c))
            b->UserPress();
          else if (auto* k = dynamic_cast<CheckBox*>(&c))
@@ -394,10 +446,10 @@ std::vector<ScriptCommand> BuiltInCommands() {
            c.UserClick();
        }},
       {"dblclick", "NAME", "double-clicks a control", Scope::kForm,
-       [](ScriptLine& l) { Focused(l.ControlAt(1)).UserDblClick(); }},
+       [](ScriptLine& l) { Focused(l.ActOn(1)).UserDblClick(); }},
       {"button", "NAME INDEX", "clicks a tool bar button", Scope::kForm,
        [](ScriptLine& l) {
-         ToolBar& tb = As<ToolBar>(l, l.ControlAt(1));
+         ToolBar& tb = As<ToolBar>(l, l.ActOn(1));
          tb.UserClickButton(l.IndexBelow(2, static_cast<int>(tb.Buttons().size()), tb.FullName()));
        }},
       {"key", "NAME CODE [SHIFT]",
@@ -405,16 +457,16 @@ std::vector<ScriptCommand> BuiltInCommands() {
        "Shift, 2 Ctrl, 3 both)",
        Scope::kForm,
        [](ScriptLine& l) {
-         Focused(l.ControlAt(1)).UserKeyDown(l.Number(2), l.size() > 3 ? l.Number(3) : 0);
+         Focused(l.ActOn(1)).UserKeyDown(l.Number(2), l.size() > 3 ? l.Number(3) : 0);
        }},
       {"focus", "NAME", "moves the focus to a control (the old one loses it)", Scope::kForm,
-       [](ScriptLine& l) { l.ControlAt(1).SetFocus(); }},
+       [](ScriptLine& l) { l.ActOn(1).SetFocus(); }},
       {"tab", "[NAME] INDEX",
        "switches the tab strip (the first one when NAME is left out); a hidden tab is refused",
        Scope::kForm, SelectTab},
       {"cell", "NAME ROW COL", "moves to a grid cell", Scope::kForm,
        [](ScriptLine& l) {
-         Grid& g = As<Grid>(l, l.ControlAt(1));
+         Grid& g = As<Grid>(l, l.ActOn(1));
          int row = l.IndexBelow(2, g.Rows(), g.FullName() + " (rows)");
          int col = l.IndexBelow(3, g.Cols(), g.FullName() + " (columns)");
          Focused(g).UserSelectCell(row, col);
@@ -423,7 +475,7 @@ std::vector<ScriptCommand> BuiltInCommands() {
        "selects a block of grid cells, from the current cell (ROW, COL) to (ROW2, COL2)",
        Scope::kForm,
        [](ScriptLine& l) {
-         Grid& g = As<Grid>(l, l.ControlAt(1));
+         Grid& g = As<Grid>(l, l.ActOn(1));
          int rows[2], cols[2];
          for (int k = 0; k < 2; ++k) {
            rows[k] = l.IndexBelow(2 + 2 * k, g.Rows(), g.FullName() + " (rows)");
@@ -434,13 +486,13 @@ std::vector<ScriptCommand> BuiltInCommands() {
       {"rows", "NAME ROW [ROW2]", "selects whole grid rows, as clicks on the row numbers do",
        Scope::kForm,
        [](ScriptLine& l) {
-         Grid& g = As<Grid>(l, l.ControlAt(1));
+         Grid& g = As<Grid>(l, l.ActOn(1));
          int first = l.IndexBelow(2, g.Rows(), g.FullName() + " (rows)");
          int last = l.size() > 3 ? l.IndexBelow(3, g.Rows(), g.FullName() + " (rows)") : first;
          g.UserSelectRange(first, g.FixedCols(), last, g.Cols() - 1);
        }},
       {"copy", "NAME", "copies the selected cells of a grid, as Ctrl+C does", Scope::kForm,
-       [](ScriptLine& l) { As<Grid>(l, l.ControlAt(1)).UserKeyDown(kKeyC, kCtrlMask); }},
+       [](ScriptLine& l) { As<Grid>(l, l.ActOn(1)).UserKeyDown(kKeyC, kCtrlMask); }},
       {"clipboard", "", "prints the text on the clipboard", Scope::kAnywhere,
        [](ScriptLine& l) {
          std::string text = l.driver().ui().ClipboardText();
@@ -450,7 +502,7 @@ std::vector<ScriptCommand> BuiltInCommands() {
        "opens the find bar of a grid (Ctrl+F) and types TEXT into it: the first cell holding it",
        Scope::kForm,
        [](ScriptLine& l) {
-         Grid& g = As<Grid>(l, l.ControlAt(1));
+         Grid& g = As<Grid>(l, l.ActOn(1));
          g.UserKeyDown(kKeyF, kCtrlMask);
          auto* box = dynamic_cast<TextBox*>(l.form().FocusedControl());
          if (!box || box == static_cast<Control*>(&g))
@@ -469,7 +521,7 @@ std::vector<ScriptCommand> BuiltInCommands() {
        "view only)",
        Scope::kForm,
        [](ScriptLine& l) {
-         Grid& g = As<Grid>(l, l.ControlAt(1));
+         Grid& g = As<Grid>(l, l.ActOn(1));
          if (l.size() < 3) l.Fail("print-pdf: a file name is missing");
          const std::string& path = l.words()[2];
          std::remove(path.c_str());
@@ -563,29 +615,41 @@ std::string ScriptDriver::CommandTable() const {
   return t;
 }
 
+void ScriptDriver::Failed(Error error) {
+  if (!failure_) failure_ = std::move(error);
+  throw *failure_;
+}
+
 void ScriptDriver::RunLine(Form* form, const std::string& raw) {
+  // A line that failed in a window opened by an earlier line ends the script, also when that
+  // window's handler caught the error and went on.
+  if (failure_) throw *failure_;
   std::string line(TrimBlanks(raw));
   std::string rest;
   auto words = SplitWords(line, &rest);
   if (words.empty() || words[0][0] == '#') return;
   ScriptLine l(*this, form, std::move(words), std::move(rest));
-  const ScriptCommand* c = Find(l.command());
-  if (!c) l.Fail("unknown command " + l.command());
-  if (c->scope == Scope::kForm && !form) l.Fail("no window is open for: " + line);
-  if (c->scope == Scope::kHost && form)
-    l.Fail(l.command() + " works only when no window is open (" + form->name() + " is open)");
+  std::string at = "line " + std::to_string(l.number()) + ": ";
   try {
+    const ScriptCommand* c = Find(l.command());
+    if (!c) l.Fail("unknown command " + l.command());
+    if (c->scope == Scope::kForm && !form) l.Fail("no window is open for: " + line);
+    if (c->scope == Scope::kHost && form)
+      l.Fail(l.command() + " works only when no window is open (" + form->name() + " is open)");
     c->run(l);
   } catch (const Error& e) {
-    if (e.Source() == "script") throw;  // a line of this script (perhaps of a nested window)
-    throw Error(e.Number(), "script",
-                "line " + std::to_string(l.number()) + ": " + e.Description());
+    // A line of this script (perhaps of a window this line opened) keeps its own line number.
+    if (e.Source() == "script") Failed(failure_ ? *failure_ : e);
+    Failed(Error(e.Number(), "script", at + e.Description()));
   } catch (const std::exception& e) {
     // Whatever a window's handler lets escape stops the script with its line, never the host.
-    throw Error(kErrGeneric, "script", "line " + std::to_string(l.number()) + ": " + e.what());
+    Failed(Error(kErrGeneric, "script", at + e.what()));
   } catch (...) {
-    throw Error(kErrGeneric, "script", "line " + std::to_string(l.number()) + ": 未知错误");
+    Failed(Error(kErrGeneric, "script", at + "未知错误"));
   }
+  // A window this line opened failed on one of its lines, and a handler took the error as a
+  // message: the script fails with that line all the same.
+  if (failure_) throw *failure_;
 }
 
 void ScriptDriver::Run() {

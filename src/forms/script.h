@@ -12,21 +12,35 @@
 // item, column, click, dblclick, key, cell) moves the focus to it first, as the Qt view does when a
 // person clicks or types there.
 //
+// A command that acts on a control (every one above, and button, focus, tab, range, rows, copy,
+// find, print-pdf) acts only on one a person could reach: enabled and shown, itself and every
+// container (a control on a tab page that is not the current one is hidden). Acting on any other
+// fails the line, naming the control and its state.
+//
 // Every failure of a line (an unknown command or control, a missing or malformed argument, a line
-// or tab or cell that does not exist, a hidden tab, an error raised by a handler) stops the script
-// with talvex::Error whose description begins "line N: ".
+// or tab or cell that does not exist, a hidden tab, a disabled or hidden control, an error raised
+// by a handler) stops the script with talvex::Error whose description begins "line N: ". A line
+// that fails inside a window opened by another line fails the whole script too: when a window's
+// handler catches that error (and shows it as a message), the line that opened the window fails
+// with it, and no further line runs.
 #include <functional>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "forms/ui.h"
+#include "util/error.h"
 
 namespace talvex::forms {
 
 class Form;
 class Control;
 class ScriptDriver;
+
+// A text as one field of a script's output line: tab, line feed and carriage return written
+// as \t, \n and \r (dump and every command that prints texts use it).
+std::string Escape(const std::string& s);
 
 // One line of a script while its command runs: the words, the form it drives, and the checks that
 // turn a bad argument into an error naming the line.
@@ -46,6 +60,9 @@ class ScriptLine {
   Form& form() const;
   // The control named by word i of the form; raises when the name is missing or unknown.
   Control& ControlAt(size_t i) const;
+  // The control named by word i, for an action on it: raises also when a person could not reach
+  // it (disabled or hidden, itself or a container), naming the control and its state.
+  Control& ActOn(size_t i) const;
   // The whole number at word i; raises when it is missing, not a number or out of int's range.
   int Number(size_t i) const;
   // The number at word i, which must lie in [0, count); `what` names it in the message.
@@ -104,7 +121,12 @@ class ScriptDriver : public ModalDriver {
 
  private:
   void RunLine(Form* form, const std::string& line);
+  // Keeps the failure of a line, which ends the script however the windows took it.
+  [[noreturn]] void Failed(Error error);
   const ScriptCommand* Find(const std::string& name) const;
+
+  // The first line that failed: once set, no further line runs.
+  std::optional<Error> failure_;
 
   std::vector<ScriptCommand> commands_;
   std::vector<std::string> lines_;

@@ -59,6 +59,12 @@ class Ui {
   virtual ScreenSize Screen() const { return {}; }
   // Opens a file with the desktop's program; false when there is none.
   virtual bool OpenDocument(const std::string& path) = 0;
+  // Tells the user that a file was saved: `text` followed by the file's path (an information
+  // message, recorded as that text). A desktop shows the whole path as text to select and copy,
+  // and offers to open its folder.
+  virtual void ShowSavedFile(const std::string& text, const std::string& path) {
+    MsgBox(text + path, MsgButtons::Ok, MsgIcon::Information);
+  }
   // Long work: shows `text` with `done` of `total` steps (total 0: unknown) and lets pending
   // events run; false once the user has asked to cancel. EndProgress takes the indicator away.
   virtual bool Progress(const std::string& text, long done, long total) {

@@ -2,16 +2,19 @@
 
 #include <QAbstractTableModel>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -25,9 +28,11 @@
 #include <QTabBar>
 #include <QTableView>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeView>
 #include <QWindowStateChangeEvent>
 #include <map>
+#include <optional>
 
 #include "qt/accessibility.h"
 #include "qt/grid_footer.h"
@@ -81,16 +86,41 @@ QFont ListFont(int pixel_size, const QString& family) {
   return f;
 }
 
-// The first of `families` installed whose CJK characters are two Latin cells at that size; empty
-// when none is.
+// Latin characters of one width, as the font is drawn (not as it calls itself).
+bool LatinIsFixedPitch(const QFont& font) {
+  QFontMetrics m(font);
+  int cell = m.horizontalAdvance(QLatin1Char('0'));
+  return cell > 0 && QFontInfo(font).fixedPitch() &&
+         m.horizontalAdvance(QLatin1Char('i')) == cell &&
+         m.horizontalAdvance(QLatin1Char('W')) == cell;
+}
+
+// The family of a fixed-pitch font at that size: the desktop's own when it is one, else the first
+// installed family that is (a desktop's "monospace" may resolve to a proportional face when some
+// fonts are installed: a fallback face for CJK, say); empty when there is none at all.
+QString FixedPitchFamily(int pixel_size) {
+  QFont desktop = ListFont(pixel_size, QString());
+  if (LatinIsFixedPitch(desktop)) return QFontInfo(desktop).family();
+  QStringList candidates = {"DejaVu Sans Mono", "Liberation Mono", "Noto Sans Mono", "Noto Mono"};
+  for (const QString& family : QFontDatabase::families())
+    if (QFontDatabase::isFixedPitch(family)) candidates.append(family);
+  for (const QString& family : candidates) {
+    if (!QFontDatabase::hasFamily(family)) continue;
+    QFont f = ListFont(pixel_size, family);
+    if (QFontInfo(f).family() == family && LatinIsFixedPitch(f)) return family;
+  }
+  return QString();
+}
+
+// The first of `families` installed whose CJK characters are two Latin cells at that size; else
+// a fixed-pitch family (its Latin characters line up, CJK ones come from a fallback font of
+// another width: the list still places every column at its unit).
 QString ListFamily(int pixel_size, const std::vector<std::string>& families) {
   for (const auto& family : families) {
     QString name = QString::fromStdString(family);
     if (QFontDatabase::hasFamily(name) && CjkIsTwoCells(ListFont(pixel_size, name))) return name;
   }
-  // The desktop's fixed-pitch font: its Latin characters line up, CJK ones come from a fallback
-  // font of another width (the list still places every column at its unit).
-  return QString();
+  return FixedPitchFamily(pixel_size);
 }
 
 }  // namespace
@@ -129,8 +159,12 @@ class ItemsModel : public QAbstractListModel {
   int rowCount(const QModelIndex& parent) const override {
     return parent.isValid() ? 0 : items_.ListCount();
   }
+  // The edit role too: an editable combo box shows an item's edit text in its edit line, and
+  // compares the line with it when the focus leaves (without it, every pick showed an empty line
+  // and leaving the box emptied it).
   QVariant data(const QModelIndex& i, int role) const override {
-    if (role != Qt::DisplayRole || i.row() >= items_.ListCount()) return {};
+    if ((role != Qt::DisplayRole && role != Qt::EditRole) || i.row() >= items_.ListCount())
+      return {};
     return Q(items_.List(i.row()));
   }
   void Reset() {
@@ -181,6 +215,10 @@ class GridModel : public QAbstractTableModel {
     }
   }
   QVariant headerData(int section, Qt::Orientation o, int role) const override {
+    // A caption over numbers stands right, over its numbers (as on paper).
+    if (role == Qt::TextAlignmentRole && o == Qt::Horizontal && section < g_.Cols() &&
+        g_.ColAlignment(section) == forms::Grid::Align::Right)
+      return int(Qt::AlignRight | Qt::AlignVCenter);
     if (role != Qt::DisplayRole) return {};
     if (o == Qt::Vertical) {
       // The fixed column (row numbers) is the vertical header: it stays in place when the grid
@@ -243,9 +281,19 @@ class ListViewModel : public QAbstractTableModel {
     if (role != Qt::DisplayRole || o != Qt::Horizontal || section >= lv_.ColumnCount()) return {};
     return Q(lv_.ColumnAt(section).caption);
   }
-  void Reset() {
-    beginResetModel();
-    endResetModel();
+  // Shows the list as it is now: a new shape resets the model; the same shape only repaints, so
+  // that the view keeps its current row and a click in progress (a double-click's first click
+  // repaints the list) stays on its row.
+  void Refresh() {
+    int rows = rowCount({}), cols = columnCount({});
+    if (rows != rows_ || cols != cols_) {
+      beginResetModel();
+      rows_ = rows, cols_ = cols;
+      endResetModel();
+      return;
+    }
+    if (rows > 0) emit dataChanged(index(0, 0), index(rows - 1, cols - 1));
+    emit headerDataChanged(Qt::Horizontal, 0, cols - 1);
   }
 
  private:
@@ -256,6 +304,7 @@ class ListViewModel : public QAbstractTableModel {
     return 0;
   }
   forms::ListView& lv_;
+  int rows_ = -1, cols_ = -1;  // the shape the view was last given
 };
 
 class LineWidget : public QWidget {
@@ -386,8 +435,11 @@ class ComboBinding : public Binding {
     // this model at once instead of a default one to be replaced.
     model_ = new ItemsModel(c, box_);  // owned by the widget
     box_->setModel(model_);
-    box_->setEditable(true);
+    SetEditable();
     box_->setInsertPolicy(QComboBox::NoInsert);
+    // A pick from the list, with the mouse or the keyboard (the arrow keys on the closed box
+    // pick too). Whatever the edit line shows reaches the control as typed text, a pick's text
+    // included: the control's list index follows its text, so the two never disagree.
     QObject::connect(box_, QOverload<int>::of(&QComboBox::activated),
                      [this](int i) { Act([&] { cb_.UserPick(i); }); });
     QObject::connect(box_, &QComboBox::editTextChanged, [this](const QString& s) {
@@ -396,6 +448,7 @@ class ComboBinding : public Binding {
   }
   void Update() override {
     updating_ = true;
+    SetEditable();
     if (model_->rowCount({}) != cb_.ListCount() || items_seen_ != cb_.Items()) {
       items_seen_ = cb_.Items();
       model_->Reset();
@@ -410,6 +463,15 @@ class ComboBinding : public Binding {
   }
 
  private:
+  // A list-only box has no edit line (typed letters pick the item they begin); another one has,
+  // and its keys go through the view as the box's own do.
+  void SetEditable() {
+    const bool editable = !cb_.ListOnly();
+    if (box_->isEditable() == editable) return;
+    box_->setEditable(editable);
+    if (editable) box_->lineEdit()->installEventFilter(&view_);
+  }
+
   forms::ComboBox& cb_;
   QComboBox* box_;
   ItemsModel* model_;
@@ -482,6 +544,67 @@ class UnitCellDelegate : public QStyledItemDelegate {
   int widest_units_ = 0;
 };
 
+// Draws lines whose fields are separated by tabs (the goods lists: 货号, a tab, 货品名称) with
+// each field where the widest of the fields before it ends, plus a gap, rather than at Qt's tab
+// stops every 80 pixels, which push the last field past the list's edge.
+class TabCellDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  // Where each field starts (pixels from the text's left) and the widest line, from all lines.
+  void Fit(const std::vector<std::string>& items, const QFont& font) {
+    QFontMetrics m(font);
+    std::vector<int> widest;
+    std::vector<QStringList> lines;
+    for (const auto& item : items) {
+      QStringList fields = Q(item).split(QLatin1Char('\t'));
+      for (qsizetype k = 0; k + 1 < fields.size(); ++k) {
+        if (widest.size() <= static_cast<size_t>(k)) widest.push_back(0);
+        widest[k] = std::max(widest[k], m.horizontalAdvance(fields[k]));
+      }
+      lines.push_back(std::move(fields));
+    }
+    starts_ = {0};
+    for (int w : widest)
+      starts_.push_back(starts_.back() + w + m.horizontalAdvance(QLatin1Char('0')) * 2);
+    widest_line_ = 0;
+    for (const auto& fields : lines) {
+      size_t last = std::min(static_cast<size_t>(fields.size()) - 1, starts_.size() - 1);
+      widest_line_ = std::max(widest_line_, starts_[last] + m.horizontalAdvance(fields.back()));
+    }
+  }
+  void paint(QPainter* p, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    QStyleOptionViewItem o = option;
+    initStyleOption(&o, index);
+    if (!o.text.contains(QLatin1Char('\t'))) return QStyledItemDelegate::paint(p, option, index);
+    const QStringList fields = o.text.split(QLatin1Char('\t'));
+    o.text.clear();
+    const QWidget* w = o.widget;
+    QStyle* style = w ? w->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &o, p, w);
+    QRect room = style->subElementRect(QStyle::SE_ItemViewItemText, &o, w);
+    p->save();
+    p->setFont(o.font);
+    p->setPen(o.state & QStyle::State_Selected ? o.palette.highlightedText().color()
+                                               : o.palette.text().color());
+    for (qsizetype k = 0; k < fields.size(); ++k) {
+      int x = room.left() + starts_[std::min(static_cast<size_t>(k), starts_.size() - 1)];
+      p->drawText(QRect(x, room.top(), std::max(0, room.right() + 1 - x), room.height()),
+                  Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, fields[k]);
+    }
+    p->restore();
+  }
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize s = QStyledItemDelegate::sizeHint(option, index);
+    // Every line as wide as the widest (the list's lines are of one size).
+    return {widest_line_ + 2 * UnitCellDelegate::kMargin, s.height()};
+  }
+
+ private:
+  std::vector<int> starts_ = {0};
+  int widest_line_ = 0;
+};
+
 class ListBinding : public Binding {
  public:
   ListBinding(FormView& v, forms::ListBox& c, QWidget* parent) : Binding(v, c), l_(c) {
@@ -491,6 +614,9 @@ class ListBinding : public Binding {
     if (c.FixedPitch()) {
       units_ = new UnitCellDelegate(list_);
       list_->setItemDelegate(units_);
+    } else {
+      tabs_ = new TabCellDelegate(list_);
+      list_->setItemDelegate(tabs_);
     }
     list_->setUniformItemSizes(true);
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -509,7 +635,8 @@ class ListBinding : public Binding {
     updating_ = true;
     // New lines reset the list; a new selection alone keeps the line the keyboard stands on, so
     // that the arrow keys go on from there.
-    if (items_seen_ != l_.Items()) {
+    bool new_items = items_seen_ != l_.Items();
+    if (new_items) {
       items_seen_ = l_.Items();
       model_->Reset();
     }
@@ -517,10 +644,15 @@ class ListBinding : public Binding {
     for (int i : l_.SelectedIndexes()) sel.select(model_->index(i), model_->index(i));
     list_->selectionModel()->select(sel, QItemSelectionModel::ClearAndSelect);
     if (l_.HorizontalExtent() > 0) list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    if (units_)
+    if (units_) {
       FitFixedPitch();
-    else
+    } else {
       SetFontOf(list_, l_.font());
+      if (new_items || fitted_font_ != list_->font()) {
+        fitted_font_ = list_->font();
+        tabs_->Fit(l_.Items(), fitted_font_);
+      }
+    }
     updating_ = false;
   }
 
@@ -539,6 +671,8 @@ class ListBinding : public Binding {
   QListView* list_;
   ItemsModel* model_;
   UnitCellDelegate* units_ = nullptr;
+  TabCellDelegate* tabs_ = nullptr;
+  QFont fitted_font_;  // the font tabs_ measured the lines in
   std::vector<std::string> items_seen_;
   bool updating_ = false;
 };
@@ -560,31 +694,170 @@ class CheckBinding : public Binding {
   QCheckBox* box_;
 };
 
+// A date box is one line to type a date into, as clerks type them (2026-10-01, 2026/10/01,
+// 20261001, 10-01), and a button beside it that opens a calendar: one Tab stop. The typed text
+// is taken when the box is left or Enter is pressed; Up and Down step a day; Alt+Down and F4
+// open the calendar.
 class DateBinding : public Binding {
  public:
   DateBinding(FormView& v, forms::DatePicker& c, QWidget* parent) : Binding(v, c), d_(c) {
-    w_ = edit_ = new QDateEdit(parent);
-    edit_->setCalendarPopup(true);
-    edit_->setDisplayFormat("yyyy-MM-dd");
-    QObject::connect(edit_, &QDateEdit::userDateChanged, [this](const QDate& q) {
-      if (updating_) return;
-      db::DateTime d;
-      d.year = q.year(), d.month = q.month(), d.day = q.day();
-      Act([&] { d_.UserSetDate(d); });
-    });
+    w_ = new QWidget(parent);
+    auto* row = new QHBoxLayout(w_);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    edit_ = new QLineEdit(w_);
+    edit_->setMaxLength(20);
+    button_ = new QToolButton(w_);
+    button_->setArrowType(Qt::DownArrow);
+    button_->setFocusPolicy(Qt::NoFocus);
+    button_->setAccessibleName(QStringLiteral("日历"));
+    row->addWidget(edit_, 1);
+    row->addWidget(button_);
+    w_->setFocusProxy(edit_);
+    w_->setFocusPolicy(Qt::StrongFocus);
+    keys_ = std::make_unique<KeyFilter>(this);
+    QObject::connect(edit_, &QLineEdit::editingFinished, [this] { Take(false); });
+    QObject::connect(button_, &QToolButton::clicked, [this] { OpenCalendar(); });
   }
+  ~DateBinding() override { edit_->removeEventFilter(keys_.get()); }
   void Update() override {
-    updating_ = true;
-    const auto& v = d_.Value();
-    edit_->setDate(QDate(v.year, v.month, v.day));
-    SetFontOf(edit_, d_.font());
-    updating_ = false;
+    // The view's own filter (keys to the form) is installed on the line once the binding is
+    // made; this one comes later and so sees Enter first: the typed date is taken before Enter
+    // moves on as Tab.
+    if (!keys_installed_) edit_->installEventFilter(keys_.get()), keys_installed_ = true;
+    edit_->setText(Shown());
+    SetFontOf(w_, d_.font());
+    button_->setFixedWidth(std::max(12, w_->height() - 2));
   }
 
  private:
+  class KeyFilter : public QObject {
+   public:
+    explicit KeyFilter(DateBinding* b) : b_(b) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() != QEvent::KeyPress) return false;
+      return b_->Key(*static_cast<QKeyEvent*>(e));
+    }
+
+   private:
+    DateBinding* b_;
+  };
+
+  QString Shown() const { return Q(d_.Value().FormatDate()); }
+
+  // Whether the key was handled here (it goes no further).
+  bool Key(const QKeyEvent& e) {
+    switch (e.key()) {
+      case Qt::Key_Return:
+      case Qt::Key_Enter:
+        // A date that is refused keeps the focus here, to be typed again.
+        return !Take(true);
+      case Qt::Key_Up:
+      case Qt::Key_Down:
+        if (e.modifiers() & Qt::AltModifier) {
+          if (e.key() == Qt::Key_Down) OpenCalendar();
+          return true;
+        }
+        if (Take(true)) StepDays(e.key() == Qt::Key_Up ? 1 : -1);
+        return true;
+      case Qt::Key_F4:
+        OpenCalendar();
+        return true;
+      default:
+        return false;
+    }
+  }
+
+  // Takes what was typed; false when it was refused. A refusal that happens while the focus is
+  // leaving the box is told once the focus has gone where it was going.
+  bool Take(bool now) {
+    QString text = edit_->text();
+    if (text == Shown() || text.trimmed().isEmpty()) {
+      edit_->setText(Shown());
+      return true;
+    }
+    db::DateTime today;
+    QDate q = QDate::currentDate();
+    today.year = q.year(), today.month = q.month(), today.day = q.day();
+    const bool valid = forms::ParseTypedDate(S(text), today).has_value();
+    edit_->setText(Shown());  // the date the control keeps until it takes the new one
+    if (valid && !now) {
+      // The focus is on its way to another widget: the date is taken before that widget's
+      // focus reaches the form (where this box's lost-focus handling lists by it), and without
+      // bringing the view up to date now, which would put the focus back here.
+      std::string error;
+      try {
+        d_.UserTypeDate(S(text));
+      } catch (const Error& e) {
+        error = e.Description();
+      } catch (const std::exception& e) {
+        error = e.what();
+      }
+      edit_->setText(Shown());
+      if (!error.empty())
+        QMetaObject::invokeMethod(
+            w_, [this, error] { ShowError(error); }, Qt::QueuedConnection);
+      return true;
+    }
+    if (now) {
+      bool taken = false;
+      Act([&] { taken = d_.UserTypeDate(S(text)); });
+      if (!taken) edit_->selectAll();
+      return taken;
+    }
+    QMetaObject::invokeMethod(
+        w_, [this, text] { Act([&] { d_.UserTypeDate(S(text)); }); }, Qt::QueuedConnection);
+    return false;
+  }
+
+  void StepDays(int days) {
+    const auto& v = d_.Value();
+    QDate q = QDate(v.year, v.month, v.day).addDays(days);
+    if (!q.isValid()) return;
+    SetDate(q);
+  }
+
+  void SetDate(const QDate& q) {
+    db::DateTime d;
+    d.year = q.year(), d.month = q.month(), d.day = q.day();
+    Act([&] { d_.UserSetDate(d); });
+  }
+
+  void OpenCalendar() {
+    if (!d_.Enabled()) return;
+    if (!Take(true)) return;
+    if (!calendar_) {
+      // Made now rather than with the box: the view's key filter is for the box, not for the
+      // calendar's own keys (Enter picks a day there).
+      calendar_ = new QCalendarWidget(w_);
+      calendar_->setWindowFlags(Qt::Popup);
+      calendar_->setGridVisible(true);
+      QObject::connect(calendar_, &QCalendarWidget::activated, [this](const QDate& q) {
+        calendar_->hide();
+        edit_->setFocus(Qt::PopupFocusReason);
+        SetDate(q);
+      });
+      QObject::connect(calendar_, &QCalendarWidget::clicked, [this](const QDate& q) {
+        calendar_->hide();
+        edit_->setFocus(Qt::PopupFocusReason);
+        SetDate(q);
+      });
+    }
+    const auto& v = d_.Value();
+    calendar_->setSelectedDate(QDate(v.year, v.month, v.day));
+    calendar_->setFont(w_->font());
+    calendar_->adjustSize();
+    calendar_->move(w_->mapToGlobal(QPoint(0, w_->height())));
+    calendar_->show();
+    calendar_->setFocus(Qt::PopupFocusReason);
+  }
+
   forms::DatePicker& d_;
-  QDateEdit* edit_;
-  bool updating_ = false;
+  QLineEdit* edit_;
+  QToolButton* button_;
+  std::unique_ptr<KeyFilter> keys_;
+  bool keys_installed_ = false;
+  QCalendarWidget* calendar_ = nullptr;
 };
 
 class ButtonBinding : public Binding {
@@ -598,6 +871,29 @@ class ButtonBinding : public Binding {
     button_->setText(Caption(b_.Caption()));
     button_->setDefault(b_.Default());
     SetFontOf(button_, b_.font());
+  }
+  void Place() override {
+    Binding::Place();
+    // A button laid over a text box's right end (the goods box's "…") sits inside the box's
+    // frame, and the box's text stops before it: neither covers the other.
+    for (const auto& c : view_.form().Controls()) {
+      if (c->type() != forms::ControlType::TextBox || c->Container() != b_.Container() ||
+          c->Page() != b_.Page() || b_.Left() < c->Left() || b_.Top() < c->Top() ||
+          b_.Left() + b_.Width() > c->Left() + c->Width() ||
+          b_.Top() + b_.Height() > c->Top() + c->Height())
+        continue;
+      auto* edit = qobject_cast<QLineEdit*>(view_.WidgetOf(*c));
+      if (!edit) return;
+      const int frame = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit);
+      const QRect inner = edit->geometry().adjusted(frame, frame, -frame, -frame);
+      QRect r = w_->geometry();
+      r.setTop(inner.top());
+      r.setBottom(inner.bottom());
+      if (r.right() > inner.right()) r.moveRight(inner.right());
+      w_->setGeometry(r);
+      edit->setTextMargins(0, 0, edit->geometry().right() - r.left(), 0);
+      return;
+    }
   }
 
  private:
@@ -713,14 +1009,16 @@ class ListViewBinding : public Binding {
                      [this](const QModelIndex& i) { Act([&] { lv_.UserClickItem(i.row()); }); });
     QObject::connect(tree_, &QTreeView::doubleClicked,
                      [this] { Act([&] { lv_.UserDblClick(); }); });
-    // A line chosen without the mouse (the arrow keys, a screen reader) is chosen as a click
-    // chooses it (a click itself is the `clicked` above).
-    QObject::connect(tree_->selectionModel(), &QItemSelectionModel::selectionChanged, [this] {
-      if (updating_ || QApplication::mouseButtons() != Qt::NoButton) return;
-      const QModelIndexList rows = tree_->selectionModel()->selectedRows();
-      if (!rows.isEmpty() && rows.front().row() != lv_.SelectedItem())
-        Act([&] { lv_.UserClickItem(rows.front().row()); });
-    });
+    // The arrow keys select a row as a click does (a click's own selection waits for the
+    // click; the current row that the focus alone gives selects nothing).
+    QObject::connect(
+        tree_->selectionModel(), &QItemSelectionModel::selectionChanged,
+        [this](const QItemSelection& selected) {
+          if (updating_ || selected.isEmpty() || QApplication::mouseButtons() != Qt::NoButton)
+            return;
+          const int row = selected.indexes().front().row();
+          if (row != lv_.SelectedItem()) Act([&] { lv_.UserClickItem(row); });
+        });
     // A dragged border reaches the list, so its owner can keep the user's widths.
     QObject::connect(tree_->header(), &QHeaderView::sectionResized, [this](int col, int, int size) {
       if (updating_ || size <= 0 || view_.property("talvex_syncing").toBool()) return;
@@ -732,15 +1030,18 @@ class ListViewBinding : public Binding {
   }
   void Update() override {
     updating_ = true;
-    model_->Reset();
+    model_->Refresh();
     for (int i = 0; i < lv_.ColumnCount(); ++i) {
       long w = lv_.ColumnAt(i).width;
       tree_->setColumnHidden(i, w <= 0);
       if (w > 0) tree_->setColumnWidth(i, Px(w));
     }
-    updating_ = false;
     int sel = lv_.SelectedItem();
-    if (sel >= 0) tree_->setCurrentIndex(model_->index(sel, 0));
+    if (sel >= 0 && tree_->currentIndex().row() != sel)
+      tree_->setCurrentIndex(model_->index(sel, 0));
+    else if (sel < 0 && tree_->selectionModel()->hasSelection())
+      tree_->selectionModel()->clearSelection();
+    updating_ = false;
     SetFontOf(tree_, lv_.font());
   }
 
@@ -792,8 +1093,9 @@ class GridBinding : public Binding {
   }
   void Place() override {
     const int strip = g_.HasFooter() ? footer_->StripHeight() : 0;
-    const int height = std::max(1, Px(g_.Height()));
-    table_->setGeometry(Px(g_.Left()), Px(g_.Top()), std::max(1, Px(g_.Width())),
+    const int band = Px(g_.TopBand());  // a bar lies there (the find bar)
+    const int height = std::max(1, Px(g_.Height()) - band);
+    table_->setGeometry(Px(g_.Left()), Px(g_.Top()) + band, std::max(1, Px(g_.Width())),
                         std::max(1, height - strip));
     if (strip > 0)
       footer_->setGeometry(table_->x(), table_->geometry().bottom() + 1, table_->width(), strip);
@@ -810,24 +1112,26 @@ class GridBinding : public Binding {
     for (int c = 0; c < g_.Cols(); ++c) {
       long w = g_.ColWidth(c);
       table_->setColumnHidden(c, w == 0 || c < g_.FixedCols());
-      if (w > 0) table_->setColumnWidth(c, Px(w));
+      // A column of a given width is still as wide as its sum: a sum is never cut.
+      if (w > 0) table_->setColumnWidth(c, std::max(Px(w), FooterWidth(c)));
       // A column the grid leaves to its default width is as wide as its caption and texts
       // (dates with their times, numbers with their decimals) and its sum in the totals row
       // (bold), up to a limit: a sum cut at the left would read as another number.
       if (w < 0 && new_cells && c >= g_.FixedCols()) {
         table_->resizeColumnToContents(c);
-        int want = table_->columnWidth(c);
-        if (g_.HasFooter() && !g_.FooterText(c).empty()) {
-          QFont bold = table_->font();
-          bold.setBold(true);
-          want = std::max(want, QFontMetrics(bold).horizontalAdvance(Q(g_.FooterText(c))));
-        }
-        table_->setColumnWidth(c, std::min(want + 2 * GridModel::kCellMargin, kMaxFittedWidth));
+        int want = std::min(table_->columnWidth(c) + 2 * GridModel::kCellMargin, kMaxFittedWidth);
+        table_->setColumnWidth(c, std::max(want, FooterWidth(c)));
       }
     }
     int r = g_.Row() - g_.FixedRows();
     if (r >= 0 && r < model_->rowCount({}) && table_->currentIndex() != model_->index(r, g_.Col()))
       table_->setCurrentIndex(model_->index(r, g_.Col()));
+    // A cell that code moves to (the find bar's) is scrolled into view, also when it was the
+    // current one already.
+    if (r >= 0 && r < model_->rowCount({}) &&
+        (g_.Row() != row_seen_ || g_.Col() != col_seen_ || g_.TopBand() != band_seen_))
+      table_->scrollTo(model_->index(r, g_.Col()));
+    row_seen_ = g_.Row(), col_seen_ = g_.Col(), band_seen_ = g_.TopBand();
     // The selected block, also one chosen by code (a script), shows as the user's would.
     int r2 = g_.RowSel() - g_.FixedRows();
     if (r >= 0 && r < model_->rowCount({}) && r2 >= 0 && r2 < model_->rowCount({}) &&
@@ -838,12 +1142,19 @@ class GridBinding : public Binding {
         table_->selectionModel()->select(block, QItemSelectionModel::ClearAndSelect);
     }
     SetFontOf(table_, g_.font());
-    footer_->update();
+    footer_->Refresh();
     updating_ = false;
   }
 
  private:
   static constexpr int kMaxFittedWidth = 320;
+  // The width column `c` needs to show its sum whole (bold, within the cell's margins); 0 without.
+  int FooterWidth(int c) const {
+    if (!g_.HasFooter() || c < g_.FixedCols() || g_.FooterText(c).empty()) return 0;
+    QFont bold = table_->font();
+    bold.setBold(true);
+    return QFontMetrics(bold).horizontalAdvance(Q(g_.FooterText(c))) + 2 * GridModel::kCellMargin;
+  }
   // The current cell and the selected block reach the grid: the current cell is one corner,
   // the opposite corner of the block the other.
   void SelectionToGrid() {
@@ -865,6 +1176,8 @@ class GridBinding : public Binding {
   GridModel* model_;
   GridFooter* footer_;
   uint64_t cells_seen_ = 0;
+  int row_seen_ = -1, col_seen_ = -1;
+  long band_seen_ = 0;
   bool updating_ = false;
 };
 
@@ -885,10 +1198,16 @@ class ToolBinding : public Binding {
  public:
   ToolBinding(FormView& v, forms::ToolBar& c, QWidget* parent) : Binding(v, c), t_(c) {
     w_ = bar_ = new QToolBar(parent);
+    // The buttons are made with the bar, so that they take its place in the focus order.
+    Update();
   }
   void Update() override {
+    // Made anew only when the buttons change: a button that has the focus keeps it.
+    if (shown_ == Shown(t_)) return;
+    shown_ = Shown(t_);
     bar_->clear();
     const auto& buttons = t_.Buttons();
+    QWidget* prev = nullptr;
     for (size_t i = 0; i < buttons.size(); ++i) {
       const auto& b = buttons[i];
       QIcon icon;
@@ -896,15 +1215,34 @@ class ToolBinding : public Binding {
         icon = IconNamed(Q(t_.Images()[b.image]));
       QAction* a = bar_->addAction(icon, Q(b.caption.empty() ? b.key : b.caption));
       bar_->setToolButtonStyle(icon.isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
-      a->setToolTip(Q(b.tooltip));
+      // A button's access key ("&Zoom": Alt+Z) presses it, as a push button's does.
+      QKeySequence key = QKeySequence::mnemonic(a->text());
+      if (!key.isEmpty()) a->setShortcut(key);
+      a->setToolTip(Q(b.tooltip) + (key.isEmpty() ? QString() : " (" + key.toString() + ")"));
       QObject::connect(a, &QAction::triggered,
                        [this, i] { Act([&] { t_.UserClickButton(static_cast<int>(i)); }); });
+      // A Tab stop in its place in the window's order (Space presses it), and the form learns
+      // when it has the focus.
+      if (QWidget* button = bar_->widgetForAction(a)) {
+        button->setFocusPolicy(Qt::TabFocus);
+        button->installEventFilter(&view_);
+        if (prev) QWidget::setTabOrder(prev, button);
+        prev = button;
+      }
     }
   }
 
  private:
+  // What the bar shows: its buttons and images.
+  static std::vector<std::string> Shown(const forms::ToolBar& t) {
+    std::vector<std::string> out = t.Images();
+    for (const auto& b : t.Buttons())
+      out.insert(out.end(), {b.key, b.caption, b.tooltip, std::to_string(b.image)});
+    return out;
+  }
   forms::ToolBar& t_;
   QToolBar* bar_;
+  std::optional<std::vector<std::string>> shown_;
 };
 
 class LineBinding : public Binding {
@@ -1177,8 +1515,11 @@ void FormView::Sync() {
       b->widget()->raise();
     }
     // The focus goes to a control that shows (whose widget this Sync has made).
+    // A widget inside the control's own (a tool bar's button) keeps it.
     if (forms::Control* f = form_.FocusedControl(); f && isVisible() && f->Shown())
-      if (QWidget* w = WidgetOf(*f); w && !w->hasFocus()) w->setFocus();
+      if (QWidget* w = WidgetOf(*f);
+          w && !w->hasFocus() && !w->isAncestorOf(QApplication::focusWidget()))
+        w->setFocus();
   }
   setProperty("talvex_syncing", false);
   syncing_ = false;
@@ -1255,6 +1596,10 @@ bool FormView::eventFilter(QObject* watched, QEvent* event) {
       Sync();
     }
   } else if (event->type() == QEvent::KeyPress) {
+    // An open drop-down list keeps its keys: Enter picks the line and Esc closes the list, as
+    // the box's own; neither is the window's Enter or Esc.
+    if (auto* w = qobject_cast<QWidget*>(watched); w && w->window()->windowType() == Qt::Popup)
+      return QDialog::eventFilter(watched, event);
     const auto& e = *static_cast<QKeyEvent*>(event);
     int shift = 0;
     int key = HostKeyOf(e, shift);

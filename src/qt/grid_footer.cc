@@ -28,6 +28,19 @@ GridFooter::GridFooter(const forms::Grid& grid, QTableView* table, QWidget* pare
 
 int GridFooter::StripHeight() const { return table_->verticalHeader()->defaultSectionSize() + 2; }
 
+void GridFooter::Refresh() {
+  // The row numbers' column holds the label whole, wherever the grid is scrolled.
+  int label = 0;
+  if (grid_.HasFooter() && grid_.Cols() > 0 && !grid_.FooterText(0).empty()) {
+    QFont bold = table_->font();
+    bold.setBold(true);
+    label = QFontMetrics(bold).horizontalAdvance(Q(grid_.FooterText(0))) + 2 * kMargin;
+  }
+  if (table_->verticalHeader()->minimumWidth() != label)
+    table_->verticalHeader()->setMinimumWidth(label);
+  update();
+}
+
 bool GridFooter::eventFilter(QObject* watched, QEvent* event) {
   if (watched == table_ &&
       (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent))
@@ -57,17 +70,23 @@ void GridFooter::paintEvent(QPaintEvent*) {
   int label_end = right;
   p.save();
   p.setClipRect(QRect(left, 0, std::max(0, right - left), height()));
+  const QFontMetrics metrics(bold);
   for (int c = grid_.FixedCols(); c < cols; ++c) {
     if (header->isSectionHidden(c) || grid_.FooterText(c).empty()) continue;
     QRect cell(left + header->sectionViewportPosition(c), 0, header->sectionSize(c), height());
     label_end = std::min(label_end, std::max(left, cell.left()));
+    const QString text = Q(grid_.FooterText(c));
+    QRect room = cell.adjusted(kMargin, 0, -kMargin, 0);
+    const int width = metrics.horizontalAdvance(text);
     bool right_aligned = grid_.ColAlignment(c) == forms::Grid::Align::Right;
-    p.drawText(cell.adjusted(kMargin, 0, -kMargin, 0),
-               (right_aligned ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
-               Q(grid_.FooterText(c)));
+    int start = right_aligned ? room.right() + 1 - width : room.left();
+    if (start < left || start + width > right) continue;  // cut, it would read as another number
+    p.drawText(QRect(start, 0, width, height()),
+               Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, text);
   }
   p.restore();
-  // The label under the row numbers runs on to the first sum shown.
+  // The label under the row numbers (as wide as it: see Refresh), running on to the first sum
+  // shown.
   if (cols > 0 && !grid_.FooterText(0).empty())
     p.drawText(QRect(frame + kMargin, 0, std::max(0, label_end - frame - 2 * kMargin), height()),
                Qt::AlignLeft | Qt::AlignVCenter, Q(grid_.FooterText(0)));

@@ -1,8 +1,10 @@
 #include "qt/print_view.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFileInfo>
 #include <QFontMetricsF>
+#include <QKeySequence>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -27,6 +29,30 @@ void SetUp(QPrinter& printer, const forms::PrintJob& job) {
   printer.setDocName(Q(job.title));
 }
 
+// A cell's text in `room`. A number (or a sum) is never elided or cut, since it would read as
+// another number: too wide, it is drawn smaller. Other texts too wide end in "…". Either fits
+// with some room to spare: the preview lays the text out again in the screen's font sizes, whose
+// glyphs can be a little wider than the printer's.
+void DrawCellText(QPainter& p, QPrinter& printer, const QRectF& room, const QString& text,
+                  bool number, bool right) {
+  constexpr double kSpare = 0.92;
+  const int align = (right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter | Qt::TextDontClip;
+  QFontMetricsF metrics(p.font(), &printer);
+  const double width = metrics.horizontalAdvance(text);
+  if (width <= room.width() * kSpare) {
+    p.drawText(room, align, text);
+  } else if (number) {
+    p.save();
+    QFont smaller = p.font();
+    smaller.setPointSizeF(std::max(1.0, smaller.pointSizeF() * room.width() * kSpare / width));
+    p.setFont(smaller);
+    p.drawText(room, align, text);
+    p.restore();
+  } else {
+    p.drawText(room, align, metrics.elidedText(text, Qt::ElideRight, room.width() * kSpare));
+  }
+}
+
 }  // namespace
 
 int PaintPrintJob(QPrinter& printer, const forms::PrintJob& job) {
@@ -42,7 +68,10 @@ int PaintPrintJob(QPrinter& printer, const forms::PrintJob& job) {
   for (const auto& c : job.columns) natural += std::max(1L, c.width) / 1440.0 * dpi;
   const double scale = natural > 0 ? area.width() / natural : 1;
   QFont body = QApplication::font();
-  body.setPointSizeF(std::clamp(9 * scale, 4.0, 9.0));
+  // A little smaller than the screen's 9 points: the printer's glyphs are not narrowed by hinting
+  // as the screen's are, and a cell fitted to its text on screen (a date with its time) stays
+  // whole on paper.
+  body.setPointSizeF(std::clamp(8.5 * scale, 4.0, 8.5));
   QFont bold = body;
   bold.setBold(true);
   QFont title_font = QApplication::font();
@@ -50,11 +79,15 @@ int PaintPrintJob(QPrinter& printer, const forms::PrintJob& job) {
   title_font.setBold(true);
   QFont small = QApplication::font();
   small.setPointSizeF(8);
-  const QFontMetricsF fm(body, &printer), title_fm(title_font, &printer), small_fm(small, &printer);
-  const double line = std::ceil(fm.height() * 1.45);
-  const double pad = fm.averageCharWidth() * 0.5;
-  const double head = title_fm.height() * 1.8;
-  const double foot = small_fm.height() * 2;
+  // The lines are measured in the fonts' sizes, not in what a font's metrics say on this device:
+  // the preview, the print dialog's printer and a PDF file lay out the same rows on the same
+  // pages, whatever the resolution, the platform or the font that stands in.
+  const double point = dpi / 72;
+  const double line = std::round(body.pointSizeF() * 1.7 * point);
+  const double pad = body.pointSizeF() * 0.25 * point;
+  const double title_height = title_font.pointSizeF() * 1.5 * point;
+  const double head = title_height * 1.8;
+  const double foot = small.pointSizeF() * 3 * point;
   const int lines = std::max(2, static_cast<int>((area.height() - head - foot) / line));
   const auto pages = forms::PaginatePrintJob(job, lines);
   std::vector<double> widths;
@@ -64,10 +97,10 @@ int PaintPrintJob(QPrinter& printer, const forms::PrintJob& job) {
   for (int n = 0; n < count; ++n) {
     if (n > 0) printer.newPage();
     p.setFont(title_font);
-    p.drawText(QRectF(area.left(), area.top(), area.width(), title_fm.height()),
+    p.drawText(QRectF(area.left(), area.top(), area.width(), title_height),
                Qt::AlignHCenter | Qt::AlignVCenter, Q(job.title));
     p.setFont(small);
-    p.drawText(QRectF(area.left(), area.top(), area.width(), title_fm.height()),
+    p.drawText(QRectF(area.left(), area.top(), area.width(), title_height),
                Qt::AlignRight | Qt::AlignBottom, Q("打印日期：" + job.date));
     double y = area.top() + head;
     for (size_t index : pages[n]) {
@@ -84,7 +117,8 @@ int PaintPrintJob(QPrinter& printer, const forms::PrintJob& job) {
         p.setPen(Qt::black);
         const std::string& text = c < row.cells.size() ? row.cells[c] : std::string();
         QRectF room = cell.adjusted(pad, 0, -pad, 0);
-        bool right = job.columns[c].right && row.kind != Kind::Caption;
+        // A caption stands over its column's texts as on screen: right over numbers.
+        bool right = job.columns[c].right;
         // The totals label may run over the empty cells after it, as on screen.
         if (row.kind == Kind::Totals && c == 0) {
           size_t k = c + 1;
@@ -93,9 +127,9 @@ int PaintPrintJob(QPrinter& printer, const forms::PrintJob& job) {
             w += widths[k++];
           room.setWidth(w - 2 * pad);
         }
-        QFontMetricsF metrics(p.font(), &printer);
-        p.drawText(room, (right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
-                   metrics.elidedText(Q(text), Qt::ElideRight, room.width()));
+        DrawCellText(
+            p, printer, room, Q(text),
+            (job.columns[c].right && row.kind != Kind::Caption) || row.kind == Kind::Totals, right);
         x += widths[c];
       }
       y += line;
@@ -144,6 +178,13 @@ void ShowPrintPreview(const forms::PrintJob& job, QWidget* parent) {
   dialog.setWindowTitle(Q("打印预览 - " + job.title));
   QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested,
                    [&job](QPrinter* target) { PaintPrintJob(*target, job); });
+  // Ctrl+P prints from the preview too (its 打印 button, which shows no key of its own).
+  const QString print = QCoreApplication::translate("QPrintPreviewDialog", "Print");
+  for (QAction* a : dialog.findChildren<QAction*>())
+    if (a->text() == print && a->shortcut().isEmpty()) {
+      a->setShortcut(QKeySequence::Print);
+      a->setToolTip(a->text() + " (" + a->shortcut().toString(QKeySequence::NativeText) + ")");
+    }
   dialog.exec();
 }
 

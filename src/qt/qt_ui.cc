@@ -2,15 +2,24 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QEventLoop>
 #include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLibraryInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QTranslator>
+#include <QVBoxLayout>
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <future>
 
 #include "forms/form.h"
@@ -180,6 +189,62 @@ bool QtUi::OpenDocument(const std::string& path) {
   // Qt's own opener needs xdg-open and gives up without it; a spreadsheet program on the PATH
   // does as well.
   return !forms::OpenWithDesktopProgram(path).empty();
+}
+
+void QtUi::ShowSavedFile(const std::string& text, const std::string& path) {
+  if (Driver()) {
+    Ui::ShowSavedFile(text, path);
+    return;
+  }
+  Record(text + path, forms::MsgButtons::Ok, forms::MsgIcon::Information, "");
+  QDialog dialog(QApplication::activeWindow());
+  dialog.setWindowTitle(Q(forms::kDefaultTitle));
+  auto* icon = new QLabel(&dialog);
+  const int side = dialog.style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &dialog);
+  icon->setPixmap(dialog.style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(side));
+  icon->setAlignment(Qt::AlignTop);
+  auto* label = new QLabel(Q(text), &dialog);
+  label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  // The path whole on one line, never broken, to select and copy (with the mouse or Ctrl+A,
+  // Ctrl+C); the line is as wide as the path, up to most of the screen.
+  auto* line = new QLineEdit(Q(path), &dialog);
+  line->setReadOnly(true);
+  line->setObjectName(QStringLiteral("savedPath"));
+  int wanted = line->fontMetrics().horizontalAdvance(line->text()) + 24;
+  if (QScreen* screen = dialog.screen())
+    wanted = std::min(wanted, screen->availableSize().width() - 160);
+  line->setMinimumWidth(std::max(360, wanted));
+  auto* buttons = new QDialogButtonBox(&dialog);
+  QPushButton* open =
+      buttons->addButton(QStringLiteral("打开文件夹(&F)"), QDialogButtonBox::ActionRole);
+  QPushButton* ok = buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
+  ok->setDefault(true);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  const std::string folder = std::filesystem::path(path).parent_path().string();
+  QObject::connect(open, &QPushButton::clicked, &dialog, [&dialog, folder, this] {
+    if (!forms::OpenFolderWithDesktopProgram(folder).empty()) {
+      dialog.accept();
+      return;
+    }
+    MsgBox("没有找到可以打开文件夹的程序。\n文件夹: " + folder, forms::MsgButtons::Ok,
+           forms::MsgIcon::Exclamation, "");
+  });
+  auto* text_column = new QVBoxLayout;
+  text_column->addWidget(label);
+  text_column->addWidget(line);
+  auto* top = new QHBoxLayout;
+  top->addWidget(icon);
+  top->addLayout(text_column, 1);
+  auto* layout = new QVBoxLayout(&dialog);
+  layout->addLayout(top);
+  layout->addWidget(buttons);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+  line->setFocus();
+  line->selectAll();
+  bool waiting = QApplication::overrideCursor() != nullptr;
+  if (waiting) QApplication::setOverrideCursor(Qt::ArrowCursor);
+  dialog.exec();
+  if (waiting) QApplication::restoreOverrideCursor();
 }
 
 bool QtUi::Progress(const std::string& text, long done, long total) {

@@ -38,6 +38,9 @@ class QtUi : public forms::Ui {
   void DoEvents() override;
   forms::ScreenSize Screen() const override;
   bool OpenDocument(const std::string& path) override;
+  // A dialog with the text, the whole path in a read-only line (selected, to copy with Ctrl+C),
+  // 打开文件夹 (the folder opened with the desktop's program) and 确定.
+  void ShowSavedFile(const std::string& text, const std::string& path) override;
   // A QProgressDialog that appears when the work lasts; its 取消 button cancels.
   bool Progress(const std::string& text, long done, long total) override;
   void EndProgress() override;

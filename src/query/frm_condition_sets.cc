@@ -11,6 +11,19 @@ constexpr const char* kTitle = "查询方案";
 
 std::string Trimmed(std::string_view s) { return std::string(TrimBlanks(s)); }
 
+// What loading a set does with the documents it chose on pages whose dates list them ("" when
+// it chose none there).
+std::string DocumentsLine(const ConditionSet& s) {
+  bool all = false, particular = false;
+  for (const auto& p : s.pages) {
+    if (p.dates.empty() || p.chosen.empty()) continue;
+    (p.chosen_all_listed ? all : particular) = true;
+  }
+  if (all) return "按日期重新列出单据，选定列出的全部单据";
+  if (particular) return "选定的单据不变，日期只用于列出单据";
+  return "";
+}
+
 int RangeIndex(DateRangeKind kind) {
   for (int i = 0; i < static_cast<int>(std::size(kDateRangeKinds)); ++i)
     if (kDateRangeKinds[i] == kind) return i;
@@ -45,6 +58,7 @@ frmConditionSets::frmConditionSets(SavedSets& sets)
   label("lblDates", "日期范围:", 3780, 810, 1200);
   dates_ = &Add<forms::ComboBox>("cmbDates");
   dates_->Move(3780, 1080, 2820, 315);
+  dates_->SetListOnly(true);  // a range is one of these, never a typed text
   for (DateRangeKind k : kDateRangeKinds) dates_->AddItem(DateRangeCaption(k));
   dates_->SetListIndex(0);
   save_ = button("cmdSave", "保存(&S)", 3780, 1560, 1350);
@@ -116,9 +130,11 @@ void frmConditionSets::lstSets_Click() {
   dates_->SetListIndex(RangeIndex(s->Dates()));
   int documents = 0;
   for (const auto& p : s->pages) documents += static_cast<int>(p.chosen.size());
+  std::string line = DocumentsLine(*s);
   info_->SetCaption("保存于 " + s->saved_at + "\n日期：" + DateRangeCaption(s->Dates()) +
                     "；选定 " + std::to_string(documents) + " 项；输出字段 " +
-                    std::to_string(s->fields.size()) + " 个");
+                    std::to_string(s->fields.size()) + " 个" +
+                    (line.empty() ? std::string() : "\n" + line));
 }
 
 void frmConditionSets::cmdSave_Click() {
@@ -139,9 +155,11 @@ void frmConditionSets::cmdSave_Click() {
     DateRangeKind dates = i >= 0 && i < static_cast<int>(std::size(kDateRangeKinds))
                               ? kDateRangeKinds[i]
                               : DateRangeKind::Fixed;
-    store_.Put(sets_.Capture(name, dates));
+    ConditionSet set = sets_.Capture(name, dates);
+    std::string line = DocumentsLine(set);
+    store_.Put(std::move(set));
     FillList(name);
-    info_->SetCaption("方案“" + name + "”已保存。");
+    info_->SetCaption("方案“" + name + "”已保存。" + (line.empty() ? std::string() : "\n" + line));
   });
 }
 

@@ -2,7 +2,9 @@
 // frmConditionSets, "查询方案": the saved condition sets of one window for its user. The list of
 // sets, a name box, the date choice (固定日期, 本月, 上月, 最近 7 天), and 保存, 载入, 改名, 删除
 // and 上次使用的条件. Loading (a set or the last used conditions) puts the conditions back on the
-// window, tells what no longer existed, and closes the dialog.
+// window, tells what no longer existed, and closes the dialog. The line under the list says what
+// a selected set holds, and what loading it does with the documents it chose: list them again by
+// its dates and choose every one listed ("按日期重新列出单据"), or choose the same ones again.
 //
 // A store file that cannot be used is reported once when the dialog opens; the dialog then
 // offers nothing to load and writes nothing. Every failure of a button is shown in a message box.

@@ -209,7 +209,8 @@ void QueryForm::RunQuery() {
           prepared = PrepareResult(context_, rs, rules, material_no_added_);
       },
       [&] { conn.Cancel(); });
-  remembered.Wait();
+  if (std::string told = remembered.Wait(); !told.empty())
+    ui().MsgBox(told, forms::MsgButtons::Ok, forms::MsgIcon::Exclamation);
   if (!prepared) {
     ui().MsgBox("没有合适的数据！", forms::MsgButtons::Ok, forms::MsgIcon::Information);
     return;
@@ -220,6 +221,8 @@ void QueryForm::RunQuery() {
   for (auto& page : pages_)
     if (page) page->ResultShown();
   strip_->SetTab(strip_->Tabs() - 1);
+  // The keys work on the result at once: Ctrl+F, Ctrl+C, Ctrl+P, the arrows.
+  grid_->SetFocus();
 }
 
 void QueryForm::cmdOK_Click() {

@@ -1,5 +1,6 @@
 #include "query/saved_sets.h"
 
+#include <algorithm>
 #include <ctime>
 #include <ostream>
 #include <system_error>
@@ -9,6 +10,7 @@
 #include "forms/script.h"
 #include "query/frm_condition_sets.h"
 #include "rules/ctl_rules_of_sea.h"
+#include "util/atomic_file.h"
 #include "util/error.h"
 #include "util/text.h"
 
@@ -93,6 +95,7 @@ std::vector<std::string> SavedSets::Restore(const ConditionSet& set) {
 
 struct LastUsedWrite::Writer {
   std::thread thread;
+  std::string told;  // written by the thread, read after it has ended
 };
 
 LastUsedWrite::LastUsedWrite() = default;
@@ -106,40 +109,48 @@ LastUsedWrite& LastUsedWrite::operator=(LastUsedWrite&& other) noexcept {
 }
 LastUsedWrite::~LastUsedWrite() { Wait(); }
 
-void LastUsedWrite::Wait() {
-  if (writer_ && writer_->thread.joinable()) writer_->thread.join();
+std::string LastUsedWrite::Wait() {
+  std::string told;
+  if (writer_) {
+    if (writer_->thread.joinable()) writer_->thread.join();
+    told = std::move(writer_->told);
+  }
   writer_.reset();
+  return told;
 }
 
 LastUsedWrite SavedSets::RememberLastUsed() const {
   LastUsedWrite pending;
   try {
-    // The file's new text is made here; the thread only writes it and waits for the disk.
-    ConditionSetStore store = OpenStore();
-    std::string text = store.LastUsedText(Capture("", DateRangeKind::Fixed));
-    auto write = [path = store.Path(), text = std::move(text)] {
+    auto writer = std::make_unique<LastUsedWrite::Writer>();
+    // The conditions are taken here; the thread only reads, changes and writes the file.
+    auto write = [folder = StoreFolder(), user = context_.user_no, window = window_.name(),
+                  set = Capture("", DateRangeKind::Fixed), told = &writer->told]() mutable {
       try {
-        ConditionSetStore::WriteText(path, text);
+        ConditionSetStore(folder, user, window).PutLastUsed(std::move(set));
+      } catch (const Error& e) {
+        // Another program held the file too long: the user is told. Any other problem is the
+        // file's, which the dialog tells about.
+        if (e.Number() == kErrFileLocked) *told = "上次查询的条件没有保存：" + e.Description();
       } catch (...) {
-        // The query goes on; the dialog tells the user what is wrong with the file.
       }
     };
     try {
-      pending.writer_ = std::make_unique<LastUsedWrite::Writer>();
-      pending.writer_->thread = std::thread(write);
+      writer->thread = std::thread(write);
     } catch (const std::system_error&) {
-      pending.writer_.reset();
       write();  // no thread to be had: written now
     }
+    pending.writer_ = std::move(writer);
   } catch (const std::exception&) {
-    // As above: a store whose file has a problem is left as it is.
+    // As above: the query goes on.
   }
   return pending;
 }
 
 forms::Button& SavedSets::AddButton(long left, long top) {
   auto& b = window_.Add<forms::Button>("cmdSets");
-  b.SetCaption("方案(&S)...");
+  // A key no other caption of these windows has (S is 过滤纪录's on the material page).
+  b.SetCaption("方案(&T)...");
   b.Move(left, top, 1095, 375);
   // Stays beside the window's lower left corner.
   b.SetTag("Top");
@@ -154,8 +165,14 @@ void SavedSets::cmdSets_Click() {
 
 std::string DroppedMessage(const std::string& name, const std::vector<std::string>& dropped) {
   if (dropped.empty()) return "";
-  std::string m = "方案“" + name + "”已载入，以下内容已不存在，没有载入：";
-  for (const auto& d : dropped) m += "\n" + d;
+  // One line each, each of a line's length, and no more lines than a message box shows.
+  std::string m = "方案“" + OneLineExcerpt(name, 40) + "”已载入，以下 " +
+                  std::to_string(dropped.size()) + " 项已不存在，没有载入：";
+  size_t listed = std::min(dropped.size(), kDroppedLinesShown);
+  if (listed < dropped.size()) --listed;  // the last line says how many more there are
+  for (size_t i = 0; i < listed; ++i) m += "\n" + OneLineExcerpt(dropped[i], kDroppedLineWidth);
+  if (listed < dropped.size())
+    m += "\n……另有 " + std::to_string(dropped.size() - listed) + " 项没有列出。";
   return m;
 }
 
@@ -222,7 +239,8 @@ void AddSavedSetCommands(forms::ScriptDriver& driver) {
                      Scope::kForm, [](ScriptLine& l) {
                        OnDialog(l, [&](frmConditionSets& d) {
                          for (const auto& s : d.Store().Sets())
-                           l.driver().out() << s.name << "\t" << DateRangeName(s.Dates()) << "\n";
+                           l.driver().out()
+                               << forms::Escape(s.name) << "\t" << DateRangeName(s.Dates()) << "\n";
                        });
                      }});
   driver.AddCommand({"sets-save", "NAME [fixed|this-month|last-month|last-7-days]",

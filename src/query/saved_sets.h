@@ -6,6 +6,8 @@
 // commands work through it; every window with pages uses the same binding.
 //
 // The binding holds references to the window's parts: it lives as long as the window.
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,14 +25,16 @@ class ScriptDriver;
 }
 
 // The writing of a window's last used conditions, under way on a thread of its own
-// (SavedSets::RememberLastUsed). Wait() and the destructor wait until it has ended. Move-only.
+// (SavedSets::RememberLastUsed). Wait() and the destructor wait until it has ended; Wait()
+// returns what to tell the user when the conditions could not be kept because another program
+// held the store's file too long ("" otherwise, also on every later call). Move-only.
 class LastUsedWrite {
  public:
   LastUsedWrite();
   LastUsedWrite(LastUsedWrite&&) noexcept;
   LastUsedWrite& operator=(LastUsedWrite&&) noexcept;
   ~LastUsedWrite();
-  void Wait();
+  std::string Wait();
 
  private:
   friend class SavedSets;
@@ -58,10 +62,11 @@ class SavedSets {
   // database raises.
   std::vector<std::string> Restore(const ConditionSet& set);
   // Keeps the window's conditions as the last used ones. They are taken now; the file is
-  // written on a thread of its own, so that its wait for the disk overlaps the query the window
-  // runs meanwhile. The window waits for the returned write before it goes on to show anything.
-  // Never raises: a store that cannot be written is left as it is (the dialog tells the user
-  // about its file).
+  // read, changed and written (under the store's lock) on a thread of its own, so that its wait
+  // for the disk overlaps the query the window runs meanwhile. The window waits for the returned
+  // write before it goes on to show anything, and tells the user what Wait() returns. Never
+  // raises: a store that cannot be written is left as it is (the dialog tells the user about its
+  // file).
   [[nodiscard]] LastUsedWrite RememberLastUsed() const;
   // Adds the 方案 button at this place (twips) of the window; a click opens the dialog.
   forms::Button& AddButton(long left, long top);
@@ -86,6 +91,10 @@ class HasSavedSets {
 };
 
 // What the user is told after loading a set that lost something: "" when nothing was dropped.
+// It lists at most kDroppedLinesShown lines, each cut to kDroppedLineWidth units, and then says
+// how many more were not listed, so that a set that lost thousands of entries stays readable.
+inline constexpr size_t kDroppedLinesShown = 20;
+inline constexpr int64_t kDroppedLineWidth = 80;
 std::string DroppedMessage(const std::string& name, const std::vector<std::string>& dropped);
 
 // The script commands of saved sets, acting through the dialog as the user does: sets,

@@ -67,6 +67,16 @@ class CsvWorkbook : public Workbook {
       throw Error(kErrGeneric, "CsvWorkbook", "不能写入不是有限数的数值。");
     Cell(row, col, CsvNumber(value, decimals));
   }
+  // As the grid shows it (ISO order), which a spreadsheet reads as a date in any locale.
+  void WriteBlockDate(long row, int col, const SheetDate& d, DateLook look) override {
+    char text[32];
+    int n = std::snprintf(text, sizeof text, "%04d-%02d-%02d", d.year, d.month, d.day);
+    if (look == DateLook::Minutes)
+      std::snprintf(text + n, sizeof text - n, " %02d:%02d", d.hour, d.minute);
+    else if (look == DateLook::Seconds)
+      std::snprintf(text + n, sizeof text - n, " %02d:%02d:%02d", d.hour, d.minute, d.second);
+    Cell(row, col, text);
+  }
   void SetHeadingRows(long, long) override {}
   long MaxRows() const override { return LONG_MAX; }
   void Close() override {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 
 #include "common/lists.h"
@@ -93,8 +94,41 @@ std::vector<std::string> RowTexts(const db::Recordset& rs) {
 
 }  // namespace
 
+namespace {
+// The desktop's documents folder as xdg-user-dir finds it: XDG_DOCUMENTS_DIR of the user-dirs
+// file ("$HOME/..." or an absolute path), else of the environment; empty when it names none, the
+// home folder itself (xdg-user-dir's answer for a folder it does not know), or no folder.
+std::string DocumentsFolder() {
+  namespace fs = std::filesystem;
+  const char* home_env = std::getenv("HOME");
+  const std::string home = home_env ? home_env : "";
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  fs::path dirs = config && *config ? fs::path(config) : fs::path(home) / ".config";
+  std::string value;
+  if (const char* env = std::getenv("XDG_DOCUMENTS_DIR")) value = env;
+  std::ifstream file(dirs / "user-dirs.dirs");
+  for (std::string line; std::getline(file, line);) {
+    std::string_view l = TrimBlanks(line);
+    constexpr std::string_view kKey = "XDG_DOCUMENTS_DIR=";
+    if (l.substr(0, kKey.size()) != kKey) continue;
+    l.remove_prefix(kKey.size());
+    if (l.size() >= 2 && l.front() == '"' && l.back() == '"') l = l.substr(1, l.size() - 2);
+    value = std::string(l);
+  }
+  if (value.rfind("$HOME", 0) == 0) value = home + value.substr(5);
+  if (value.empty() || value[0] != '/') return "";
+  std::error_code ec;
+  fs::path folder = fs::path(value).lexically_normal();
+  if (!home.empty() && fs::equivalent(folder, fs::path(home), ec)) return "";
+  if (!fs::is_directory(folder, ec)) return "";
+  return folder.string();
+}
+}  // namespace
+
 std::string ExportFolder() {
   if (!ExportFolderOverride().empty()) return ExportFolderOverride();
+  std::string documents = DocumentsFolder();
+  if (!documents.empty()) return (std::filesystem::path(documents) / "talvex63").string();
   return (std::filesystem::path(UserDataFolderPath()) / "exports").string();
 }
 
@@ -106,7 +140,30 @@ std::vector<bool> NumericFields(const db::Recordset& data) {
   return numeric;
 }
 
+std::optional<DateLook> DateLookOf(const db::Recordset& data, int field) {
+  if (field < 0 || field >= data.FieldCount() || !db::IsDateType(data.Field(field).type))
+    return std::nullopt;
+  switch (ColumnFormatOf(data.Clone(), field).kind) {
+    case CellFormat::Kind::DateMinutes:
+      return DateLook::Minutes;
+    case CellFormat::Kind::DateSeconds:
+      return DateLook::Seconds;
+    default:
+      return DateLook::Date;
+  }
+}
+
 namespace {
+// The formats of a recordset's columns: its numbers (NumberColumnFormats) and its dates.
+std::vector<ColumnFormat> ColumnFormatsOf(const db::Recordset& data,
+                                          const std::vector<bool>& numeric,
+                                          const std::vector<long>* caption_rows) {
+  std::vector<ColumnFormat> formats = NumberColumnFormats(data, numeric, caption_rows);
+  for (size_t c = 0; c < formats.size(); ++c)
+    if (!formats[c].number) formats[c].date = DateLookOf(data, static_cast<int>(c));
+  return formats;
+}
+
 // Counts a data cell of a number column: the decimals the grid shows its number with.
 void CountDecimals(ColumnFormat& format, std::optional<double> number) {
   if (number) format.decimals = std::max(format.decimals, DecimalsOf(*number));
@@ -196,6 +253,13 @@ long ExcelSheet::WriteRow(const std::vector<std::string>& cells, bool keep_forma
         wb_.WriteBlockNumber(next_row_, col, *n, formats_[c].decimals);
         continue;
       }
+    if (!caption && c < formats_.size() && formats_[c].date && !cells[c].empty())
+      if (std::optional<db::DateTime> d = db::DateTime::Parse(TrimBlanks(cells[c]))) {
+        wb_.WriteBlockDate(next_row_, col,
+                           {d->year, d->month, d->day, d->hour, d->minute, d->second},
+                           *formats_[c].date);
+        continue;
+      }
     wb_.WriteBlockCell(next_row_, col, cells[c], keep_formats);
   }
   // The caption rows at the top of the sheet head it: printed on every page, frozen in view.
@@ -212,7 +276,7 @@ long ExcelSheet::WriteRow(const std::vector<std::string>& cells, bool keep_forma
 long ExcelWriteTable(ExcelSheet& sheet, db::Recordset& data, const db::Recordset& header,
                      long start_row, bool keep_formats) {
   sheet.MoveTo(start_row);
-  sheet.SetColumnFormats(NumberColumnFormats(data, NumericFields(data)));
+  sheet.SetColumnFormats(ColumnFormatsOf(data, NumericFields(data), nullptr));
   long last = start_row - 1;
   db::Recordset h = header.Clone();
   for (h.MoveFirst(); !h.Eof(); h.MoveNext())
@@ -222,10 +286,18 @@ long ExcelWriteTable(ExcelSheet& sheet, db::Recordset& data, const db::Recordset
 }
 
 long ExcelWriteBlock(ExcelSheet& sheet, db::Recordset& data, long start_row, bool keep_formats,
-                     const std::vector<long>* caption_rows, const std::vector<bool>* numeric) {
+                     const std::vector<long>* caption_rows,
+                     const std::vector<ColumnFormat>* columns) {
   sheet.MoveTo(start_row);
-  sheet.SetColumnFormats(
-      NumberColumnFormats(data, numeric ? *numeric : NumericFields(data), caption_rows));
+  if (columns) {
+    std::vector<bool> numeric;
+    for (const ColumnFormat& f : *columns) numeric.push_back(f.number);
+    std::vector<ColumnFormat> formats = NumberColumnFormats(data, numeric, caption_rows);
+    for (size_t c = 0; c < formats.size(); ++c) formats[c].date = (*columns)[c].date;
+    sheet.SetColumnFormats(std::move(formats));
+  } else {
+    sheet.SetColumnFormats(ColumnFormatsOf(data, NumericFields(data), caption_rows));
+  }
   long last = start_row - 1;
   size_t next_caption = 0;
   for (long k = 0; !data.Eof(); data.MoveNext(), ++k) {
@@ -274,18 +346,17 @@ std::string WriteWorkbook(const std::string& title, int columns, long total_rows
   // The export has succeeded either way: without a program to open it, the user is told where
   // the workbook is.
   if (!ui.OpenDocument(path))
-    ui.MsgBox(std::string(kNoProgram) + "\n工作簿已保存到: " + path, forms::MsgButtons::Ok,
-              forms::MsgIcon::Information);
+    ui.ShowSavedFile(std::string(kNoProgram) + "\n工作簿已保存到: ", path);
   return path;
 }
 
 std::string ExportBlockToExcel(const std::string& title, int title_columns,
-                               const std::vector<bool>& numeric,
+                               const std::vector<ColumnFormat>& columns,
                                const std::function<void(const BlockRowFn&)>& rows, forms::Ui& ui) {
   return WriteWorkbook(title, title_columns, 0, ui, [&](ExcelSheet& sheet) {
     // First the rows' number and the number columns' decimals, then the rows.
-    std::vector<ColumnFormat> formats(numeric.size());
-    for (size_t c = 0; c < numeric.size(); ++c) formats[c].number = numeric[c];
+    std::vector<ColumnFormat> formats = columns;
+    for (ColumnFormat& f : formats) f.decimals = 0;
     long total = 0;
     rows([&](const std::vector<std::string>& cells, bool caption) {
       ++total;
@@ -312,13 +383,20 @@ std::string ExportResultToExcel(const db::Recordset& result, const db::Recordset
   data.SetFilter("");
   // The table's columns are the result's fields of the same names.
   std::vector<bool> numeric(static_cast<size_t>(data.FieldCount()));
+  std::vector<std::optional<DateLook>> dates(numeric.size());
   for (int c = 0; c < data.FieldCount(); ++c) {
     int f = result.FieldIndex(data.Field(c).name);
     numeric[c] = f >= 0 && db::IsNumericType(result.Field(f).type);
+    dates[c] = DateLookOf(result, f);
+  }
+  std::vector<ColumnFormat> formats(numeric.size());
+  for (size_t c = 0; c < formats.size(); ++c) {
+    formats[c].number = numeric[c];
+    formats[c].date = dates[c];
   }
   return WriteWorkbook(title, columns, data.RecordCount(), ui, [&](ExcelSheet& sheet) {
     data.MoveFirst();
-    ExcelWriteBlock(sheet, data, 3, false, caption_rows, &numeric);
+    ExcelWriteBlock(sheet, data, 3, false, caption_rows, &formats);
   });
 }
 

@@ -15,6 +15,7 @@
 // be cancelled; a cancelled or failed export leaves no file behind. The export routines report
 // their failures in a message box and restore the mouse pointer; they raise nothing.
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,16 +28,21 @@ namespace talvex {
 // The number of the error raised inside an export when the user cancels it.
 inline constexpr long kErrUserInterrupt = 18;
 
-// Where the workbooks go: $XDG_DATA_HOME/talvex63/exports (else ~/.local/share/talvex63/exports)
-// unless set; empty text resets.
+// Where the workbooks go unless set (empty text resets): the folder talvex63 in the desktop's
+// documents folder (XDG_DOCUMENTS_DIR of $XDG_CONFIG_HOME/user-dirs.dirs, as `xdg-user-dir
+// DOCUMENTS` gives it); when the desktop names no documents folder (or names the home folder
+// itself) or it does not exist, $XDG_DATA_HOME/talvex63/exports (else
+// ~/.local/share/talvex63/exports).
 std::string ExportFolder();
 void SetExportFolder(const std::string& folder);
 
-// How the data cells of a block column are written: as text, or as numbers with `decimals`
-// decimals (a cell whose text is not a number stays text). Caption rows are always text.
+// How the data cells of a block column are written: as text, as numbers with `decimals`
+// decimals (a cell whose text is not a number stays text), or as dates of the given look (a cell
+// whose text is not a date, "YYYY-MM-DD[ HH:MM[:SS]]", stays text). Caption rows are always text.
 struct ColumnFormat {
   bool number = false;
   int decimals = 0;
+  std::optional<DateLook> date;
 };
 
 // The formats of the columns of `data` whose flag in `numeric` is set: numbers, with the most
@@ -48,6 +54,9 @@ std::vector<ColumnFormat> NumberColumnFormats(const db::Recordset& data,
                                               const std::vector<long>* caption_rows = nullptr);
 // The flags of the fields of `data` that hold numbers (ADO numeric types; not bit fields).
 std::vector<bool> NumericFields(const db::Recordset& data);
+// The look of the dates of field `field` of `data` as the grid shows them (none for a field that
+// does not hold dates). Reads the rows through a clone.
+std::optional<DateLook> DateLookOf(const db::Recordset& data, int field);
 
 // The sheets of a workbook as the block routines fill them: a row cursor, the title that every
 // sheet repeats, and the caption rows in force (the latest run of caption rows written), which a
@@ -92,11 +101,12 @@ class ExcelSheet {
 long ExcelWriteTable(ExcelSheet& sheet, db::Recordset& data, const db::Recordset& header,
                      long start_row, bool keep_formats);
 // Writes the data from its current row at start_row; rows whose 0-based position in the data
-// is listed in caption_rows are caption rows. The columns flagged in `numeric` (by default the
-// data's numeric fields) become number cells. Returns the last row written.
+// is listed in caption_rows are caption rows. The columns whose format in `columns` is a number
+// become number cells (their decimals worked out here), those with a date look date cells; by
+// default the data's numeric and date fields. Returns the last row written.
 long ExcelWriteBlock(ExcelSheet& sheet, db::Recordset& data, long start_row, bool keep_formats,
                      const std::vector<long>* caption_rows = nullptr,
-                     const std::vector<bool>* numeric = nullptr);
+                     const std::vector<ColumnFormat>* columns = nullptr);
 
 // Makes a workbook in the export folder named after the title, begins its sheet with the title
 // over `columns`, lets `body` write the block, and opens the file for the user. Returns the
@@ -111,20 +121,22 @@ using BlockRowFn = std::function<void(const std::vector<std::string>& cells, boo
 
 // The export of a block that its source gives row by row: `rows` calls its argument for every
 // row in order, and is called twice (first to work out the number columns' decimals, then to
-// write). The columns flagged in `numeric` become number cells; the title is merged over
-// `title_columns`.
+// write). The columns whose format is a number become number cells (their decimals worked out
+// here), those with a date look date cells; the title is merged over `title_columns`.
 std::string ExportBlockToExcel(const std::string& title, int title_columns,
-                               const std::vector<bool>& numeric,
+                               const std::vector<ColumnFormat>& columns,
                                const std::function<void(const BlockRowFn&)>& rows, forms::Ui& ui);
 
 // The export of the document windows: the export table (a caption row per remark group, listed
 // in caption_rows) under a title merged over all fields of the result. The export table holds
-// texts: its columns of numeric result fields (matched by name) become number cells.
+// texts: its columns of numeric result fields (matched by name) become number cells, those of
+// date fields date cells.
 std::string ExportResultToExcel(const db::Recordset& result, const db::Recordset& grid,
                                 const db::Recordset& rules, const std::string& title, forms::Ui& ui,
                                 const std::vector<long>* caption_rows = nullptr);
 // The export of the windows without an export table: a caption row made from the rules (the
-// field name where there is no rule), then the data.
+// field name where there is no rule), then the data (its numeric fields number cells, its date
+// fields date cells).
 std::string ExportToExcel(const std::string& title, const db::Recordset& data,
                           const db::Recordset* rules, forms::Ui& ui);
 

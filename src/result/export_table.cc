@@ -104,6 +104,11 @@ void ExportRowMaker::Run(const std::function<void(const ExportCells&, bool)>& ro
         cells[c] = std::string_view();
       }
     }
+    at_ = &walk;
+    struct Clear {
+      const db::Recordset*& at;
+      ~Clear() { at = nullptr; }
+    } clear{at_};
     row(cells, false);
     ++written;
   }

@@ -40,6 +40,9 @@ class ExportRowMaker {
   // Calls `row` for every row, in order; `caption` is set for a caption row. Raises what the
   // database or `row` raises.
   void Run(const std::function<void(const ExportCells& cells, bool caption)>& row);
+  // While Run passes a data row: the result at that row (its values, for a look other than the
+  // table's texts); null otherwise.
+  const db::Recordset* Row() const { return at_; }
   // Of the last run: the 0-based caption rows, and the description row of the last group.
   const std::vector<long>& CaptionRows() const { return caption_rows_; }
   const std::optional<db::Recordset>& Description() const { return description_; }
@@ -53,6 +56,7 @@ class ExportRowMaker {
   std::unordered_map<std::string, db::Recordset> descriptions_;  // by class number
   std::vector<long> caption_rows_;
   std::optional<db::Recordset> description_;
+  const db::Recordset* at_ = nullptr;
 };
 
 ExportTable WriteExportTable(db::Connection& connection, int32_t server_process_id,

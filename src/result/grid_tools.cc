@@ -207,9 +207,10 @@ class GridTools {
   }
 
   void Open() {
-    // Over the grid's upper right corner, below the caption row, wherever the grid is now.
-    long left = std::max(grid_.Left(), grid_.Left() + grid_.Width() - kWidth - 330);
-    bar_->Move(left, grid_.Top() + 330, kWidth, kHeight);
+    // In a band across the grid's top, wherever the grid is now: the grid's caption row and
+    // cells move below it, so what it finds never lies under the bar.
+    grid_.SetTopBand(kHeight);
+    bar_->Move(grid_.Left(), grid_.Top(), std::min(kWidth, grid_.Width()), kHeight);
     bar_->SetVisible(true);
     bar_->BringToFront();
     box_->SetFocus();
@@ -217,6 +218,7 @@ class GridTools {
 
   void Close() {
     bar_->SetVisible(false);
+    grid_.SetTopBand(0);
     grid_.SetFocus();
   }
 

@@ -59,7 +59,8 @@ forms::PrintJob PrintJobOfGrid(
     const std::function<std::optional<std::vector<std::string>>(int row)>& class_caption = {});
 
 // --- the tools of one grid
-// Places a hidden find bar over `grid` (in the grid's container: the text box txtFind, the
+// Places a hidden find bar for `grid` (in the grid's container, shown in a band across the grid's
+// top that its cells show below, Grid::TopBand: the text box txtFind, the
 // buttons cmdFindPrev and cmdFindNext, the count lblFindCount and cmdFindClose) and binds the
 // grid's keys: Ctrl+F opens the bar with the focus in its box, Ctrl+C copies the selection to the
 // clipboard, Ctrl+P prints what `print_job` gives (nothing when it gives none). In the box,

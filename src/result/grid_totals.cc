@@ -1,8 +1,10 @@
 #include "result/grid_totals.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
+#include "result/cell_format.h"
 #include "util/text.h"
 
 namespace talvex {
@@ -27,7 +29,8 @@ bool IsDecimalType(int type) {
   }
 }
 
-constexpr int64_t kScale = 10000;  // four decimals
+constexpr int64_t kScale = 1000000;  // the most decimals a cell shows
+static_assert(kMaxDecimals == 6);
 
 }  // namespace
 
@@ -45,24 +48,31 @@ bool IsTotalledField(const db::FieldDef& field, std::string_view caption) {
 }
 
 std::string SumText(const db::Recordset& rs, const std::vector<uint32_t>& rows, int field) {
-  int64_t units = 0;  // ten-thousandths
+  // Counted in millionths (the most decimals a cell shows), wide enough for any column's sum.
+  __int128 units = 0;
+  int decimals = 0;  // the column's, as its cells show them: the most any value needs
   for (uint32_t row : rows) {
     db::Value v = rs.CellAt(row, field);
     if (v.IsNull()) continue;
-    if (v.kind() == db::Value::Kind::Integer)
-      units += v.AsInt() * kScale;
-    else
-      units += std::llround(v.AsDouble() * static_cast<double>(kScale));
+    if (v.kind() == db::Value::Kind::Integer) {
+      units += static_cast<__int128>(v.AsInt()) * kScale;
+    } else {
+      double d = v.AsDouble();
+      units += std::llround(d * static_cast<double>(kScale));
+      if (decimals < kMaxDecimals && v.kind() == db::Value::Kind::Floating)
+        decimals = std::max(decimals, DecimalsOf(d));
+    }
   }
-  std::string text = units < 0 ? "-" : "";
-  uint64_t magnitude = units < 0 ? 0 - static_cast<uint64_t>(units) : static_cast<uint64_t>(units);
-  text += std::to_string(magnitude / kScale);
-  if (uint64_t fraction = magnitude % kScale) {
-    std::string digits = std::to_string(fraction + kScale).substr(1);  // four digits
-    while (digits.back() == '0') digits.pop_back();
-    text += "." + digits;
-  }
-  return text;
+  unsigned __int128 magnitude = units < 0 ? -static_cast<unsigned __int128>(units) : units;
+  unsigned __int128 step = 1;
+  for (int i = decimals; i < kMaxDecimals; ++i) step *= 10;
+  magnitude = (magnitude + step / 2) / step;  // to the column's decimals
+  std::string digits;
+  for (unsigned __int128 m = magnitude; m > 0 || digits.size() <= static_cast<size_t>(decimals);
+       m /= 10)
+    digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(m % 10)));
+  if (decimals > 0) digits.insert(digits.end() - decimals, '.');
+  return (units < 0 && magnitude > 0 ? "-" : "") + digits;
 }
 
 std::string TotalsLabel(long rows) { return "合计 " + std::to_string(rows) + " 行"; }

@@ -9,8 +9,10 @@
 //  * integer fields sum (size quantities S1..S10), except keys and codes: a name ending in "ID",
 //    "No", "_No" or "Index" (letter case ignored) shows nothing;
 //  * text, date and yes/no fields never sum.
-// Sums are exact to four decimals (the scale of the money and numeric columns): each value is
-// counted in ten-thousandths, so the text is the same whatever order the rows come in.
+// A sum shows with its column's decimals, as the column's cells show its values (the most
+// decimals any value needs, at most six: cell_format.h): 0.25 and 0.75 sum to 1.00, not 1. Each
+// value is counted in millionths, so the text is exact and the same whatever order the rows come
+// in.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,8 +27,8 @@ namespace talvex {
 bool IsTotalledField(const db::FieldDef& field, std::string_view caption);
 
 // The sum of field `field` over `rows` of `rs` (row numbers as Recordset::ViewRows gives them),
-// as the totals row shows it: a plain decimal, at most four decimals, no trailing zeros; null
-// cells count nothing.
+// as the totals row shows it: a plain decimal with the column's decimals; null cells count
+// nothing.
 std::string SumText(const db::Recordset& rs, const std::vector<uint32_t>& rows, int field);
 
 // The text under the row numbers: "合计 N 行".

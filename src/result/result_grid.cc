@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "common/remarks.h"
+#include "result/cell_format.h"
 #include "result/excel_export.h"
 #include "result/export_table.h"
 #include "result/grid_tools.h"
@@ -111,17 +112,39 @@ std::string ExportResultWorkbook(db::Connection& conn, const ResultState& state,
                                  const std::string& title, forms::Ui& ui) {
   std::optional<ExportRowMaker> rows = ExportRowsOf(conn, state);
   if (!rows || state.Plan.Empty() || state.ExportTable.empty()) return "";
-  const db::Recordset& result = *state.ResultRecordset;
-  std::vector<bool> numeric;
-  for (int f : state.Plan.shown) numeric.push_back(db::IsNumericType(result.Field(f).type));
-  std::vector<std::string> texts;
+  const ColumnPlan& plan = state.Plan;
+  db::Recordset result = state.ResultRecordset->Clone();
+  result.SetFilter("");
+  // The table's columns but the hidden ones (the class number the grid shows with width 0, which
+  // the table holds empty); numbers become number cells, dates date cells in the grid's look
+  // (the table's text of a date has no time).
+  std::vector<int> kept;
+  std::vector<ColumnFormat> formats;
+  std::vector<std::optional<CellFormat>> date_looks;
+  for (size_t k = 0; k < plan.shown.size(); ++k) {
+    const int field = plan.shown[k];
+    if (plan.fields[field].kind == ColumnKind::InvisibleRule) continue;
+    kept.push_back(static_cast<int>(k));
+    ColumnFormat f;
+    f.number = db::IsNumericType(result.Field(field).type);
+    f.date = DateLookOf(result, field);
+    date_looks.push_back(f.date ? std::optional<CellFormat>(ColumnFormatOf(result, field))
+                                : std::nullopt);
+    formats.push_back(f);
+  }
+  std::vector<std::string> texts(kept.size());
   return ExportBlockToExcel(
-      title, result.FieldCount(), numeric,
+      title, result.FieldCount(), formats,
       [&](const BlockRowFn& row) {
         rows->Run([&](const ExportCells& cells, bool caption) {
-          texts.resize(cells.size());
-          for (size_t c = 0; c < cells.size(); ++c)
-            texts[c].assign(cells[c] ? *cells[c] : std::string_view());
+          const db::Recordset* at = caption ? nullptr : rows->Row();
+          for (size_t n = 0; n < kept.size(); ++n) {
+            const int k = kept[n];
+            if (at && date_looks[n] && cells[k])
+              texts[n] = FormatCell(at->Get(plan.shown[k]), *date_looks[n]);
+            else
+              texts[n].assign(cells[k] ? *cells[k] : std::string_view());
+          }
           row(texts, caption);
         });
       },
@@ -138,7 +161,8 @@ forms::Grid& BuildResultTab(forms::Form& form, forms::Frame& page, std::function
   print.SetCaption("打印");
   auto& bar = form.Place<forms::ToolBar>(&page, "LEFT", 10740, 240, 495, 450, "Toolbar1");
   bar.SetImages({"zoom-in"});
-  bar.AddButton({"Zoom", "", "放大显示", 0});
+  // Alt+Z presses it, and it is a Tab stop in the Qt view.
+  bar.AddButton({"Zoom", "&Zoom", "放大显示", 0});
   bar.on_button_click = [zoom = std::move(on_zoom)](const forms::ToolBar::ToolButton&) { zoom(); };
   auto& grid = form.Place<forms::Grid>(&page, "", 120, 705, 11115, 5595, "DBGrid");
   print.on_click = AttachGridTools(form, grid, std::move(print_job));

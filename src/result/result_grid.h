@@ -109,9 +109,10 @@ db::Recordset ExportRows(db::Connection& connection, const ResultState& state);
 // Empty without a result.
 std::optional<ExportRowMaker> ExportRowsOf(db::Connection& connection, const ResultState& state);
 // The last result exported to a new workbook under `title`: the export table's rows (caption rows
-// and all) under the title merged over all fields of the result; the columns of numeric fields
-// become number cells. Returns the workbook's path; empty when nothing was kept (also when the
-// last result has no export table: it showed nothing).
+// and all) under the title merged over all fields of the result, without the hidden columns (the
+// class number the grid shows with width 0); the columns of numeric fields become number cells,
+// those of date fields date cells in the grid's look. Returns the workbook's path; empty when
+// nothing was kept (also when the last result has no export table: it showed nothing).
 std::string ExportResultWorkbook(db::Connection& connection, const ResultState& state,
                                  const std::string& title, forms::Ui& ui);
 // The class number of grid row `row` (1-based) of the last result; empty without one.

@@ -1,9 +1,11 @@
 #include "result/result_print.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
 #include "common/remarks.h"
+#include "result/cell_format.h"
 #include "result/grid_tools.h"
 #include "util/text.h"
 
@@ -22,19 +24,34 @@ std::optional<forms::PrintJob> ResultPrintJob(db::Connection& conn, const Result
   job.date = TodayText();
   // The export table's columns that show: column k is grid column k + 1 as the grid was filled.
   const bool same_columns = grid.Cols() == static_cast<int>(plan.shown.size()) + 1;
+  // A data cell reads as the grid shows it: the column's format over the result's rows (the
+  // decimals of a number column, the time of a date column), not the table's text.
+  db::Recordset all = result.Clone();
+  all.SetFilter("");
   std::vector<int> columns;
+  std::vector<CellFormat> formats;
   for (size_t k = 0; k < plan.shown.size(); ++k) {
     const int col = static_cast<int>(k) + 1;
     long width = same_columns ? grid.ColWidth(col) : -1;
     if (plan.fields[plan.shown[k]].kind == ColumnKind::InvisibleRule || width == 0) continue;
     columns.push_back(static_cast<int>(k));
-    job.columns.push_back(
-        {width > 0 ? width : 1200, db::IsNumericType(result.Field(plan.shown[k]).type)});
+    formats.push_back(ColumnFormatOf(all, plan.shown[k]));
+    // A column fitted to its texts on screen is as wide as its dates need (with their times).
+    if (width < 0) width = std::max(1200L, FixedTextWidth(formats.back()));
+    job.columns.push_back({width, db::IsNumericType(result.Field(plan.shown[k]).type)});
   }
   std::optional<ExportRowMaker> rows = ExportRowsOf(conn, state);
   rows->Run([&](const ExportCells& cells, bool caption) {
     std::vector<std::string> texts;
-    for (int k : columns) texts.emplace_back(cells[k] ? TrimBlanks(*cells[k]) : std::string_view());
+    const db::Recordset* at = caption ? nullptr : rows->Row();
+    for (size_t n = 0; n < columns.size(); ++n) {
+      const int k = columns[n];
+      const int field = plan.shown[k];
+      if (at && cells[k] && plan.fields[field].kind != ColumnKind::InvisibleRule)
+        texts.push_back(FormatCell(at->Get(field), formats[n]));
+      else
+        texts.emplace_back(cells[k] ? TrimBlanks(*cells[k]) : std::string_view());
+    }
     job.rows.push_back({caption ? Kind::Caption : Kind::Data, std::move(texts)});
   });
   if (grid.HasFooter() && same_columns && !columns.empty()) {

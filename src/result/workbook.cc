@@ -15,10 +15,6 @@
 #include "util/error.h"
 #include "util/installed_files.h"
 
-#ifndef TALVEX_XLSX_MODULE_PATH
-#define TALVEX_XLSX_MODULE_PATH ""
-#endif
-
 namespace talvex {
 
 namespace {
@@ -32,9 +28,11 @@ XlsxModuleEntry module_entry = nullptr;
 XlsxModuleEntry ModuleEntry() {
   std::lock_guard<std::mutex> lock(module_mutex);
   if (module_entry) return module_entry;
-  std::string path = module_path_override.empty()
-                         ? InstalledFilePath(kXlsxModuleFile, TALVEX_XLSX_MODULE_PATH)
-                         : module_path_override;
+  std::string path =
+      module_path_override.empty() ? InstalledFilePath(kXlsxModuleFile) : module_path_override;
+  // A damaged file is refused before it is mapped: loading one cut short kills the process.
+  if (std::string problem = SharedObjectProblem(path); !problem.empty())
+    throw Error(kErrGeneric, "Workbook", "无法加载 Excel 导出模块：" + problem);
   dlerror();
   void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   void* entry = module ? dlsym(module, kXlsxModuleEntry) : nullptr;
@@ -59,7 +57,9 @@ bool SameFile(int fd, const std::string& path) {
 
 void SetXlsxModulePath(const std::string& path) {
   std::lock_guard<std::mutex> lock(module_mutex);
+  if (path == module_path_override) return;
   module_path_override = path;
+  module_entry = nullptr;  // the next workbook opens the module of the new path
 }
 
 std::unique_ptr<Workbook> CreateXlsxWorkbook(const std::string& path, long max_rows) {

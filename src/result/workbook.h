@@ -23,6 +23,13 @@ inline constexpr long kXlsxSheetRows = 1048576;
 // Decimals a number cell shows at most.
 inline constexpr int kMaxNumberDecimals = 6;
 
+// How a date cell shows its date: the date alone, or with the time to the minute or the second
+// ("yyyy-mm-dd", "yyyy-mm-dd hh:mm", "yyyy-mm-dd hh:mm:ss"), as the grid shows the column.
+enum class DateLook { Date, Minutes, Seconds };
+struct SheetDate {
+  int year = 1900, month = 1, day = 1, hour = 0, minute = 0, second = 0;
+};
+
 class Workbook {
  public:
   virtual ~Workbook() = default;
@@ -38,6 +45,10 @@ class Workbook {
   // the grid, shown with `decimals` decimals (0 to kMaxNumberDecimals; "0", "0.00", ...). A value
   // that is not finite is refused.
   virtual void WriteBlockNumber(long row, int col, double value, int decimals) = 0;
+  // A date cell of a result block: bordered and left-aligned as the text cells, a date of the
+  // sheet (so a spreadsheet sorts and filters it as a date) shown in `look`. A date the sheet
+  // cannot hold (before 1900) is written as its text.
+  virtual void WriteBlockDate(long row, int col, const SheetDate& date, DateLook look) = 0;
   // Rows first..last of the current sheet head it: they are printed at the top of every page and
   // the sheet is frozen below them. A later call replaces an earlier one.
   virtual void SetHeadingRows(long first, long last) = 0;

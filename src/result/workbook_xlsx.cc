@@ -109,6 +109,12 @@ class XlsxWorkbook : public Workbook {
       format_set_align(f, LXW_ALIGN_RIGHT);
       format_set_num_format(f, d ? ("0." + std::string(d, '0')).c_str() : "0");
     }
+    const char* date_looks[] = {"yyyy-mm-dd", "yyyy-mm-dd hh:mm", "yyyy-mm-dd hh:mm:ss"};
+    for (int k = 0; k < 3; ++k) {
+      lxw_format* f = date_[k] = BorderedFormat();
+      format_set_align(f, LXW_ALIGN_LEFT);
+      format_set_num_format(f, date_looks[k]);
+    }
   }
   ~XlsxWorkbook() override {
     if (wb_ || fd_ >= 0) Discard();
@@ -154,6 +160,25 @@ class XlsxWorkbook : public Workbook {
     char shown[64];
     int n = std::snprintf(shown, sizeof shown, "%.*f", decimals, value);
     Fit(col, std::string_view(shown, n > 0 ? std::min<size_t>(n, sizeof shown - 1) : 0), true);
+  }
+  void WriteBlockDate(long row, int col, const SheetDate& d, DateLook look) override {
+    Check(row, col);
+    char shown[32];
+    int n = std::snprintf(shown, sizeof shown, "%04d-%02d-%02d %02d:%02d:%02d", d.year, d.month,
+                          d.day, d.hour, d.minute, d.second);
+    const int k = static_cast<int>(look);
+    const size_t length = k == 0 ? 10 : k == 1 ? 16 : 19;
+    std::string_view text(shown, n > 0 ? std::min<size_t>(length, n) : 0);
+    lxw_error e;
+    if (d.year < 1900 || d.year > 9999) {
+      // Before the sheet's first day: the text, as the grid shows it.
+      e = worksheet_write_string(sheet_, row - 1, col - 1, std::string(text).c_str(), block_[0]);
+    } else {
+      lxw_datetime when{d.year, d.month, d.day, d.hour, d.minute, static_cast<double>(d.second)};
+      e = worksheet_write_datetime(sheet_, row - 1, col - 1, &when, date_[k]);
+    }
+    if (e != LXW_NO_ERROR) Fail(lxw_strerror(e));
+    Fit(col, text, true);
   }
   void SetHeadingRows(long first, long last) override {
     Check(first, 1);
@@ -303,6 +328,7 @@ class XlsxWorkbook : public Workbook {
   lxw_format* title_ = nullptr;
   lxw_format* block_[2] = {nullptr, nullptr};
   lxw_format* number_[kMaxNumberDecimals + 1] = {};
+  lxw_format* date_[3] = {};    // by DateLook
   std::vector<double> widths_;  // widest shown text of each block column of the sheet
   int title_last_ = 0;          // the last column a title of the sheet spans
 };

@@ -21,8 +21,9 @@ using XlsxModuleEntry = Workbook* (*)(const std::string& path, long max_rows);
 // The part files of workbooks being written: "<name>.xlsx" + kWorkbookPartSuffix.
 inline constexpr const char* kWorkbookPartSuffix = ".part";
 
-// Looks for the module at `path` instead of beside the library (tests; empty text resets). Takes
-// effect only while the module is not loaded yet.
+// Looks for the module at `path` instead of where InstalledFilePath finds it (tests; empty text
+// resets). A change of path has the next workbook open the module at the new one (a module
+// opened before stays loaded for the workbooks made with it).
 void SetXlsxModulePath(const std::string& path);
 
 }  // namespace talvex

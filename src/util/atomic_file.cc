@@ -2,14 +2,17 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 
 #include "util/error.h"
 
@@ -155,6 +158,35 @@ std::string ReadWholeFile(const std::string& path) {
     out.append(buf, static_cast<size_t>(n));
   }
   return out;
+}
+
+FileLock::FileLock(const std::string& lock_path, std::chrono::milliseconds wait) {
+  // Never a link planted in its place: the lock file is opened as the file itself.
+  fd_ = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0644);
+  if (fd_ < 0)
+    throw Error(75, "FileLock", "文件不能锁定：" + lock_path + "（" + std::strerror(errno) + "）");
+  const auto until = std::chrono::steady_clock::now() + wait;
+  auto pause = std::chrono::milliseconds(1);
+  for (;;) {
+    if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return;
+    int e = errno;
+    if (e == EINTR) continue;
+    if (e != EWOULDBLOCK || std::chrono::steady_clock::now() >= until) {
+      ::close(fd_);
+      fd_ = -1;
+      if (e == EWOULDBLOCK)
+        throw Error(kErrFileLocked, "FileLock",
+                    "文件 " + lock_path + " 被另一个程序锁定，等了 " +
+                        std::to_string((wait.count() + 999) / 1000) + " 秒仍没有轮到。");
+      throw Error(75, "FileLock", "文件不能锁定：" + lock_path + "（" + std::strerror(e) + "）");
+    }
+    std::this_thread::sleep_for(pause);
+    pause = std::min(pause * 2, std::chrono::milliseconds(20));
+  }
+}
+
+FileLock::~FileLock() {
+  if (fd_ >= 0) ::close(fd_);  // closing lets go of the lock
 }
 
 }  // namespace talvex

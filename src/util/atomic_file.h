@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstddef>
 #include <string>
 
@@ -28,7 +29,25 @@ inline constexpr size_t kMaxReadBytes = size_t{64} << 20;
 // a pipe or reads without end.
 std::string ReadWholeFile(const std::string& path);
 
+// An advisory lock (flock) on the lock file `lock_path`, held from construction to destruction,
+// so that a read-change-write of the file it stands for by one program (or thread) never overlaps
+// another's. Every holder of the lock opens the lock file itself, so two threads of one process
+// exclude each other as two processes do. The lock file is created when missing and stays; its
+// folder must exist. Raises talvex::Error (number kErrFileLocked) when the lock was not had within
+// `wait`, and (number 75) when the lock file cannot be opened.
+class FileLock {
+ public:
+  FileLock(const std::string& lock_path, std::chrono::milliseconds wait);
+  ~FileLock();
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+
+ private:
+  int fd_ = -1;
+};
+
 inline constexpr long kErrFileNotFound = 53;
+inline constexpr long kErrFileLocked = 70;    // "permission denied": another program holds it
 inline constexpr long kErrFileRefused = 321;  // "invalid file format"
 
 }  // namespace talvex

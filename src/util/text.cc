@@ -170,6 +170,14 @@ std::string ToValidUtf8(std::string_view s) {
   return out;
 }
 
+std::string OneLineExcerpt(std::string_view text, int64_t width) {
+  std::string t = ToValidUtf8(text);
+  for (char& c : t)
+    if (c == '\r' || c == '\n' || c == '\t') c = ' ';
+  if (GbkByteWidth(t) <= width) return t;
+  return CutToGbkWidth(t, width - 2) + "…";  // "…" is two units wide
+}
+
 std::string CutToGbkWidth(std::string_view s, int64_t width) {
   std::string out;
   int64_t w = 0;

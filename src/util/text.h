@@ -30,6 +30,9 @@ namespace talvex {
 int64_t GbkByteWidth(std::string_view utf8);
 // The longest beginning of a UTF-8 text whose GBK width does not exceed `width`.
 std::string CutToGbkWidth(std::string_view utf8, int64_t width);
+// A text for one line of a message: line breaks and tabs as blanks, ill-formed bytes replaced,
+// and when wider than `width` units its beginning followed by "…" (width units in all).
+std::string OneLineExcerpt(std::string_view text, int64_t width);
 // Number of bytes that the first character of a UTF-8 text takes (1 for a broken sequence).
 size_t Utf8CharLength(std::string_view s);
 // Whether a text is well-formed UTF-8 (no stray or overlong bytes, no surrogates, nothing above

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/own_folders.h"
 #include "support/sample_fixture.h"
 
 namespace fs = std::filesystem;
@@ -35,9 +36,13 @@ std::string Slurp(const fs::path& p) {
 }
 
 // Runs talvex-demo with `args` under `env` (words for env(1): "-u", "DISPLAY", "NAME=value").
-Result Demo(const std::vector<std::string>& args,
+// The windows of `run` and `script` keep their files in the test's own library folder, and the
+// program inherits the test's own home.
+Result Demo(std::vector<std::string> args,
             const std::vector<std::string>& env = {"QT_QPA_PLATFORM=offscreen"}) {
   static const fs::path dir = talvex::testing::NewTempFolder("demo_cli");
+  if (!args.empty() && (args[0] == "script" || args[0] == "run"))
+    args.insert(args.begin() + 1, {"--data-folder", talvex::testing::TestLibraryFolder()});
   std::string cmd = "env";
   for (const auto& e : env) cmd += " " + Quote(e);
   cmd += " " + Quote(TALVEX_DEMO_PATH);
@@ -186,6 +191,46 @@ TEST(DemoCommandLine, ToolsRunAndScriptsFailOnTheirLine) {
   }
 }
 
+// A line that acts on a disabled or hidden control fails, and so does a failing line in a window
+// opened from another (the result's preview, whose opener shows errors as messages): the script
+// stops there with exit code 1 and the line, headless and with the Qt view alike.
+TEST(DemoCommandLine, ScriptsFailOnLinesAPersonCouldNotDo) {
+  const std::string db = talvex::testing::FreshSampleDbPath();
+  const std::string folder = talvex::testing::NewTempFolder("demo_cli_reach");
+  const std::string query = "open 12\ntab 4\nclick ctlRules.cmdMove(1)\nclick cmdOK\n";
+  struct Case {
+    std::string script;
+    std::string out, err;
+  };
+  const Case cases[] = {
+      {"open 12\nclick cmdExcel\nprint no\n", "",
+       "line 2: click: cmdExcel is disabled and hidden (on tab 5 of SSTab1, tab 0 is shown)\n"},
+      {"open 12\ntab 5\nclick cmdExcel\nprint no\n", "", "line 3: click: cmdExcel is disabled\n"},
+      {"open 12\ntab 5\nbutton Toolbar1 0\nprint no\n", "",
+       "line 3: button: Toolbar1 is disabled\n"},
+      {query + "tab 5\nbutton Toolbar1 0\ncaption\nclick noSuch\nclose\nprint no\n", "查询结果\n",
+       "line 8: no control noSuch on frmSearchPreView\n"},
+      {query + "tab 5\nbutton Toolbar1 0\nexpect 没有\nclose\nclose\nprint no\n", "",
+       "line 7: expected a message with \"没有\", saw none\n"},
+  };
+  const std::string script = folder + "/s.txt";
+  for (const auto& c : cases) {
+    for (const std::string& view : {"", "--qt"}) {
+      SCOPED_TRACE(view + " " + c.script);
+      std::ofstream(script) << c.script;
+      fs::remove_all(talvex::testing::TestLibraryFolder() + "/data");  // no fields chosen yet
+      std::vector<std::string> args = {"script", db, script};
+      if (!view.empty()) args.insert(args.begin() + 1, view);
+      Result r = Demo(args);
+      EXPECT_EQ(r.code, 1);
+      EXPECT_EQ(r.out, c.out);
+      // The error line ends the output (Qt may say something of its own before it).
+      const std::string line = "talvex-demo: error: " + script + ": " + c.err;
+      EXPECT_TRUE(r.err.ends_with("\n" + line) || r.err == line) << r.err;
+    }
+  }
+}
+
 // A failure of the work (a statement the database refuses) is the same one line, naming the
 // database file once.
 TEST(DemoCommandLine, FailuresOfTheWorkNameTheDatabaseOnce) {
@@ -232,13 +277,15 @@ TEST(DemoCommandLine, ASavedSetSurvivesTheProgram) {
   const std::vector<std::string> env = {"QT_QPA_PLATFORM=offscreen", "HOME=" + folder,
                                         "XDG_DATA_HOME=" + folder + "/data"};
   std::ofstream(folder + "/save.txt")
-      << "open 12\ntab 4\nclick ctlRules.cmdMove(3)\nselect ctlRules.lstSrc 0 1\n"
+      << "open 12\ntab 4\nselect ctlRules.lstSrc 0 1\n"
          "click ctlRules.cmdMove(0)\ntab 3\nclick cmdSelect(2)\nselect List2(0) 1 3\n"
          "click cmdMoves(0)\nsets-save 每日 this-month\nprint ==\ndump List2(1)\nsql\n"
          "tab 4\nclick ctlRules.cmdMove(3)\nclose\n";
   Result saved = Demo({"script", db, folder + "/save.txt"}, env);
   ASSERT_EQ(saved.code, 0) << saved.err;
   EXPECT_TRUE(fs::exists(folder + "/data/talvex63/condition_sets/001/frmSea_PO.json"));
+  // The output fields chosen went to the rule files of the data folder given, nowhere else.
+  EXPECT_FALSE(fs::is_empty(talvex::testing::TestLibraryFolder() + "/data"));
   EXPECT_TRUE(Has(saved.out, "X.Po_No In")) << saved.out;
   std::ofstream(folder + "/load.txt")
       << "open 12\nsets\nsets-load 每日\nprint ==\ndump List2(1)\nsql\nclose\n";

@@ -144,11 +144,14 @@ int main(int argc, char** argv) {
       std::filesystem::path(data_home ? data_home : ".") / "talvex63" / "exports";
   int workbooks_before = CountWorkbooks(exports);
   std::vector<std::string> messages;
+  // The output fields chosen above are kept in the rule file: the window opens with them. They
+  // are taken away again at the end, so that the next host starts as this one did.
   error = Run(host, talvex::queryPo,
-              "tab 4\n"
-              "click ctlRules.cmdMove(1)\n"
               "click cmdOK\n"
+              "tab 5\n"
               "click cmdExcel\n"
+              "tab 4\n"
+              "click ctlRules.cmdMove(3)\n"
               "close\n",
               nullptr, &finished, &messages);
   Check(error.empty() && finished, "the export script runs: " + error);

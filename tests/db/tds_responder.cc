@@ -754,6 +754,11 @@ void TdsResponder::HoldExecution(size_t index) {
   hold_execution_ = index;
 }
 
+void TdsResponder::StopAnsweringAt(size_t index) {
+  std::lock_guard<std::mutex> lock(mu_);
+  freeze_execution_ = index;
+}
+
 std::vector<TdsExecution> TdsResponder::Executions() const {
   std::lock_guard<std::mutex> lock(mu_);
   return executions_;
@@ -876,7 +881,13 @@ void TdsResponder::ServeClient(int fd) {
         break;
       }
       case kRpc: {
-        std::optional<std::string> answer = Rpc(payload);
+        bool freeze = false;
+        std::optional<std::string> answer = Rpc(payload, freeze);
+        if (freeze) {
+          while (ch.Read()) {
+          }
+          return;
+        }
         if (!answer) continue;  // the answer is the acknowledgement of the attention
         out = std::move(*answer);
         break;
@@ -896,7 +907,7 @@ void TdsResponder::ServeClient(int fd) {
 // Each call is answered as the server answers it: a statement's done (with its count of one row,
 // or its error), the return status, the handle as an output value, the procedure's done; every
 // done but the request's last says that more follows.
-std::optional<std::string> TdsResponder::Rpc(const std::string& payload) {
+std::optional<std::string> TdsResponder::Rpc(const std::string& payload, bool& freeze) {
   Bytes out;
   std::vector<Call> calls;
   try {
@@ -959,6 +970,7 @@ std::optional<std::string> TdsResponder::Rpc(const std::string& payload) {
         executions_.push_back(*run);
         script = execution_script_;
         held = held || hold_execution_ == index;
+        freeze = freeze || (freeze_execution_ && index >= *freeze_execution_);
       }
     }
     if (run && script) error = script(*run, index);

@@ -109,6 +109,10 @@ class TdsResponder {
   // The request that carries the execution at `index` (its place in Executions()) is answered
   // with nothing until the client sends attention (cancel or timeout), as a held batch is.
   void HoldExecution(size_t index);
+  // A request that carries the execution at `index` or a later one is answered nothing, and
+  // neither is anything its client sends after it, not even its attention: a server that froze
+  // in the middle of a statement.
+  void StopAnsweringAt(size_t index);
   // Every request in order: SQL batches as their text, "<begin transaction>",
   // "<commit transaction>", "<rollback transaction>", and remote procedure calls as their name
   // in angle brackets ("<sp_prepare>", "<sp_execute>").
@@ -130,7 +134,8 @@ class TdsResponder {
   void Serve();
   void ServeClient(int fd);
   // The answer to a remote procedure call request; nullopt: held, no answer.
-  std::optional<std::string> Rpc(const std::string& payload);
+  // `freeze`: the request carries the execution StopAnsweringAt names.
+  std::optional<std::string> Rpc(const std::string& payload, bool& freeze);
 
   Script script_;
   Mode mode_;
@@ -146,6 +151,7 @@ class TdsResponder {
   std::vector<TdsExecution> executions_;
   ExecutionScript execution_script_;
   std::optional<size_t> hold_execution_;
+  std::optional<size_t> freeze_execution_;
   struct Prepared {
     std::string statement;
     std::string declarations;

@@ -2,6 +2,7 @@
 // TDS responder on a loopback port. Shows what reaches the server and what comes back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <future>
 #include <thread>
@@ -361,6 +362,13 @@ TEST(Tds, PasswordsAreMaskedWhole) {
       {"UID={x}y;PWD=sEkReT}", "UID={x}y;PWD=***"},
       {"UID={x;PWD=y};Port=1", "UID={x;PWD=y};Port=1"},
       {"PWD=a;PWD=sEkReT", "PWD=***;PWD=***"},
+      // Blanks, tabs and line breaks around a key are no part of it.
+      {"UID=a;\r\nPWD=sEkReT", "UID=a;\r\nPWD=***"},
+      {"UID=a;PWD\r\n=sEkReT;Port=1", "UID=a;PWD\r\n=***;Port=1"},
+      {"UID=a;\n\t PwD \t\n=sEkReT", "UID=a;\n\t PwD \t\n=***"},
+      {"UID=a;\v\fPassword\f\v=sEkReT", "UID=a;\v\fPassword\f\v=***"},
+      {"UID=a;\r\nPWD=\r\n{sEk;ReT};Port=1", "UID=a;\r\nPWD=***;Port=1"},
+      {"\nPWD=sEkReT\n;UID=a", "\nPWD=***;UID=a"},
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(db::MaskPassword(in), out) << in;
 
@@ -373,7 +381,8 @@ TEST(Tds, PasswordsAreMaskedWhole) {
                            ";TDS_Version=7.4;ClientCharset=UTF-8";
   for (const char* tail :
        {";UID=a;;PWD=sEkReT", ";;UID=a;PWD=sEkReT", ";UID=a; ;PWD=sEkReT", ";UID=a;junk;PWD=sEkReT",
-        ";UID=a;PaSsWoRd=sEkReT", ";UID=a;PWD={sEk;ReT}"}) {
+        ";UID=a;PaSsWoRd=sEkReT", ";UID=a;PWD={sEk;ReT}", ";UID=a;\r\nPWD=sEkReT",
+        ";UID=a; PWD =sEkReT", ";UID=a;\n\tPassword\r\n={sEk;ReT}"}) {
     SCOPED_TRACE(tail);
     try {
       db::OpenOdbc(base + tail);
@@ -836,4 +845,162 @@ TEST(Tds, CancelBetweenSendsStopsTheNextSend) {
   conn->Cancel();  // nothing runs now: nothing happens
   EXPECT_EQ(InsertRows(*conn, "##A5", {"A"}, {{"三"}}), 1);
   EXPECT_EQ(server.Executions().size(), 1u);
+}
+
+// The time limit of a prepared insert covers all its sends: sends that each end well within the
+// limit but together pass it end the insert with the time-limit error, and nothing is committed.
+TEST(Tds, AnInsertsTimeLimitCoversAllItsSends) {
+  const size_t rows = 6000;  // six sends of 1000 rows
+  std::vector<std::vector<db::Value>> values;
+  for (size_t r = 0; r < rows; ++r) values.push_back({"订单" + std::to_string(r)});
+  TdsResponder server;
+  // Each send's first row takes the server a while: each send ends within the limit.
+  server.OnExecution([](const TdsExecution&, size_t index) -> std::optional<TdsError> {
+    if (index % 1000 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    return std::nullopt;
+  });
+  db::Limits limits;
+  limits.query_timeout_seconds = 1;
+  auto conn = db::OpenOdbc(server.ConnectionString("query", "x"), limits);
+  const size_t first = server.Batches().size();
+  try {
+    InsertRows(*conn, "##A6", {"A"}, values);
+    FAIL() << "the insert's sends passed the limit together and the insert went on";
+  } catch (const Error& e) {
+    talvex::testing::ExpectStopped(e, true);
+  }
+  EXPECT_LT(server.Executions().size(), rows);
+  auto requests = BatchesFrom(server, first);
+  EXPECT_EQ(std::count(requests.begin(), requests.end(), "<commit transaction>"), 0);
+}
+
+// The server stops answering in the middle of an insert, deaf to the driver's cancel too: the
+// insert ends at its time limit, or within a moment of a Cancel() with or without a limit; the
+// connection is closed to its user, and a new one works once the server answers again.
+TEST(Tds, AnInsertTheServerStopsAnsweringEndsAtTheLimitOrWhenCancelled) {
+  struct Case {
+    const char* name;
+    size_t frozen;      // the execution whose request the server never answers
+    int limit_seconds;  // the query time limit (0: none)
+    bool cancel;        // Cancel() once that request reached the server
+  };
+  const Case cases[] = {
+      {"time limit, second send", 1100, 1, false},
+      {"cancel, no limit, first send", 0, 0, true},
+      {"cancel, 30 s limit, second send", 1100, 30, true},
+  };
+  const size_t rows = 1205;
+  std::vector<std::vector<db::Value>> values;
+  for (size_t r = 0; r < rows; ++r)
+    values.push_back({"订单" + std::to_string(r), static_cast<int64_t>(r)});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto server = std::make_unique<TdsResponder>();
+    server->StopAnsweringAt(c.frozen);
+    db::Limits limits;
+    limits.query_timeout_seconds = c.limit_seconds;
+    auto conn = db::OpenOdbc(server->ConnectionString("query", "x"), limits);
+    auto done = std::async(std::launch::async, [&]() -> std::optional<Error> {
+      try {
+        InsertRows(*conn, "##A7", {"A", "B"}, values);
+      } catch (const Error& e) {
+        return e;
+      }
+      return std::nullopt;
+    });
+    // Bounded waits: an insert that does not end fails the case and the responder is stopped,
+    // which ends the call.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+    if (c.cancel) {
+      while (server->Executions().size() <= c.frozen && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the driver waits now
+      conn->Cancel();
+    }
+    if (done.wait_until(deadline) != std::future_status::ready) {
+      ADD_FAILURE() << "the insert did not end";
+      server.reset();
+      done.wait();
+      continue;
+    }
+    std::optional<Error> error = done.get();
+    ASSERT_TRUE(error.has_value()) << "no error";
+    talvex::testing::ExpectStopped(*error, !c.cancel);
+    EXPECT_FALSE(conn->IsOpen());
+    try {
+      conn->Open("Select 1");
+      ADD_FAILURE() << "a closed connection answered";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.Number(), 3704) << e.Description();
+    }
+    conn.reset();
+    server.reset();  // the driver call left running ends with the server
+    const auto ended = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (db::CallsGivenUp() > 0 && std::chrono::steady_clock::now() < ended)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(db::CallsGivenUp(), 0);
+  }
+}
+
+// A host that keeps trying a server that stopped answering gathers no threads without end: while
+// calls and logins given up on are at the cap, a new login or statement fails at once, saying the
+// server does not answer; once they have ended, logins and statements work again.
+TEST(Tds, CallsAndLoginsGivenUpOnAreCapped) {
+  db::SetGivenUpLimit(2);
+  struct Restore {
+    ~Restore() { db::SetGivenUpLimit(8); }
+  } restore;
+  TdsResponder live;
+  db::Limits limits{5, 0};
+  auto healthy = db::OpenOdbc(live.ConnectionString("query", "x"), limits);
+  auto server = std::make_unique<TdsResponder>();
+  server->StopAnsweringAt(0);
+  std::vector<db::ConnectionPtr> frozen;
+  for (int i = 0; i < 2; ++i) {
+    frozen.push_back(db::OpenOdbc(server->ConnectionString("query", "x"), limits));
+    db::Connection& conn = *frozen.back();
+    auto insert = conn.PrepareInsert("##A8", {"A"});
+    insert->BindText(0, "一");
+    insert->AddRow();
+    auto done = std::async(std::launch::async, [&] {
+      try {
+        insert->Finish();
+      } catch (const Error&) {
+      }
+    });
+    while (server->Executions().size() <= static_cast<size_t>(i))
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    conn.Cancel();
+    done.wait();
+    insert.reset();
+  }
+  EXPECT_EQ(db::CallsGivenUp(), 2);
+  const int clients = server->OpenClients();
+  const size_t live_batches = live.Batches().size();
+  for (bool login : {true, false}) {
+    SCOPED_TRACE(login ? "login" : "statement");
+    try {
+      if (login)
+        db::OpenOdbc(server->ConnectionString("query", "x"), limits);
+      else
+        healthy->Execute("Select 1");
+      ADD_FAILURE() << "started";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.Description().rfind("数据库服务器没有回应：先前放弃等待的 2 个", 0), 0u)
+          << e.Description();
+    }
+  }
+  EXPECT_EQ(server->OpenClients(), clients) << "no new connection reached the server";
+  EXPECT_EQ(live.Batches().size(), live_batches) << "no statement reached the server";
+  frozen.clear();
+  server.reset();
+  const auto ended = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (db::CallsGivenUp() > 0 && std::chrono::steady_clock::now() < ended)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_EQ(db::CallsGivenUp(), 0);
+  healthy->Execute("Select 1");
+  EXPECT_EQ(live.Batches().back(), "Select 1");
+  db::OpenOdbc(live.ConnectionString("query", "x"), limits)->Execute("Select 2");
+  EXPECT_EQ(live.Batches().back(), "Select 2");
 }

@@ -248,6 +248,33 @@ TEST(Forms, KeyboardHelpNamesTheWindowsKeys) {
   EXPECT_EQ(KeyboardHelp(plain).find("Ctrl+Tab"), std::string::npos);
 }
 
+// Captions that share an access key where they show together are named together; on pages that
+// never show together they do not clash. A tool bar button's key is named with its tip.
+TEST(Forms, KeyboardHelpNamesSharedAccessKeys) {
+  SampleDialog f;
+  f.Get<CheckBox>("chkSelect", 0).SetCaption("&C.审核日期");  // page 0, with 取消(&C)
+  f.Get<CheckBox>("chkSelect", 1).SetCaption("&R.刷新");      // page 0
+  auto& other = f.Add<CheckBox>("chkOther");
+  other.SetCaption("&R.重算");
+  other.SetContainer(f.strip, 1);  // page 1: never with 刷新
+  auto& bar = f.Add<ToolBar>("Toolbar1");
+  bar.AddButton({"Zoom", "&Zoom", "放大显示", -1});
+  std::string help = KeyboardHelp(f);
+  const struct {
+    const char* text;
+    bool named;
+  } cases[] = {
+      {"Alt+C：C.审核日期、取消 共用", true},
+      {"Alt+R：", false},
+      {"Alt+Z：Zoom（放大显示）", true},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(help.find(c.text) != std::string::npos, c.named) << c.text << "\n" << help;
+  // A page hidden for good takes its captions out of the help.
+  f.strip->SetTabVisible(0, false);
+  EXPECT_EQ(KeyboardHelp(f).find("C.审核日期"), std::string::npos);
+}
+
 TEST(Forms, ScriptKeysCarryTheirShiftState) {
   HeadlessUi ui;
   std::ostringstream out;
@@ -260,4 +287,100 @@ TEST(Forms, ScriptKeysCarryTheirShiftState) {
   ui.ShowModal(f, nullptr);
   EXPECT_TRUE(script.AtEnd());
   EXPECT_EQ(tabs, (std::vector<int>{1, 0, 1}));
+}
+
+// Dates as clerks type them: the usual forms give that day, anything else is no date at all (a
+// day the calendar does not have included).
+TEST(Forms, TypedDatesInTheUsualForms) {
+  db::DateTime today;
+  today.year = 2026, today.month = 12, today.day = 14;
+  struct Case {
+    const char* typed;
+    const char* date;  // "" when refused
+  } cases[] = {
+      {"2026-10-01", "2026-10-01"},
+      {"2026/10/01", "2026-10-01"},
+      {"20261001", "2026-10-01"},
+      {"10-01", "2026-10-01"},
+      {"10/01", "2026-10-01"},
+      {" 2026-1-5 ", "2026-01-05"},
+      {"2026.10.01", "2026-10-01"},
+      {"2024-02-29", "2024-02-29"},
+      {"2-29", ""},
+      {"2026-02-29", ""},
+      {"2026-13-01", ""},
+      {"2026-04-31", ""},
+      {"20261301", ""},
+      {"2026-10-00", ""},
+      {"2026-10/01", ""},
+      {"2026--10-01", ""},
+      {"-10-01", ""},
+      {"2026-10-", ""},
+      {"2026", ""},
+      {"261001", ""},
+      {"2026-10-01x", ""},
+      {"十月一日", ""},
+      {"", ""},
+      {"1752-12-31", ""},
+      {"202610011", ""},
+      {"10-001", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    auto d = ParseTypedDate(c.typed, today);
+    EXPECT_EQ(d ? d->FormatDate() : "", c.date);
+    if (d) {
+      EXPECT_FALSE(d->HasTime());
+    }
+  }
+}
+
+// A typed date is taken as the user's own change; one that is no date is refused with a message
+// and the date stays as it was; an empty box and a disabled picker change nothing.
+TEST(Forms, ATypedDateThatIsNoDateIsRefusedAndTheOldDateKept) {
+  HeadlessUi ui;
+  SampleDialog f;
+  f.SetUi(&ui);
+  auto& picker = f.Add<DatePicker>("dpkBegin", 0);
+  int changes = 0;
+  picker.on_change = [&] { ++changes; };
+  db::DateTime start = *db::DateTime::Parse("2025-03-09");
+  picker.SetValue(start);
+
+  EXPECT_TRUE(picker.UserTypeDate("2026/10/01"));
+  EXPECT_EQ(picker.Value().FormatDate(), "2026-10-01");
+  EXPECT_EQ(changes, 1);
+  EXPECT_TRUE(picker.UserTypeDate("20261001"));  // the same day: no change
+  EXPECT_EQ(changes, 1);
+
+  for (const char* bad : {"2026-02-30", "2026-10-01-", "abc"}) {
+    SCOPED_TRACE(bad);
+    ui.ClearMessages();
+    EXPECT_FALSE(picker.UserTypeDate(bad));
+    EXPECT_EQ(picker.Value().FormatDate(), "2026-10-01");
+    ASSERT_EQ(ui.Messages().size(), 1u);
+    EXPECT_NE(ui.Messages()[0].text.find(std::string("“") + bad + "”不是有效的日期"),
+              std::string::npos)
+        << ui.Messages()[0].text;
+  }
+  EXPECT_EQ(changes, 1);
+
+  ui.ClearMessages();
+  EXPECT_FALSE(picker.UserTypeDate("  "));
+  picker.SetEnabled(false);
+  EXPECT_FALSE(picker.UserTypeDate("2026-11-01"));
+  EXPECT_EQ(picker.Value().FormatDate(), "2026-10-01");
+  EXPECT_TRUE(ui.Messages().empty());
+  EXPECT_EQ(changes, 1);
+
+  // The script types as the user does.
+  picker.SetEnabled(true);
+  std::ostringstream out;
+  ScriptDriver driver("type-date dpkBegin(0) 12/31\ntype-date dpkBegin(0) 2-30\nexpect 2-30\n", ui,
+                      out);
+  ui.SetDriver(&driver);
+  ui.ShowModal(f, nullptr);
+  EXPECT_TRUE(driver.AtEnd());
+  EXPECT_EQ(picker.Value().month, 12);
+  EXPECT_EQ(picker.Value().day, 31);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <sstream>
 #include <stdexcept>
 
@@ -86,13 +87,13 @@ TEST(ScriptDriver, BadLinesFailWithTheirLineNumber) {
       {"pick cmbType 99999999999", "no item 99999999999 in cmbType"},
       {"key txtName 1e3", "1e3 is not a whole number"},
       {"check chkSelect(9) 1", "no control chkSelect(9) on frmSample"},
-      {"tick lstAll 0", "lstAll is a listbox, which has no tick"},
+      {"tick cmbType 0", "cmbType is a combobox, which has no tick"},
       {"frobnicate", "unknown command frobnicate"},
       {"answer maybe", "answer: yes, no, ok, cancel or retry"},
       {"range DBGrid 1 1 3 1", "DBGrid (rows) has no 3 (0 to 2)"},
       {"range DBGrid 1 1 2", "range: a number is missing"},
       {"rows DBGrid 1 5", "DBGrid (rows) has no 5 (0 to 2)"},
-      {"copy lstAll", "lstAll is a listbox, which has no copy"},
+      {"copy lvwRows", "lvwRows is a listview, which has no copy"},
       {"find DBGrid PO", "find: DBGrid has no find bar"},
       {"totals DBGrid", "totals: DBGrid shows no totals row"},
       {"print-pdf DBGrid", "print-pdf: a file name is missing"},
@@ -102,6 +103,7 @@ TEST(ScriptDriver, BadLinesFailWithTheirLineNumber) {
     SCOPED_TRACE(c.line);
     WideDialog f;
     f.strip->SetTabVisible(1, false);
+    f.lstAll->SetContainer(f.strip, 0);  // within reach, so that its lines are checked
     Outcome r = RunOn(f, "# line 1\ncaption\n" + c.line + "\nprint not reached\n");
     EXPECT_EQ(r.error.rfind("line 3: ", 0), 0u) << r.error;
     EXPECT_NE(r.error.find(c.says), std::string::npos) << r.error;
@@ -117,7 +119,7 @@ TEST(ScriptDriver, BadLinesFailWithTheirLineNumber) {
 TEST(ScriptDriver, TheLastLineAndCellAreAccepted) {
   WideDialog f;
   Outcome r = RunOn(f,
-                    "select lstAll 0 2\ntab SSTab1 1\ncell DBGrid 2 3\ntick lvwRows 1\n"
+                    "tab SSTab1 1\nselect lstAll 0 2\ncell DBGrid 2 3\ntick lvwRows 1\n"
                     "button tbrMain 0\nselect lstAll\nclose\n");
   ASSERT_EQ(r.error, "");
   EXPECT_TRUE(f.lstAll->SelectedIndexes().empty());  // "select NAME" clears
@@ -126,6 +128,111 @@ TEST(ScriptDriver, TheLastLineAndCellAreAccepted) {
   EXPECT_EQ(f.grid->Col(), 3);
   EXPECT_TRUE(f.lvw->ItemAt(1).checked);
   EXPECT_EQ(f.clicks, std::vector<std::string>{"Export"});
+}
+
+// A line that acts on a control a person could not reach (disabled or hidden, itself or a
+// container; on a tab page that is not shown) fails and stops the script, naming the control and
+// its state, before anything of it runs. Reading such a control is no action.
+TEST(ScriptDriver, ActionsOnDisabledOrHiddenControlsFail) {
+  struct Case {
+    std::string line;
+    std::function<void(WideDialog&)> set_up;
+    std::string says;
+  };
+  auto disable = [](const std::string& name) {
+    return [name](WideDialog& f) { f.FindByFullName(name)->SetEnabled(false); };
+  };
+  auto hide = [](const std::string& name) {
+    return [name](WideDialog& f) { f.FindByFullName(name)->SetVisible(false); };
+  };
+  auto nothing = [](WideDialog&) {};
+  const Case cases[] = {
+      {"click cmdOK", disable("cmdOK"), "click: cmdOK is disabled"},
+      {"click cmdOK", hide("cmdOK"), "click: cmdOK is hidden"},
+      {"key cmdCancel 13", disable("cmdCancel"), "key: cmdCancel is disabled"},
+      {"check chkSelect(1) 1", disable("chkSelect(1)"), "check: chkSelect(1) is disabled"},
+      {"text txtName 纽扣", disable("SSTab1"),
+       "text: txtName is disabled (in SSTab1, which is disabled)"},
+      {"pick cmbType 0", hide("SSTab1"), "pick: cmbType is hidden (in SSTab1, which is hidden)"},
+      {"select lstAll 1", nothing, "select: lstAll is hidden (on tab 1 of SSTab1, tab 0 is shown)"},
+      {"dblclick lstAll", nothing, "dblclick: lstAll is hidden (on tab 1 of SSTab1"},
+      {"focus lstAll", nothing, "focus: lstAll is hidden (on tab 1 of SSTab1"},
+      {"tab 1", disable("SSTab1"), "tab: SSTab1 is disabled"},
+      {"tab SSTab1 1", hide("SSTab1"), "tab: SSTab1 is hidden"},
+      {"tick lvwRows 0", disable("lvwRows"), "tick: lvwRows is disabled"},
+      {"item lvwRows 0", hide("lvwRows"), "item: lvwRows is hidden"},
+      {"column lvwRows 0", disable("lvwRows"), "column: lvwRows is disabled"},
+      {"button tbrMain 0", disable("tbrMain"), "button: tbrMain is disabled"},
+      {"cell DBGrid 1 1", hide("DBGrid"), "cell: DBGrid is hidden"},
+      {"range DBGrid 1 1 2 2", disable("DBGrid"), "range: DBGrid is disabled"},
+      {"rows DBGrid 1", disable("DBGrid"), "rows: DBGrid is disabled"},
+      {"copy DBGrid", hide("DBGrid"), "copy: DBGrid is hidden"},
+      {"find DBGrid x", disable("DBGrid"), "find: DBGrid is disabled"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    WideDialog f;
+    f.cmbType->AddItem("面料");
+    c.set_up(f);
+    Outcome r = RunOn(f, "caption\n" + c.line + "\nprint not reached\n");
+    EXPECT_EQ(r.error.rfind("line 2: ", 0), 0u) << r.error;
+    EXPECT_NE(r.error.find(c.says), std::string::npos) << r.error;
+    EXPECT_EQ(r.out, "物料查询\n");
+    EXPECT_TRUE(f.clicks.empty());
+    EXPECT_EQ(f.txtName->Text(), "");
+    EXPECT_EQ(f.cmbType->ListIndex(), -1);
+    EXPECT_TRUE(f.lstAll->SelectedIndexes().empty());
+    EXPECT_EQ(f.strip->Tab(), 0);
+    EXPECT_EQ(f.grid->Row(), 1);
+  }
+  // What a script reads of a hidden or disabled control it may read.
+  WideDialog f;
+  f.grid->SetEnabled(false);
+  Outcome r = RunOn(f, "dump lstAll\ndump DBGrid\nclose\n");
+  EXPECT_EQ(r.error, "");
+  EXPECT_EQ(r.out.substr(0, 9), "header\nA\n");
+}
+
+// A line that fails in a window opened by another line fails the script even when the opening
+// window's handler catches the error and shows it as a message (as the result's preview does):
+// the script stops there and the caller gets the failing line.
+TEST(ScriptDriver, AFailureInAWindowOpenedFromAnotherEndsTheScript) {
+  for (bool nested_twice : {false, true}) {
+    SCOPED_TRACE(nested_twice);
+    HeadlessUi ui;
+    std::ostringstream out;
+    WideDialog outer;
+    int opened = 0;
+    std::function<void()> open_inner = [&] {
+      ++opened;
+      WideDialog inner;
+      inner.cmdOK->SetEnabled(false);
+      if (nested_twice && opened == 1) inner.cmdCancel->on_click = open_inner;
+      try {
+        ui.ShowModal(inner, &outer);
+      } catch (const Error& e) {
+        ui.MsgBox(e.Description());
+      }
+    };
+    outer.cmdOK->on_click = open_inner;
+    ScriptDriver driver(nested_twice ? "click cmdOK\nclick cmdCancel\nclick cmdOK\nprint no\n"
+                                     : "click cmdOK\nclick cmdOK\nprint no\nclose\n",
+                        ui, out);
+    ui.SetDriver(&driver);
+    std::string error;
+    try {
+      ui.ShowModal(outer, nullptr);
+    } catch (const Error& e) {
+      error = e.Description();
+    }
+    std::string line = nested_twice ? "3" : "2";
+    EXPECT_EQ(error, "line " + line + ": click: cmdOK is disabled");
+    EXPECT_EQ(out.str(), "");
+    EXPECT_TRUE(outer.Closed());
+    // The window's handler did see the error and showed it; the script did not go on.
+    ASSERT_EQ(ui.Messages().size(), nested_twice ? 2u : 1u);
+    EXPECT_EQ(ui.Messages()[0].text, error);
+  }
 }
 
 // A handler's own error reaches the caller with the line that caused it.
@@ -203,7 +310,7 @@ TEST(ScriptDriver, CommandTableListsEveryCommandOnce) {
 
 // A command that acts on a control that takes the focus moves the focus there first, so the box
 // the user leaves runs its lost-focus handling before the action; tabs and tool bar buttons take
-// no focus, and neither does a disabled control.
+// no focus.
 TEST(ScriptDriver, ActionsMoveTheFocusAsAClickDoes) {
   struct Case {
     std::string line;
@@ -221,14 +328,12 @@ TEST(ScriptDriver, ActionsMoveTheFocusAsAClickDoes) {
       {"key DBGrid 46", "DBGrid"},
       {"column lvwRows 0", "lvwRows"},
       {"button tbrMain 0", "txtName"},
-      {"click chkSelect(0)", "txtName"},  // disabled below
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
     WideDialog f;
     f.cmbType->AddItem("面料");
     f.cmbType->AddItem("辅料");
-    f.Get<CheckBox>("chkSelect", 0).SetEnabled(false);
     Outcome r = RunOn(f, "focus txtName\n" + c.line + "\n");
     ASSERT_EQ(r.error, "");
     ASSERT_NE(f.FocusedControl(), nullptr);

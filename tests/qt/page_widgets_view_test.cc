@@ -8,9 +8,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QImage>
 #include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
 #include <QTest>
 #include <algorithm>
 #include <string>
@@ -22,6 +23,7 @@
 #include "qt/qt_ui.h"
 #include "qt/view_support.h"
 #include "query/catalog.h"
+#include "query/pages/page.h"
 #include "query/query_form.h"
 #include "support/window_fixture.h"
 
@@ -190,7 +192,8 @@ TEST_F(PageWidgetsView, ValuesSetOnAPageNeverShownShowWhenItIs) {
   auto* edit = WidgetFor<QLineEdit>(view, "txtSelfNo");
   auto* combo = WidgetFor<QComboBox>(view, "cmbPoType");
   auto* check = WidgetFor<QCheckBox>(view, "chkSelect(5)");
-  auto* date = WidgetFor<QDateEdit>(view, "dpkBegin(0)");
+  auto* date_box = WidgetFor<QWidget>(view, "dpkBegin(0)");
+  auto* date = date_box ? date_box->findChild<QLineEdit*>() : nullptr;
   ASSERT_TRUE(edit && combo && check && date);
   // Tab goes through them in control order, the focused one included.
   std::vector<std::string> stops = TabStops(view);
@@ -205,7 +208,7 @@ TEST_F(PageWidgetsView, ValuesSetOnAPageNeverShownShowWhenItIs) {
   EXPECT_FALSE(po_type.Text().empty());
   EXPECT_TRUE(check->isChecked());
   EXPECT_TRUE(date->isEnabled());
-  EXPECT_EQ(date->date(), QDate(2026, 3, 9));
+  EXPECT_EQ(date->text().toStdString(), "2026-03-09");
   // Showing them changed none of the values.
   EXPECT_EQ(self_no.Text(), "PO-2026-0007");
   EXPECT_EQ(po_type.ListIndex(), 1);
@@ -295,4 +298,39 @@ TEST_F(PageWidgetsView, TheTotalsRowComesBackWithItsGridsPage) {
     ASSERT_NE(footer(), nullptr);
     EXPECT_EQ(footer()->isVisible(), s.shown) << "page " << s.page;
   }
+}
+
+// A document moved in the real window is named whole by the statement: the number goes with the
+// line through the list widgets and the move button, whatever the line's text shows (here a
+// number as wide as its column, run together with the hand number after it).
+TEST_F(PageWidgetsView, AChosenDocumentIsNamedWholeThroughTheListWidgets) {
+  const std::string number = "ABCDEFGHIJKLMNO1";
+  conn().Execute(
+      "Insert Into PoAccept (PoAccept_No,Self_NO,Supplier_ID,Store_ID,Add_Date,"
+      "PostedDate,Posted) Select '" +
+      number +
+      "','AB CD',Supplier_ID,Store_ID,"
+      "Add_Date,PostedDate,Posted From PoAccept Where PoAccept_No=(Select "
+      "Min(PoAccept_No) From PoAccept)");
+  QueryForm form(*FindDocumentWindow(queryPoAccept), ctx);
+  form.SetUi(&ui);
+  form.Load();
+  qt::FormView view(form, nullptr);
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  form.SSTab1().UserSelectTab(form.TabOf(PageKind::Document));
+  view.Sync();
+  QTest::mouseClick(talvex::testing::WidgetFor<QPushButton>(view, "cmdSelect(4)"), Qt::LeftButton);
+  auto* offered = talvex::testing::WidgetFor<QListView>(view, "List3(0)");
+  ASSERT_NE(offered, nullptr);
+  int row = -1;
+  for (int r = 1; r < offered->model()->rowCount(); ++r)
+    if (offered->model()->index(r, 0).data().toString().startsWith(
+            QString::fromStdString(number + "AB CD")))
+      row = r;
+  ASSERT_GT(row, 0);
+  offered->selectionModel()->select(offered->model()->index(row, 0),
+                                    QItemSelectionModel::ClearAndSelect);
+  QTest::mouseClick(talvex::testing::WidgetFor<QPushButton>(view, "cmdMoveA(0)"), Qt::LeftButton);
+  EXPECT_EQ(form.Page(PageKind::Document)->Fragment(), " And X.PoAccept_No In ('" + number + "')");
 }

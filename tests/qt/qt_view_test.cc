@@ -313,7 +313,6 @@ struct FocusDialog : SampleDialog {
     auto& go = Add<forms::Button>("cmdGo");
     go.SetCaption("执行");
     go.Move(2800, 3900, 1200, 400);
-    Get<forms::CheckBox>("chkSelect", 0).SetEnabled(false);
   }
   forms::ListView* lvw;
   forms::Grid* grid;
@@ -334,8 +333,6 @@ TEST(QtView, ScriptActionsMoveTheFocusAsClicksInTheViewDo) {
   const Case cases[] = {
       {"click chkSelect(1)",
        [&](qt::FormView& v) { click(WidgetFor<QCheckBox>(v, "chkSelect(1)")); }},
-      {"click chkSelect(0)",
-       [&](qt::FormView& v) { click(WidgetFor<QCheckBox>(v, "chkSelect(0)")); }},
       {"click cmdGo", [&](qt::FormView& v) { click(WidgetFor<QPushButton>(v, "cmdGo")); }},
       {"text cmbType ab",
        [&](qt::FormView& v) {

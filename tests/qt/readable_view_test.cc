@@ -54,11 +54,17 @@ TEST(ReadableList, TheListFontHasCjkCharactersTwoLatinCellsWide) {
     EXPECT_EQ(m.horizontalAdvance(QString::fromUtf8("JO50003")), 7 * cell);
     EXPECT_EQ(m.horizontalAdvance(QString::fromUtf8("华纺布业 S001")), 13 * cell);
   }
-  // Without such a font: the desktop's fixed-pitch font (Latin characters of one width).
-  QFont fallback = qt::FixedPitchListFont(12, {"No Such Font Mono"});
-  EXPECT_TRUE(QFontInfo(fallback).fixedPitch());
-  EXPECT_EQ(QFontMetrics(fallback).horizontalAdvance("W"),
-            QFontMetrics(fallback).horizontalAdvance("i"));
+  // Without such a font: a fixed-pitch font (Latin characters of one width), whatever else is
+  // installed (CI runs this again with a desktop's fonts whose "monospace" is no such font).
+  for (int px : {qt::kListPixelSize, qt::kListPixelSize - 2}) {
+    QFont fallback = qt::FixedPitchListFont(px, {"No Such Font Mono"});
+    std::string family = QFontInfo(fallback).family().toStdString();
+    EXPECT_TRUE(QFontInfo(fallback).fixedPitch()) << family;
+    QFontMetrics m(fallback);
+    EXPECT_GT(m.horizontalAdvance("0"), 0) << family;
+    for (const char* latin : {"W", "i", "m", "1"})
+      EXPECT_EQ(m.horizontalAdvance(latin), m.horizontalAdvance("0")) << family << " " << latin;
+  }
   // A proportional font does not pass the check.
   QFont proportional("WenQuanYi Micro Hei");
   proportional.setPixelSize(12);

@@ -466,6 +466,82 @@ TEST_F(Windows, TheWorkbookAndThePaperComeFromTheHeldResult) {
   SetExportFolder("");
 }
 
+// Paper and workbook show the cells as the grid does: every printed data row is a grid row as
+// shown (the column's decimals, a date's time), captions stand as their column's cells; the
+// workbook's date fields are date cells in the grid's look, and the class number that the grid
+// hides (added to title the remark columns) leaves no empty column after the last field.
+TEST_F(Windows, PaperAndWorkbookShowTheCellsAsTheGridDoes) {
+  std::string exports = talvex::testing::NewTempFolder("exports");
+  SetExportFolder(exports);
+  auto f = Open(queryPo);
+  Choose(*f, {"采购单号", "开单日期", "审核日期", "物料备注", "数量", "单价", "金额"});
+  f->Get<Button>("cmdOK").UserPress();
+  ASSERT_TRUE(ui.Messages().empty());
+  const ResultState& r = f->Result();
+  ASSERT_TRUE(r.Plan.hide_material_no);
+  const Grid& g = f->DBGrid();
+  std::vector<int> shown;  // the grid columns a person sees
+  for (int c = 1; c < g.Cols(); ++c)
+    if (g.ColWidth(c) != 0) shown.push_back(c);
+  std::multiset<std::vector<std::string>> on_screen, on_paper;
+  for (int row = 1; row < g.Rows(); ++row) {
+    std::vector<std::string> cells;
+    for (int c : shown) cells.push_back(g.TextMatrix(row, c));
+    on_screen.insert(cells);
+  }
+  auto paper = ResultPrintJob(conn(), r, g, f->Caption());
+  ASSERT_TRUE(paper);
+  ASSERT_EQ(paper->columns.size(), shown.size());
+  for (size_t k = 0; k < shown.size(); ++k)
+    EXPECT_EQ(paper->columns[k].right, g.ColAlignment(shown[k]) == Grid::Align::Right) << k;
+  for (const auto& row : paper->rows)
+    if (row.kind == PrintJob::RowKind::Data) on_paper.insert(row.cells);
+  EXPECT_EQ(on_paper, on_screen);
+  // The sample's amounts have decimals and its opening dates times: the case would pass on plain
+  // texts otherwise.
+  auto column = [&](const char* caption) {
+    for (size_t k = 0; k < shown.size(); ++k)
+      if (g.TextMatrix(0, shown[k]) == caption) return static_cast<int>(k);
+    ADD_FAILURE() << caption;
+    return 0;
+  };
+  const int posted = column("审核日期"), opened = column("开单日期"), amount = column("金额");
+  bool time_seen = false, decimals_seen = false;
+  for (const auto& cells : on_screen) {
+    time_seen |= cells[opened].size() > 10;
+    decimals_seen |= cells[amount].find('.') != std::string::npos;
+  }
+  EXPECT_TRUE(time_seen);
+  EXPECT_TRUE(decimals_seen);
+
+  f->Get<Button>("cmdExcel").UserPress();
+  ASSERT_EQ(ui.OpenedDocuments().size(), 1u);
+  auto book = talvex::testing::ReadXlsx(ui.OpenedDocuments()[0]);
+  const auto& sheet = book.sheets.at(0);
+  const long first = 3 + static_cast<long>(r.CaptionRows.size() > 0);
+  // The look of a date column: as long as its texts on screen.
+  auto look_of = [&](int k) -> std::string {
+    size_t n = 0;
+    for (const auto& cells : on_screen) n = std::max(n, cells[k].size());
+    return n == 19 ? "yyyy-mm-dd hh:mm:ss" : n == 16 ? "yyyy-mm-dd hh:mm" : "yyyy-mm-dd";
+  };
+  long dates = 0;
+  for (long row = 3; row <= sheet.LastRow(); ++row) {
+    EXPECT_FALSE(sheet.Has(row, static_cast<int>(shown.size()) + 1)) << row;
+    if (row < first || sheet.Row(row, 1)[0] == "采购单号") continue;
+    for (int k : {opened, posted}) {
+      auto found = sheet.cells.find({row, k + 1});
+      if (found == sheet.cells.end() || found->second.text.empty()) continue;
+      const auto& cell = found->second;
+      ++dates;
+      EXPECT_EQ(cell.type, "") << row;
+      EXPECT_EQ(book.StyleAt(0, row, k + 1).num_format, look_of(k)) << row;
+    }
+  }
+  EXPECT_GT(dates, 100);
+  SetExportFolder("");
+}
+
 // The exported workbook as a spreadsheet program reads it: LibreOffice, headless, gives the
 // title, the caption row of each remark group and every row with its leading zeros; the
 // quantities are numbers with the decimals the column needs; the columns are as wide as their

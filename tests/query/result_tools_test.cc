@@ -3,6 +3,7 @@
 // statement holds, copy gives the grid's cells, print gives the export's caption rows per class.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <sstream>
 
 #include "entry/cls_main.h"
@@ -49,14 +50,22 @@ class ResultTools : public talvex::testing::WindowTest {
     ui.SetDriver(nullptr);
     return out.str();
   }
-  // The sum of `expression` over the rows of `statement` (its text in the totals row's form).
-  std::string SqlSum(const std::string& statement, const std::string& expression,
+  // The sum of `expression` over the rows of `statement`, with `decimals` decimals (those of
+  // its column in the grid, which the totals row keeps).
+  std::string SqlSum(const std::string& statement, const std::string& expression, int decimals,
                      const std::string& where = "") {
     db::Recordset rs = conn().Open("Select Sum(" + expression + ") As S From (" + statement +
                                    ") T" + (where.empty() ? "" : " Where " + where));
-    db::Recordset one({{"S", db::adCurrency, 8}});
-    one.AppendRow({rs.Get(0)});
-    return SumText(one, one.ViewRows(), 0);
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals,
+                  rs.Get(0).IsNull() ? 0.0 : rs.Get(0).AsDouble());
+    return text;
+  }
+  // The decimals grid column `col` shows (its cells all show as many).
+  static int Decimals(const Grid& g, int col) {
+    const std::string cell = g.TextMatrix(1, col);
+    size_t dot = cell.find('.');
+    return dot == std::string::npos ? 0 : static_cast<int>(cell.size() - dot - 1);
   }
   long SqlCount(const std::string& statement, const std::string& where = "") {
     return static_cast<long>(conn()
@@ -84,9 +93,13 @@ TEST_F(ResultTools, TheTotalsRowHoldsTheBareStatementsSums) {
   ASSERT_EQ(static_cast<int>(totals.size()), g.Cols());
   EXPECT_EQ(totals[0], TotalsLabel(SqlCount(statement)));
   std::map<std::string, std::string> by_caption;
-  for (int c = 1; c < g.Cols(); ++c) by_caption[g.TextMatrix(0, c)] = totals[c];
-  EXPECT_EQ(by_caption.at("数量"), SqlSum(statement, "Quantity"));
-  EXPECT_EQ(by_caption.at("金额"), SqlSum(statement, "Amount"));
+  std::map<std::string, int> decimals;
+  for (int c = 1; c < g.Cols(); ++c) {
+    by_caption[g.TextMatrix(0, c)] = totals[c];
+    decimals[g.TextMatrix(0, c)] = Decimals(g, c);
+  }
+  EXPECT_EQ(by_caption.at("数量"), SqlSum(statement, "Quantity", decimals.at("数量")));
+  EXPECT_EQ(by_caption.at("金额"), SqlSum(statement, "Amount", decimals.at("金额")));
   EXPECT_NE(by_caption.at("金额"), "0");
   EXPECT_EQ(by_caption.at("单价"), "");  // a sum of unit prices means nothing
   EXPECT_EQ(by_caption.at("采购单号"), "");
@@ -104,7 +117,11 @@ TEST_F(ResultTools, TheProductionOrderWindowTotalsItsSizeQuantities) {
   std::vector<std::string> totals = SplitTabs(Lines(out).at(0));
   ASSERT_EQ(static_cast<int>(totals.size()), g.Cols());
   std::map<std::string, std::string> by_caption;
-  for (int c = 1; c < g.Cols(); ++c) by_caption[g.TextMatrix(0, c)] = totals[c];
+  std::map<std::string, int> decimals;
+  for (int c = 1; c < g.Cols(); ++c) {
+    by_caption[g.TextMatrix(0, c)] = totals[c];
+    decimals[g.TextMatrix(0, c)] = Decimals(g, c);
+  }
   // Without a condition the window sums every production-order line into its rows: the totals
   // are the lines' sums. Prices and the allowance ratio show nothing.
   const std::string lines = "Select * From ProdAdd";
@@ -112,7 +129,8 @@ TEST_F(ResultTools, TheProductionOrderWindowTotalsItsSizeQuantities) {
   EXPECT_EQ(by_caption.at("总数量"), SqlSum(lines,
                                             "IsNull(S1,0)+IsNull(S2,0)+IsNull(S3,0)+"
                                             "IsNull(S4,0)+IsNull(S5,0)+IsNull(S6,0)+"
-                                            "IsNull(S7,0)"));
+                                            "IsNull(S7,0)",
+                                            decimals.at("总数量")));
   int sizes = 0;
   for (int k = 1; k <= 7; ++k) {
     const std::string size = "S" + std::to_string(k);
@@ -122,7 +140,7 @@ TEST_F(ResultTools, TheProductionOrderWindowTotalsItsSizeQuantities) {
           g.TextMatrix(0, i) == FindRule(*f.Result().ResultRules, size)->caption)
         c = i;
     if (c < 0) continue;
-    EXPECT_EQ(totals[c], SqlSum(lines, size)) << size;
+    EXPECT_EQ(totals[c], SqlSum(lines, size, Decimals(g, c))) << size;
     ++sizes;
   }
   EXPECT_EQ(sizes, 7);
@@ -140,9 +158,10 @@ TEST_F(ResultTools, TheTotalsFollowTheFilterAndSortOfTheRowsShown) {
   BindRecordsetToGrid(rs, grid);
   std::string out = Run(form, "totals grdRows\n");
   EXPECT_EQ(SplitTabs(Lines(out).at(0)),
-            (std::vector<std::string>{TotalsLabel(SqlCount(statement, "Quantity > 50")), "", "",
-                                      SqlSum(statement, "Quantity", "Quantity > 50"), "",
-                                      SqlSum(statement, "Amount", "Quantity > 50")}));
+            (std::vector<std::string>{
+                TotalsLabel(SqlCount(statement, "Quantity > 50")), "", "",
+                SqlSum(statement, "Quantity", Decimals(grid, 3), "Quantity > 50"), "",
+                SqlSum(statement, "Amount", Decimals(grid, 5), "Quantity > 50")}));
 }
 
 TEST_F(ResultTools, FindCountsTheMatchesAndEscClosesOnlyTheBar) {

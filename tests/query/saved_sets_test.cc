@@ -4,12 +4,16 @@
 #include "query/saved_sets.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <tuple>
 
 #include "common/condition_sets.h"
 #include "common/conditions.h"
@@ -21,6 +25,7 @@
 #include "query/windows/prod_window.h"
 #include "support/window_fixture.h"
 #include "talvex63/modules.h"
+#include "util/atomic_file.h"
 #include "util/text.h"
 
 using namespace talvex;
@@ -332,6 +337,76 @@ TEST_F(SavedSetsTest, TheLastUsedConditionsAreWrittenByTheTimeOkReturns) {
   }
 }
 
+// Another program saves sets while OK is pressed again and again: every set it saved and the
+// last used conditions are kept. While another program holds the store too long, OK still
+// shows its rows and tells the user that the conditions were not kept.
+TEST_F(SavedSetsTest, OkAndSetsSavedByAnotherProgramAtOnceAreAllKept) {
+  const int n = 40;
+  const std::string po_fields = "tab 4\nselect ctlRules.lstSrc 0 1\nclick ctlRules.cmdMove(0)\n";
+  pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    int failed = 0;
+    ConditionSetStore store(ctx.user_folder, ctx.user_no, "frmSea_PO");
+    for (int i = 0; i < n; ++i) {
+      ConditionSet set;
+      set.name = "另一个程序" + std::to_string(i);
+      try {
+        store.Put(set);
+      } catch (const std::exception&) {
+        ++failed;
+      }
+    }
+    ::_exit(failed);
+  }
+  std::string script = po_fields + "tab 3\ntext txtSelfNo S\n";
+  for (int i = 0; i < n; ++i) script += "click cmdOK\n";
+  ui.ClearMessages();
+  Run r = Open(queryPo, script);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "sets the other program could not save";
+  EXPECT_TRUE(ui.Messages().empty());
+  ConditionSetStore store(ctx.user_folder, ctx.user_no, "frmSea_PO");
+  ASSERT_EQ(store.Problem(), "");
+  EXPECT_EQ(store.Sets().size(), static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) EXPECT_NE(store.Find("另一个程序" + std::to_string(i)), nullptr) << i;
+  ASSERT_TRUE(store.LastUsed().has_value());
+
+  // The other program holds the lock until told to let go.
+  ConditionSetStore::SetLockWait(std::chrono::milliseconds(50));
+  struct Restore {
+    ~Restore() { ConditionSetStore::SetLockWait(ConditionSetStore::kLockWait); }
+  } restore;
+  int to_child[2], from_child[2];
+  ASSERT_EQ(::pipe(to_child), 0);
+  ASSERT_EQ(::pipe(from_child), 0);
+  pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    FileLock held(store.LockPath(), std::chrono::milliseconds(0));
+    char c = 0;
+    if (::write(from_child[1], "L", 1) != 1) ::_exit(1);
+    if (::read(to_child[0], &c, 1) != 1) ::_exit(1);
+    ::_exit(0);
+  }
+  char c = 0;
+  ASSERT_EQ(::read(from_child[0], &c, 1), 1);
+  const std::string before = ReadFile(store.Path());
+  ui.ClearMessages();
+  Run held = Open(queryPo, po_fields + "tab 3\ntext txtSelfNo S\nclick cmdOK\n");
+  ASSERT_EQ(::write(to_child[1], "U", 1), 1);
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  for (int fd : {to_child[0], to_child[1], from_child[0], from_child[1]}) ::close(fd);
+  EXPECT_EQ(ReadFile(store.Path()), before);
+  EXPECT_GT(held.window->Get<Grid>("DBGrid").Rows(), 1) << "the rows are shown";
+  ASSERT_EQ(ui.Messages().size(), 1u);
+  const std::string& told = ui.Messages().front().text;
+  EXPECT_EQ(told.rfind("上次查询的条件没有保存：方案文件 ", 0), 0u) << told;
+  EXPECT_NE(told.find("这次的改动没有保存"), std::string::npos) << told;
+}
+
 // A set whose documents, suppliers, picked items or output fields no longer exist loads what
 // exists and names what it dropped.
 TEST_F(SavedSetsTest, WhatNoLongerExistsIsLeftOutAndNamed) {
@@ -410,4 +485,218 @@ TEST_F(SavedSetsTest, ADamagedFileIsReportedAndLeftAlone) {
   for (const auto& m : ui.Messages())
     told |= m.text.find(path) != std::string::npos && m.text.find("原样保留") != std::string::npos;
   EXPECT_TRUE(told);
+}
+
+namespace {
+// The document numbers of a list's lines (its header line left out).
+std::vector<std::string> Numbers(const ListBox& list) {
+  std::vector<std::string> out;
+  for (int i = 1; i < list.ListCount(); ++i) out.push_back(DocumentNumberOfLine(list.List(i), 16));
+  return out;
+}
+}  // namespace
+
+// A set of 本月 saved after listing this month's orders and choosing them all lists the month
+// again when it is loaded and chooses whatever it lists then; a set that chose particular orders
+// keeps them, wherever their dates have gone. The dialog says which a set does, and the file
+// keeps it.
+TEST_F(SavedSetsTest, ARelativeSetThatChoseEveryListedOrderChoosesThoseOfItsRangeWhenLoaded) {
+  // Four orders this user may see; only the first three lie in this month when the sets are
+  // saved.
+  std::vector<std::string> po;
+  db::Recordset rs = conn().Open(
+      "Select A.PO_NO From PO A,m_Supplier B Where A.Supplier_ID In(Select Supplier_ID From "
+      "RightSupplier Where UserNo='001') And A.Supplier_ID=B.Supplier_ID Order By A.Po_No");
+  for (; !rs.Eof() && po.size() < 4; rs.MoveNext()) po.push_back(rs.Get(0).AsText());
+  ASSERT_EQ(po.size(), 4u);
+  const std::string today = Today(), first = today.substr(0, 8) + "01";
+  auto date_of = [&](const std::string& number, const std::string& day) {
+    conn().Execute("Update PO Set CreateDate='" + day + "' Where PO_NO='" + number + "'");
+  };
+  conn().Execute("Update PO Set CreateDate='2001-01-01'");
+  for (int i = 0; i < 3; ++i) date_of(po[i], first);
+
+  Run saved = Open(queryPo,
+                   "tab 4\nselect ctlRules.lstSrc 0 1\nclick ctlRules.cmdMove(0)\n"
+                   "tab 3\ncheck chkSelect(0) 1\ndate dpkBegin(0) " +
+                       first + "\ndate dpkEnd(0) " + today +
+                       "\nclick cmdSelect(2)\nclick cmdMoves(1)\n"
+                       "sets-save 本月全部 this-month\n"
+                       "click cmdMoves(3)\nselect List2(0) 1\nclick cmdMoves(0)\n"
+                       "sets-save 本月一张 this-month\nclose\n");
+  ASSERT_EQ(Numbers(saved.window->Get<ListBox>("List2", 1)), std::vector<std::string>{po[0]});
+  ConditionSetStore store(ctx.user_folder, ctx.user_no, "frmSea_PO");
+  for (const auto& [name, all, version] :
+       {std::tuple{"本月全部", true, 2}, std::tuple{"本月一张", false, 1}}) {
+    SCOPED_TRACE(name);
+    const ConditionSet* set = store.Find(name);
+    ASSERT_NE(set, nullptr);
+    const PageState* page = nullptr;
+    for (const auto& p : set->pages)
+      if (p.page == "po") page = &p;
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->chosen_all_listed, all);
+    EXPECT_EQ(page->version, version);
+    EXPECT_EQ(page->chosen.size(), all ? 3u : 1u);
+  }
+
+  // Time passes: one order moves out of the month, a new one comes in.
+  date_of(po[0], "2001-01-01");
+  date_of(po[3], first);
+  struct Case {
+    const char* set;
+    std::vector<std::string> chosen;
+    const char* line;
+  } cases[] = {
+      {"本月全部", {po[1], po[2], po[3]}, "按日期重新列出单据"},
+      {"本月一张", {po[0]}, "日期只用于列出单据"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.set);
+    Run loaded = Open(queryPo, std::string("sets-load ") + c.set + "\nsql\nclose\n");
+    Form& w = *loaded.window;
+    EXPECT_EQ(Shown(w, "dpkBegin(0)"), "dpkBegin(0): " + first + " on");
+    EXPECT_EQ(Numbers(w.Get<ListBox>("List2", 1)), c.chosen);
+    for (const std::string& number : po) {
+      bool chosen = std::find(c.chosen.begin(), c.chosen.end(), number) != c.chosen.end();
+      EXPECT_EQ(loaded.out.find("'" + number + "'") != std::string::npos, chosen)
+          << number << " in " << loaded.out;
+    }
+    EXPECT_FALSE(w.Get<Label>("lblDatesNote", 2).Visible());
+
+    // What the dialog says of the set.
+    frmConditionSets dialog(dynamic_cast<HasSavedSets&>(w).ConditionSets());
+    dialog.SetUi(&ui);
+    dialog.Load();
+    for (int i = 0; i < dialog.lstSets().ListCount(); ++i)
+      if (dialog.lstSets().List(i) == c.set) dialog.lstSets().UserSelect({i});
+    EXPECT_NE(dialog.lblInfo().Caption().find(c.line), std::string::npos)
+        << dialog.lblInfo().Caption();
+    dialog.Close();
+    dialog.Unload();
+  }
+  for (const auto& m : ui.Messages()) ADD_FAILURE() << m.text;
+
+  // A month without orders: nothing is chosen, and the user is told so.
+  date_of(po[1], "2001-01-01");
+  date_of(po[2], "2001-01-01");
+  date_of(po[3], "2001-01-01");
+  ui.ClearMessages();
+  Run empty = Open(queryPo, "sets-load 本月全部\nclose\n");
+  EXPECT_EQ(empty.window->Get<ListBox>("List2", 1).ListCount(), 1);
+  ASSERT_EQ(ui.Messages().size(), 1u);
+  EXPECT_NE(ui.Messages()[0].text.find("采购单：按日期重新列出，没有单据"), std::string::npos)
+      << ui.Messages()[0].text;
+  EXPECT_TRUE(empty.window->Get<Label>("lblDatesNote", 2).Visible());
+}
+
+// On each page whose dates list documents, a line says so while a date box is ticked and no
+// document is chosen; OK runs as always (no question, the dates in no condition).
+TEST_F(SavedSetsTest, TickedDatesWithNothingChosenSayTheyOnlyList) {
+  struct Case {
+    const char* page;
+    int window;
+    int note;  // the index of the page's line
+    std::string tab, tick, list, choose, untick;
+  } cases[] = {
+      {"document", queryPoAccept, 4, "tab 1\n",
+       "check chkSelect(13) 1\ndate dpkBegin(5) 2000-01-01\n", "click cmdSelect(4)\n",
+       "select List3(0) 1\nclick cmdMoveA(0)\n", "check chkSelect(13) 0\n"},
+      {"prod", queryPoAccept, 0, "tab 2\n", "check chkSelect(3) 1\ndate dpkBegin(3) 2000-01-01\n",
+       "click cmdSelect(0)\n", "select lstAll 1\nclick cmdMovej(0)\n", "check chkSelect(3) 0\n"},
+      {"po", queryPo, 2, "tab 3\n", "check chkSelect(0) 1\ndate dpkBegin(0) 2000-01-01\n",
+       "click cmdSelect(2)\n", "select List2(0) 1\nclick cmdMoves(0)\n", "check chkSelect(0) 0\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.page);
+    struct Step {
+      std::string script;
+      bool shown;
+    } steps[] = {
+        {c.tab, false},
+        {c.tab + c.tick, true},
+        {c.tab + c.tick + c.list, true},
+        {c.tab + c.tick + c.list + c.choose, false},
+        {c.tab + c.tick + c.list + c.choose + c.list, true},  // listing empties the chosen list
+        {c.tab + c.tick + c.list + c.untick, false},
+    };
+    for (const auto& s : steps) {
+      SCOPED_TRACE(s.script);
+      Run r = Open(c.window, s.script + "close\n");
+      Label& note = r.window->Get<Label>("lblDatesNote", c.note);
+      EXPECT_EQ(note.Visible(), s.shown);
+      EXPECT_EQ(note.Caption(), "日期只用于列出单据，不限定查询结果");
+    }
+  }
+  // OK with the line shown: no question, and no chosen documents in the statement.
+  ui.ClearMessages();
+  Run ok = Open(queryPo,
+                "tab 4\nselect ctlRules.lstSrc 0 1\nclick ctlRules.cmdMove(0)\n"
+                "tab 3\ncheck chkSelect(0) 1\ndate dpkBegin(0) 2000-01-01\nclick cmdOK\nsql\n");
+  EXPECT_TRUE(ok.window->Get<Label>("lblDatesNote", 2).Visible());
+  EXPECT_EQ(ok.out.find("Po_No In"), std::string::npos) << ok.out;
+  EXPECT_GT(ok.window->Get<Grid>("DBGrid").Rows(), 1);
+  EXPECT_TRUE(ui.Messages().empty());
+}
+
+// What no longer exists is told at a message's length however much it is: a bounded number of
+// lines, each on one line and cut to a line's length, and how many more there are.
+TEST(DroppedMessage, NamesWhatWasLeftOutAtAMessagesLength) {
+  auto many = [](size_t n) {
+    std::vector<std::string> v;
+    for (size_t i = 0; i < n; ++i) v.push_back("采购单：PO" + std::to_string(i));
+    return v;
+  };
+  struct Case {
+    const char* what;
+    std::string name;
+    std::vector<std::string> dropped;
+    std::string told;  // the whole message
+  } cases[] = {
+      {"nothing", "甲", {}, ""},
+      {"a few",
+       "甲",
+       {"采购单：PO1", "类型：A01"},
+       "方案“甲”已载入，以下 2 项已不存在，没有载入：\n采购单：PO1\n类型：A01"},
+      {"as many as are shown", "甲", many(20),
+       "方案“甲”已载入，以下 20 项已不存在，没有载入：\n" +
+           [&] {
+             std::string s;
+             for (const auto& d : many(20)) s += (s.empty() ? "" : "\n") + d;
+             return s;
+           }()},
+      {"one more than are shown", "甲", many(21),
+       "方案“甲”已载入，以下 21 项已不存在，没有载入：\n" +
+           [&] {
+             std::string s;
+             for (size_t i = 0; i < 19; ++i) s += many(19)[i] + "\n";
+             return s + "……另有 2 项没有列出。";
+           }()},
+      {"a line break in a name and a long entry",
+       "甲\n乙",
+       {"采购单：A\nB", "供应商：" + std::string(200, 'x')},
+       "方案“甲 乙”已载入，以下 2 项已不存在，没有载入：\n采购单：A B\n供应商：" +
+           std::string(80 - 8 - 2, 'x') + "…"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(DroppedMessage(c.name, c.dropped), c.told);
+  }
+  // A set that lost 100,000 entries.
+  std::string m = DroppedMessage("甲", many(100000));
+  EXPECT_LT(m.size(), 1000u);
+  EXPECT_EQ(std::count(m.begin(), m.end(), '\n'), 20);
+  EXPECT_TRUE(m.ends_with("……另有 99981 项没有列出。")) << m;
+}
+
+// `sets` prints one line per set, whatever characters the names hold.
+TEST_F(SavedSetsTest, SetsPrintsOneLinePerSet) {
+  ConditionSetStore store(ctx.user_folder, ctx.user_no, "frmSea_PO");
+  for (const char* name : {"甲\n乙", "丙\t丁", "戊\r"}) {
+    ConditionSet set;
+    set.name = name;
+    store.Put(set);
+  }
+  Run r = Open(queryPo, "sets\nclose\n");
+  EXPECT_EQ(r.out, "甲\\n乙\tfixed\n丙\\t丁\tfixed\n戊\\r\tfixed\n");
 }

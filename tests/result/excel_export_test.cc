@@ -2,8 +2,10 @@
 // cancelling, failures and the message for a desktop without a spreadsheet program.
 #include "result/excel_export.h"
 
+#include <elf.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <link.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
@@ -11,6 +13,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstddef>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -27,6 +30,7 @@
 #include "support/xlsx_reader.h"
 #include "util/error.h"
 #include "util/file_error.h"
+#include "util/installed_files.h"
 
 using namespace talvex;
 using talvex::testing::ReadXlsx;
@@ -586,6 +590,17 @@ bool Mapped(const std::string& part) {
   return false;
 }
 
+// The file of a library mapped into this process whose path holds `part`.
+std::string MappedPath(const std::string& part) {
+  std::ifstream maps("/proc/self/maps");
+  for (std::string line; std::getline(maps, line);) {
+    size_t slash = line.find('/');
+    if (slash != std::string::npos && line.find(part, slash) != std::string::npos)
+      return line.substr(slash);
+  }
+  return part;
+}
+
 // The libraries that only the workbook writer brings in.
 const char* const kWriterLibraries[] = {kXlsxModuleFile, "libxlsxwriter", "libcrypto"};
 
@@ -631,7 +646,7 @@ TEST_F(Export, AWriterModuleThatCannotBeLoadedIsToldInChineseAndNothingIsKept) {
         {folder + "-missing/" + kXlsxModuleFile, "No such file or directory"},
         {not_a_library, not_a_library},
         // A library of another build: without this build's entry point.
-        {"libz.so.1", std::string("undefined symbol: ") + kXlsxModuleEntry},
+        {MappedPath("/libz.so"), std::string("undefined symbol: ") + kXlsxModuleEntry},
     };
     std::string failed;
     for (const Case& c : cases) {
@@ -664,6 +679,84 @@ TEST_F(Export, AWriterModuleThatCannotBeLoadedIsToldInChineseAndNothingIsKept) {
       failed += "the workbook written then does not hold the rows\n";
     return failed;
   });
+}
+
+// A damaged copy of the real module (cut short anywhere, or of another class or machine) is
+// refused with the reason before it is loaded, instead of ending the program when it is mapped;
+// the real one works afterwards.
+TEST_F(Export, ADamagedWriterModuleIsRefusedBeforeItIsLoaded) {
+  InFreshProcess([&] {
+    const std::string real = InstalledFilePath(kXlsxModuleFile);
+    std::string bytes;
+    {
+      std::ifstream in(real, std::ios::binary);
+      bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    if (bytes.size() < 60000) return "the module " + real + " is unexpectedly small\n";
+    const std::string damaged = "：文件已损坏或不完整";
+    const std::string foreign = "：不是本机可用的共享库";
+    struct Case {
+      std::string name;
+      std::function<std::string(std::string)> damage;
+      std::string reason;
+    };
+    auto cut = [](size_t n) { return [n](std::string b) { return b.substr(0, n); }; };
+    auto poke = [](size_t at, char c) {
+      return [at, c](std::string b) {
+        b[at] = c;
+        return b;
+      };
+    };
+    std::vector<Case> cases;
+    for (size_t n : {size_t{0}, size_t{3}, size_t{63}, size_t{64}, size_t{200}, size_t{4096},
+                     size_t{12000}, size_t{30000}, size_t{56000}})
+      cases.push_back({"cut to " + std::to_string(n) + " bytes", cut(n), damaged});
+    cases.push_back({"of the other class", poke(EI_CLASS, ELFCLASS32), foreign});
+    cases.push_back({"of another machine", poke(offsetof(ElfW(Ehdr), e_machine), 0x7f), foreign});
+    std::string failed;
+    for (size_t i = 0; i < cases.size(); ++i) {
+      const Case& c = cases[i];
+      const std::string module = folder + "-module" + std::to_string(i) + ".so";
+      std::ofstream(module, std::ios::binary) << c.damage(bytes);
+      forms::HeadlessUi case_ui;
+      SetXlsxModulePath(module);
+      std::string path = ExportToExcel("生产单", MakeData(2), nullptr, case_ui);
+      std::string what = c.name + ": ";
+      if (!path.empty()) failed += what + "the export reported a workbook " + path + "\n";
+      const std::string expected = "无法加载 Excel 导出模块：" + module + c.reason;
+      if (case_ui.Messages().size() != 1)
+        failed += what + std::to_string(case_ui.Messages().size()) + " messages\n";
+      else if (case_ui.Messages()[0].text.rfind(expected, 0) != 0)
+        failed += what + "message " + case_ui.Messages()[0].text + "\n";
+      if (!FilesIn(folder).empty()) failed += what + "files were left in the export folder\n";
+      if (Mapped(module)) failed += what + "the damaged module was loaded\n";
+    }
+    SetXlsxModulePath(real);
+    forms::HeadlessUi again;
+    std::string path = ExportToExcel("生产单", MakeData(2), nullptr, again);
+    if (path.empty() || !again.Messages().empty())
+      failed += "the export failed with the real module\n";
+    SetXlsxModulePath("");
+    return failed;
+  });
+}
+
+// Code is never loaded from a path compiled in for the build: neither this program nor the
+// shared core library beside the module holds the path of the build tree's module or extension
+// (they are found from where the library or the program is).
+TEST(WriterModule, NoPathOfTheBuildTreeIsCompiledIn) {
+  const std::string module = InstalledFilePath(kXlsxModuleFile);
+  const std::string lib = fs::path(module).parent_path().string();
+  ASSERT_TRUE(fs::is_regular_file(module)) << module;
+  std::vector<std::string> files = {fs::read_symlink("/proc/self/exe").string()};
+  if (fs::exists(lib + "/libtalvex63_core.so")) files.push_back(lib + "/libtalvex63_core.so");
+  for (const std::string& file : files) {
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(bytes.empty()) << file;
+    for (const std::string& path : {module, lib + "/libtalvex_sqlite_ext.so"})
+      EXPECT_EQ(bytes.find(path), std::string::npos) << file << " holds " << path;
+  }
 }
 
 TEST(FileErrors, ReasonsInChineseWithTheSystemsText) {
@@ -794,4 +887,95 @@ TEST_F(Export, LibreOfficeReadsWidthsPageSetUpAndCellTypes) {
     EXPECT_EQ(lo.cells.at({row, col}).value, value);
     EXPECT_EQ(lo.cells.at({row, col}).text, text);
   }
+}
+
+// Date fields are date cells of the sheet (a spreadsheet sorts and filters them as dates), shown
+// as the grid shows the column: the date alone, or with the time to the minute or the second.
+TEST_F(Export, DateFieldsBecomeDateCellsInTheGridsLook) {
+  db::Recordset data({{"Code", db::adVarChar, 10},
+                      {"Day", db::adDBTimeStamp, 8},
+                      {"Minute", db::adDBTimeStamp, 8},
+                      {"Second", db::adDBTimeStamp, 8}});
+  const std::vector<std::vector<std::string>> values = {
+      {"001", "2026-10-01", "2026-10-01 08:30:00", "2026-10-01 08:30:15"},
+      {"002", "2026-12-31", "2026-12-31 00:00:00", ""}};
+  for (const auto& row : values) {
+    data.AddNew();
+    data.Set(0, row[0]);
+    for (int c = 1; c < 4; ++c)
+      data.Set(c, row[c].empty() ? db::Value() : db::Value(*db::DateTime::Parse(row[c])));
+    data.Update();
+  }
+  std::string path = ExportToExcel("到货", data, nullptr, ui);
+  ASSERT_FALSE(path.empty());
+  XlsxBook book = ReadXlsx(path);
+  const auto& sheet = book.sheets[0];
+  // Serial days from 1899-12-30, the time as the day's fraction.
+  const std::vector<std::tuple<long, int, std::string, std::string>> cells = {
+      {4, 2, "46296", "yyyy-mm-dd"},
+      {4, 3, "46296.354166666664", "yyyy-mm-dd hh:mm"},
+      {4, 4, "46296.354340277778", "yyyy-mm-dd hh:mm:ss"},
+      {5, 2, "46387", "yyyy-mm-dd"},
+      {5, 3, "46387", "yyyy-mm-dd hh:mm"}};
+  for (const auto& [row, col, serial, look] : cells) {
+    SCOPED_TRACE(std::to_string(row) + "," + std::to_string(col));
+    ASSERT_TRUE(sheet.Has(row, col));
+    EXPECT_EQ(sheet.cells.at({row, col}).type, "");  // a number: the sheet's date
+    EXPECT_NEAR(std::stod(sheet.cells.at({row, col}).text), std::stod(serial), 1e-9);
+    EXPECT_EQ(book.StyleAt(0, row, col).num_format, look);
+    EXPECT_EQ(book.StyleAt(0, row, col).h_align, "left");
+    EXPECT_EQ(book.StyleAt(0, row, col).border, "thin");
+  }
+  EXPECT_EQ(sheet.cells.at({5, 4}).text, "");           // null: a bordered blank
+  EXPECT_EQ(sheet.cells.at({3, 2}).type, "inlineStr");  // the caption row stays text
+  // The columns are as wide as the dates they show.
+  EXPECT_LT(sheet.columns.at(2).width, sheet.columns.at(3).width);
+  EXPECT_LT(sheet.columns.at(3).width, sheet.columns.at(4).width);
+}
+
+// Without a folder set, workbooks go to the folder talvex63 in the desktop's documents folder as
+// the user-dirs file names it; without one, to the library's folder of the user's data.
+TEST(ExportFolder, TheDesktopsDocumentsFolderElseTheUsersDataFolder) {
+  struct Case {
+    const char* name;
+    const char* user_dirs;  // the file's line (nullptr: no file)
+    bool make_documents;
+    const char* expected;  // under the temporary home
+  };
+  const Case cases[] = {
+      {"documents", "XDG_DOCUMENTS_DIR=\"$HOME/文档\"", true, "文档/talvex63"},
+      {"absolute", "XDG_DOCUMENTS_DIR=\"@/文档\"", true, "文档/talvex63"},
+      {"missing folder", "XDG_DOCUMENTS_DIR=\"$HOME/文档\"", false, "data/talvex63/exports"},
+      {"the home itself", "XDG_DOCUMENTS_DIR=\"$HOME/\"", true, "data/talvex63/exports"},
+      {"no file", nullptr, true, "data/talvex63/exports"},
+  };
+  auto keep = [](const char* name) {
+    const char* v = std::getenv(name);
+    return std::make_pair(std::string(name), v ? std::optional<std::string>(v) : std::nullopt);
+  };
+  const auto saved = {keep("HOME"), keep("XDG_CONFIG_HOME"), keep("XDG_DATA_HOME"),
+                      keep("XDG_DOCUMENTS_DIR")};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string home = talvex::testing::NewTempFolder("home");
+    ::setenv("HOME", home.c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
+    ::unsetenv("XDG_DOCUMENTS_DIR");
+    fs::create_directories(home + "/config");
+    if (c.make_documents) fs::create_directories(home + "/文档");
+    if (c.user_dirs) {
+      std::string line = c.user_dirs;
+      if (auto at = line.find('@'); at != std::string::npos) line.replace(at, 1, home);
+      std::ofstream(home + "/config/user-dirs.dirs") << "# written by xdg-user-dirs-update\n"
+                                                     << line << "\n";
+    }
+    EXPECT_EQ(fs::path(ExportFolder()).lexically_normal(),
+              fs::path(home + "/" + c.expected).lexically_normal());
+  }
+  for (const auto& [name, value] : saved)
+    if (value)
+      ::setenv(name.c_str(), value->c_str(), 1);
+    else
+      ::unsetenv(name.c_str());
 }

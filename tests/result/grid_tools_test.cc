@@ -47,16 +47,21 @@ TEST(GridTotals, WhichColumnsSumFollowsTheFieldTypeKeysAndPrices) {
     EXPECT_EQ(IsTotalledField({c.name, c.type, 8}, c.caption), c.sums) << c.name;
 }
 
-TEST(GridTotals, SumsAreExactToFourDecimalsAndSkipNulls) {
+TEST(GridTotals, SumsShowTheirColumnsDecimalsExactlyAndSkipNulls) {
   struct Case {
     std::vector<db::Value> values;
     const char* text;
   };
   const Case cases[] = {
       {{db::Value(0.1), db::Value(0.2), db::Value(0.3)}, "0.6"},
-      {{db::Value(1234567.8912), db::Value(0.0088)}, "1234567.9"},
+      {{db::Value(1234567.8912), db::Value(0.0088)}, "1234567.9000"},
+      // A two-decimal column's sum keeps its second decimal when it is a zero.
+      {{db::Value(11596349.25), db::Value(0.05)}, "11596349.30"},
+      {{db::Value(0.25), db::Value(0.75)}, "1.00"},
+      {{db::Value(1.000001), db::Value(2.0)}, "3.000001"},
       {{db::Value(int64_t{7}), db::Value(), db::Value(int64_t{-10})}, "-3"},
-      {{db::Value(-0.25), db::Value(0.05)}, "-0.2"},
+      {{db::Value(-0.25), db::Value(0.05)}, "-0.20"},
+      {{db::Value(-0.5), db::Value(0.5)}, "0.0"},
       {{db::Value()}, "0"},
       {{}, "0"},
   };
@@ -247,6 +252,10 @@ TEST(GridTools, KeysOpenFindCopyAndPrintAndEscClosesOnlyTheBar) {
   g.UserKeyDown(forms::kKeyF, forms::kCtrlMask);
   EXPECT_TRUE(bar.Visible());
   EXPECT_EQ(f.FocusedControl(), &box);
+  // The bar lies in a band across the grid's top that the cells show below: it covers none.
+  EXPECT_EQ(g.TopBand(), bar.Height());
+  EXPECT_EQ(bar.Top(), g.Top());
+  EXPECT_LE(bar.Left() + bar.Width(), g.Left() + g.Width());
   box.UserType("po-");
   EXPECT_EQ((CellPos{g.Row(), g.Col()}), (CellPos{1, 1}));
   EXPECT_EQ(label.Caption(), "第 1 个 / 共 3 个");
@@ -259,6 +268,7 @@ TEST(GridTools, KeysOpenFindCopyAndPrintAndEscClosesOnlyTheBar) {
   EXPECT_EQ(label.Caption(), "第 3 个 / 共 3 个");
   box.UserKeyDown(forms::kKeyEscape);
   EXPECT_FALSE(bar.Visible());
+  EXPECT_EQ(g.TopBand(), 0);
   EXPECT_EQ(f.cancels, 0);  // Esc closed the bar, not the window
   EXPECT_EQ(f.FocusedControl(), &g);
 

@@ -12,6 +12,7 @@
 #include <exception>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string_view>
@@ -24,10 +25,6 @@
 #include "util/error.h"
 #include "util/installed_files.h"
 #include "util/text.h"
-
-#ifndef TALVEX_SQLITE_EXT_PATH
-#define TALVEX_SQLITE_EXT_PATH ""
-#endif
 
 namespace talvex::db {
 
@@ -185,9 +182,14 @@ class InsertCalls {
   // that runs then or, between sends, the next one.
   virtual void BeginInsert() = 0;
   virtual void EndInsert() = 0;
-  // Runs SQLExecute on `h` as a cancellable call under the query time limit; SQL_ERROR without
-  // running it when the insert was cancelled before.
-  virtual SQLRETURN Send(SQLHSTMT h) = 0;
+  // Runs SQLExecute on `h` as a cancellable call under the query time limit, which covers all
+  // the sends of one insert: `spent` is the time its sends took so far, and grows by this one's.
+  // SQL_ERROR without running it when the insert was cancelled before or its time is used up.
+  // Raises the time-limit or cancel error when the driver did not come back in time: the send is
+  // then given up on, and `h` and what `keep` holds stay with the driver call left running,
+  // which lets go of them when it returns. `h` null: only checks that it was not cancelled.
+  virtual SQLRETURN Send(SQLHSTMT h, std::shared_ptr<void> keep,
+                         std::chrono::steady_clock::duration& spent) = 0;
   // The error of a failed send on `h`: cancelled, timed out, or the server's message.
   virtual Error StatementError(SQLHSTMT h) = 0;
 
@@ -197,12 +199,15 @@ class InsertCalls {
 
 // A prepared INSERT sent with parameter arrays: rows are gathered column by column and sent a
 // batch at a time. A column's C type is the kind of its first non-null value in the batch; a row
-// of another kind sends the batch before it, so every value goes with its own kind.
+// of another kind sends the batch before it, so every value goes with its own kind. The
+// statement handle and the arrays bound to it live in a Batch of their own, which a send given
+// up on leaves to the driver call still running.
 class OdbcBulkInsert : public BulkInsert {
  public:
   OdbcBulkInsert(SQLHDBC dbc, InsertCalls& calls, bool sqlite, std::string_view table,
                  const std::vector<std::string>& columns)
-      : dbc_(dbc), calls_(calls), row_(columns.size()), columns_(columns.size()) {
+      : dbc_(dbc), calls_(calls), row_(columns.size()), b_(std::make_shared<Batch>()) {
+    b_->columns.resize(columns.size());
     if (columns.empty()) throw Error(kErrDatabase, "odbc", "An insert needs columns.");
     auto name = [&](std::string_view n) { return sqlite ? SqliteObjectName(n) : BracketedName(n); };
     std::string sql = "INSERT INTO " + name(table) + " (";
@@ -210,20 +215,15 @@ class OdbcBulkInsert : public BulkInsert {
     sql += ") VALUES (";
     for (size_t i = 0; i < columns.size(); ++i) sql += i ? ",?" : "?";
     sql += ")";
-    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &h_))) Raise(SQL_HANDLE_DBC, dbc_);
-    if (!SQL_SUCCEEDED(SQLPrepare(h_, reinterpret_cast<SQLCHAR*>(sql.data()), SQL_NTS))) {
-      std::string m = Diagnostic(SQL_HANDLE_STMT, h_);
-      SQLFreeHandle(SQL_HANDLE_STMT, h_);
-      throw Error(kErrDatabase, "odbc", m);
-    }
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &b_->h))) Raise(SQL_HANDLE_DBC, dbc_);
+    if (!SQL_SUCCEEDED(SQLPrepare(b_->h, reinterpret_cast<SQLCHAR*>(sql.data()), SQL_NTS)))
+      throw Error(kErrDatabase, "odbc", Diagnostic(SQL_HANDLE_STMT, b_->h));
     SQLULEN autocommit = SQL_AUTOCOMMIT_ON;
     SQLGetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT, &autocommit, 0, nullptr);
     if (autocommit == SQL_AUTOCOMMIT_ON) {
       if (!SQL_SUCCEEDED(SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT,
-                                           reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0))) {
-        SQLFreeHandle(SQL_HANDLE_STMT, h_);
+                                           reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0)))
         Raise(SQL_HANDLE_DBC, dbc_);
-      }
       own_ = true;
     }
     calls_.BeginInsert();
@@ -231,7 +231,6 @@ class OdbcBulkInsert : public BulkInsert {
   ~OdbcBulkInsert() override {
     if (!finished_) calls_.EndInsert();
     EndOwn(SQL_ROLLBACK);
-    SQLFreeHandle(SQL_HANDLE_STMT, h_);
   }
 
   int ColumnCount() const override { return static_cast<int>(columns_.size()); }
@@ -290,7 +289,7 @@ class OdbcBulkInsert : public BulkInsert {
     if (!finished_) {
       try {
         // A Cancel() since the last send stops the insert before its rows are committed.
-        if (pending_ == 0 && calls_.Send(nullptr) != SQL_SUCCESS) Fail();
+        if (pending_ == 0 && calls_.Send(nullptr, nullptr, spent_) != SQL_SUCCESS) Fail();
         Send();
       } catch (...) {
         if (!finished_) calls_.EndInsert();
@@ -315,6 +314,16 @@ class OdbcBulkInsert : public BulkInsert {
     std::vector<size_t> offsets;
     std::vector<char> fixed;  // the texts at a fixed stride, as ODBC takes them
   };
+  // What the driver reads and writes during a send.
+  struct Batch {
+    SQLHSTMT h = nullptr;
+    std::vector<Column> columns;
+    std::vector<SQLUSMALLINT> status;
+    SQLULEN processed = 0;
+    ~Batch() {
+      if (h) SQLFreeHandle(SQL_HANDLE_STMT, h);
+    }
+  };
   static constexpr size_t kBatch = 1000;
   static constexpr size_t kVarcharBytes = 8000;
 
@@ -336,7 +345,7 @@ class OdbcBulkInsert : public BulkInsert {
       throw Error(kErrDatabase, "odbc", "Column index out of range.");
   }
   void EndOwn(SQLSMALLINT how) {
-    if (!own_) return;
+    if (!own_ || given_up_) return;  // given up: the transaction ends with the connection
     own_ = false;
     SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, dbc_, how);
     SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON),
@@ -344,7 +353,7 @@ class OdbcBulkInsert : public BulkInsert {
     if (how == SQL_COMMIT && !SQL_SUCCEEDED(rc)) Raise(SQL_HANDLE_DBC, dbc_);
   }
   [[noreturn]] void Fail() {
-    Error error = calls_.StatementError(h_);
+    Error error = calls_.StatementError(b_->h);
     if (!finished_) calls_.EndInsert();
     finished_ = true;
     EndOwn(SQL_ROLLBACK);
@@ -394,7 +403,15 @@ class OdbcBulkInsert : public BulkInsert {
       }
       if (!SQL_SUCCEEDED(rc)) Fail();
     }
-    SQLRETURN rc = calls_.Send(h_);
+    SQLRETURN rc;
+    try {
+      rc = calls_.Send(h_, b_, spent_);
+    } catch (...) {
+      given_up_ = true;
+      if (!finished_) calls_.EndInsert();
+      finished_ = true;
+      throw;
+    }
     if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) Fail();
     for (size_t r = 0; r < n && r < processed_; ++r)
       if (status_[r] == SQL_PARAM_ERROR) Fail();
@@ -412,22 +429,40 @@ class OdbcBulkInsert : public BulkInsert {
 
   SQLHDBC dbc_;
   InsertCalls& calls_;
-  SQLHSTMT h_ = nullptr;
   std::vector<Value> row_;
-  std::vector<Column> columns_;
-  std::vector<SQLUSMALLINT> status_;
-  SQLULEN processed_ = 0;
+  std::shared_ptr<Batch> b_;
+  SQLHSTMT& h_ = b_->h;
+  std::vector<Column>& columns_ = b_->columns;
+  std::vector<SQLUSMALLINT>& status_ = b_->status;
+  SQLULEN& processed_ = b_->processed;
+  std::chrono::steady_clock::duration spent_{};  // in the sends so far
   size_t pending_ = 0;
   long rows_ = 0;
   bool own_ = false;
   bool finished_ = false;
+  bool given_up_ = false;  // a send was given up on
 };
 
 // How long a driver may take, after a time limit has passed, to come back with its own error
 // before the library gives up on it.
 constexpr std::chrono::milliseconds kGrace{300};
+// How long a driver may take to come back after Cancel() before the library gives up on it.
+constexpr std::chrono::milliseconds kCancelGrace{900};
 
+// Logins and statement calls given up on whose driver call has not returned yet, each on a thread
+// of its own; no new login or call starts while there are kGivenUpLimit of them.
 std::atomic<int> g_logins_given_up{0};
+std::atomic<int> g_calls_given_up{0};
+std::atomic<int> g_given_up_limit{8};
+
+Error TooManyGivenUp(const std::string& described) {
+  return Error(kErrDatabase, "odbc",
+               "数据库服务器没有回应：先前放弃等待的 " +
+                   std::to_string(g_logins_given_up + g_calls_given_up) +
+                   " 个连接或语句仍未结束，暂不再连接或执行新的语句。请检查服务器和网络后再试：" +
+                   described);
+}
+bool TooManyGivenUpNow() { return g_logins_given_up + g_calls_given_up >= g_given_up_limit; }
 
 // One login on a thread of its own. The caller waits for it up to the login limit and then gives
 // up on it: a driver does not keep its own limit against every server (FreeTDS without
@@ -473,6 +508,8 @@ struct TimedCall {
   std::mutex mutex;
   std::condition_variable ended;
   bool done = false;
+  bool cancelled = false;  // Cancel() reached it
+  bool given_up = false;
   std::exception_ptr error;
   std::function<void()> work;
 };
@@ -501,6 +538,10 @@ class OdbcConnection : public Connection,
     if (!in.empty() && in.back() == '}') in += ';';
     // Connected through the wide call, the driver manager keeps a failed login's messages in
     // UTF-16; through the narrow one it converts them in the process's locale ("??" in C).
+    if (limits_.login_timeout_seconds > 0 && TooManyGivenUpNow()) {
+      Free();
+      throw TooManyGivenUp(described_);
+    }
     auto login = std::make_shared<Login>();
     login->env = env_;
     login->dbc = dbc_;
@@ -608,6 +649,12 @@ class OdbcConnection : public Connection,
     std::lock_guard<std::mutex> lock(cancel_state_.Mutex());
     if (!cancel_state_.RequestLocked()) return;
     if (statement_) SQLCancel(statement_);  // ODBC allows this from another thread
+    // The waiting caller gives the driver a moment to come back, then gives up on it.
+    if (waiting_) {
+      std::lock_guard<std::mutex> call(waiting_->mutex);
+      waiting_->cancelled = true;
+      waiting_->ended.notify_all();
+    }
   }
 
  private:
@@ -630,21 +677,41 @@ class OdbcConnection : public Connection,
     dbc_ = env_ = nullptr;
   }
 
-  // Runs a call of the connection's user under the statement limit. Without a limit it runs
-  // here. With one it runs on a thread of its own while this one keeps the time: at the limit
-  // the running statement is cancelled as Cancel() does and ends with the time-limit error. A
-  // driver that has not come back shortly after (a server deaf to the cancel that answers a byte
-  // at a time, so that the driver's own per-read limit never runs out) is given up on: this call
-  // raises the time-limit error, the connection is closed to its user, and the call's thread
-  // keeps the connection alive until the driver returns.
+  // Runs a call of the connection's user under the statement limit: `work` runs on a thread of
+  // its own while this one waits for it, for the limit, and for Cancel(). At the limit the
+  // running statement is cancelled as Cancel() does and ends with the time-limit error. A driver
+  // that has not come back shortly after the limit, or after a Cancel() (a server that stopped
+  // answering, deaf to the cancel too, or one that answers a byte at a time, so that the
+  // driver's own per-read limit never runs out), is given up on: this call raises the
+  // time-limit or the cancel error, the connection is closed to its user, and the call's thread
+  // keeps the connection (and what `work` holds) until the driver returns. While too many calls
+  // and logins given up on are still running, no new call starts.
   void Timed(std::function<void()> work) {
-    if (limits_.query_timeout_seconds <= 0) return work();
+    std::optional<std::chrono::steady_clock::time_point> limit;
+    if (limits_.query_timeout_seconds > 0)
+      limit =
+          std::chrono::steady_clock::now() + std::chrono::seconds(limits_.query_timeout_seconds);
+    (void)Call(std::move(work), limit);
+  }
+  // Returns whether the limit passed (the statement was cancelled for it; the time-limit mark
+  // timed_out_ is cleared again when Call returns).
+  bool Call(std::function<void()> work,
+            std::optional<std::chrono::steady_clock::time_point> limit) {
+    if (TooManyGivenUpNow()) throw TooManyGivenUp(described_);
     auto call = std::make_shared<TimedCall>();
     call->work = std::move(work);
     {
       std::lock_guard<std::mutex> lock(cancel_state_.Mutex());
       timed_out_ = false;
+      waiting_ = call;
     }
+    struct NoLongerWaiting {
+      OdbcConnection& c;
+      ~NoLongerWaiting() {
+        std::lock_guard<std::mutex> lock(c.cancel_state_.Mutex());
+        c.waiting_.reset();
+      }
+    } no_longer_waiting{*this};
     std::thread([call] {
       try {
         call->work();
@@ -652,34 +719,55 @@ class OdbcConnection : public Connection,
         call->error = std::current_exception();
       }
       std::function<void()> done_with;  // let go of the connection outside the lock
-      std::lock_guard<std::mutex> lock(call->mutex);
-      done_with.swap(call->work);
-      call->done = true;
-      call->ended.notify_all();
+      bool given_up;
+      {
+        std::lock_guard<std::mutex> lock(call->mutex);
+        done_with.swap(call->work);
+        call->done = true;
+        given_up = call->given_up;
+        call->ended.notify_all();
+      }
+      done_with = nullptr;
+      if (given_up) g_calls_given_up--;
     }).detach();
     std::unique_lock<std::mutex> lock(call->mutex);
     auto ended = [&] { return call->done; };
-    auto limit =
-        std::chrono::steady_clock::now() + std::chrono::seconds(limits_.query_timeout_seconds);
-    if (!call->ended.wait_until(lock, limit, ended)) {
-      lock.unlock();
-      {
-        std::lock_guard<std::mutex> cancel(cancel_state_.Mutex());
-        timed_out_ = true;
-        if (statement_) SQLCancel(statement_);
+    auto ended_or_cancelled = [&] { return call->done || call->cancelled; };
+    if (limit)
+      call->ended.wait_until(lock, *limit, ended_or_cancelled);
+    else
+      call->ended.wait(lock, ended_or_cancelled);
+    bool by_limit = false;
+    if (!call->done) {
+      by_limit = !call->cancelled;
+      std::chrono::steady_clock::time_point give_up;
+      if (by_limit) {
+        lock.unlock();
+        {
+          std::lock_guard<std::mutex> cancel(cancel_state_.Mutex());
+          timed_out_ = true;
+          if (statement_) SQLCancel(statement_);
+        }
+        lock.lock();
+        give_up = *limit + kGrace;
+      } else {
+        give_up = std::chrono::steady_clock::now() + kCancelGrace;
       }
-      lock.lock();
-      if (!call->ended.wait_until(lock, limit + kGrace, ended)) {
+      if (!call->ended.wait_until(lock, give_up, ended)) {
+        call->given_up = true;  // the call's thread counts it off when the driver returns
+        g_calls_given_up++;
         lost_ = true;
-        throw QueryTimeout();
+        throw by_limit ? QueryTimeout() : Error(kErrCancelled, "odbc", "查询已取消。");
       }
     }
+    lock.unlock();  // Cancel() takes the connection's mutex before the call's
     {
       // What the call raised is decided; a later call's error is its own.
       std::lock_guard<std::mutex> cancel(cancel_state_.Mutex());
       timed_out_ = false;
     }
     if (call->error) std::rethrow_exception(call->error);
+    return by_limit;
   }
 
   // One call of the connection's user; Cancel() reaches the statements that run inside it. A
@@ -702,19 +790,60 @@ class OdbcConnection : public Connection,
   // A prepared insert's sends (InsertCalls). `h` null: only checks that it was not cancelled.
   void BeginInsert() override { cancel_state_.BeginInsert(); }
   void EndInsert() override { cancel_state_.EndInsert(); }
-  SQLRETURN Send(SQLHSTMT h) override {
-    Running running(*this);
-    if (h) SetQueryTimeout(h);
+  SQLRETURN Send(SQLHSTMT h, std::shared_ptr<void> keep,
+                 std::chrono::steady_clock::duration& spent) override {
+    using Clock = std::chrono::steady_clock;
     {
       std::lock_guard<std::mutex> lock(cancel_state_.Mutex());
       if (cancel_state_.Cancelled()) return SQL_ERROR;
       if (!h) return SQL_SUCCESS;
-      statement_ = h;
     }
-    SQLRETURN rc = SQLExecute(h);
-    std::lock_guard<std::mutex> lock(cancel_state_.Mutex());
-    statement_ = nullptr;
-    return rc;
+    std::optional<Clock::time_point> limit;
+    const Clock::time_point start = Clock::now();
+    if (limits_.query_timeout_seconds > 0) {
+      auto left = std::chrono::seconds(limits_.query_timeout_seconds) - spent;
+      if (left <= Clock::duration::zero()) {
+        std::lock_guard<std::mutex> lock(cancel_state_.Mutex());
+        timed_out_ = true;  // the insert's time is used up: StatementError tells so
+        return SQL_ERROR;
+      }
+      limit = start + left;
+      // The driver's own limit, in whole seconds: what is left, rounded up.
+      auto seconds = std::chrono::ceil<std::chrono::seconds>(left).count();
+      SQLSetStmtAttr(h, SQL_ATTR_QUERY_TIMEOUT,
+                     reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(seconds)), 0);
+    }
+    auto rc = std::make_shared<SQLRETURN>(SQL_ERROR);
+    struct Spent {
+      Clock::duration& spent;
+      Clock::time_point start;
+      ~Spent() { spent += Clock::now() - start; }
+    } count{spent, start};
+    bool by_limit = Call(
+        [self = shared_from_this(), h, keep = std::move(keep), rc]() mutable {
+          {
+            Running running(*self);
+            bool cancelled;
+            {
+              std::lock_guard<std::mutex> lock(self->cancel_state_.Mutex());
+              cancelled = self->cancel_state_.Cancelled();
+              if (!cancelled) self->statement_ = h;
+            }
+            if (!cancelled) {
+              *rc = SQLExecute(h);
+              std::lock_guard<std::mutex> lock(self->cancel_state_.Mutex());
+              self->statement_ = nullptr;
+            }
+          }
+          keep.reset();  // the statement handle goes before the connection may
+        },
+        limit);
+    if (by_limit) {
+      // The send's error is built after Call() has forgotten the mark.
+      std::lock_guard<std::mutex> lock(cancel_state_.Mutex());
+      timed_out_ = true;
+    }
+    return *rc;
   }
   Error StatementError(SQLHSTMT h) override {
     std::string state;
@@ -739,7 +868,7 @@ class OdbcConnection : public Connection,
   // The statement's error: the server's message, or ours when it was cancelled or timed out.
   [[noreturn]] void RaiseStatement(SQLHSTMT h) { throw StatementError(h); }
   void Check() const {
-    if (lost_) throw Error(3704, "odbc", "服务器在语句超时后没有回应，连接已关闭：" + described_);
+    if (lost_) throw Error(3704, "odbc", "服务器在语句停止后没有回应，连接已关闭：" + described_);
     if (!open_) throw Error(3704, "odbc", "Operation is not allowed when the object is closed.");
   }
   void End(SQLSMALLINT how) {
@@ -1102,7 +1231,8 @@ class OdbcConnection : public Connection,
   CancelState cancel_state_;       // its mutex guards statement_ too
   SQLHSTMT statement_ = nullptr;   // Cancel()'s target while a statement runs
   bool timed_out_ = false;         // the running call passed its limit; guarded as statement_
-  std::atomic<bool> lost_{false};  // given up on in a call that passed its limit
+  std::atomic<bool> lost_{false};  // given up on in a call that passed its limit or was cancelled
+  std::shared_ptr<TimedCall> waiting_;  // the call a caller waits for; guarded as statement_
   SQLHENV env_ = nullptr;
   SQLHDBC dbc_ = nullptr;
   bool open_ = false;
@@ -1120,14 +1250,28 @@ ConnectionPtr OpenOdbc(const std::string& connection_string, const Limits& limit
 }
 
 int LoginsGivenUp() { return g_logins_given_up; }
+int CallsGivenUp() { return g_calls_given_up; }
+void SetGivenUpLimit(int limit) { g_given_up_limit = limit; }
 
 namespace {
 
+// Blanks, tabs and line breaks: what a driver skips around a key.
+bool IsSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+std::string_view TrimSpaces(std::string_view s) {
+  while (!s.empty() && IsSpace(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsSpace(s.back())) s.remove_suffix(1);
+  return s;
+}
+
 // Where the password values of a connection string lie, as one reading of it finds them: the
 // string is cut into attributes at ";" (empty ones and tokens without "=" are skipped), each a
-// key, "=" and a value; a value that begins with "{" runs to its closing brace and on to the
-// next ";". The ODBC reading closes a braced value at a "}" that is not doubled; FreeTDS's only
-// at "};" or the end of the string.
+// key (letter case and the blanks, tabs and line breaks around it ignored), "=" and a value; a
+// value that begins with "{" runs to its closing brace and on to the next ";". The ODBC reading
+// closes a braced value at a "}" that is not doubled; FreeTDS's only at "};" or the end of the
+// string.
 void MarkPasswords(const std::string& cs, bool tds_braces, std::vector<bool>& masked) {
   const size_t n = cs.size();
   size_t i = 0;
@@ -1139,10 +1283,10 @@ void MarkPasswords(const std::string& cs, bool tds_braces, std::vector<bool>& ma
       i = semi + 1;  // an empty attribute or a token without "="
       continue;
     }
-    std::string key = AsciiUpper(TrimBlanks(std::string_view(cs).substr(i, eq - i)));
+    std::string key = AsciiUpper(TrimSpaces(std::string_view(cs).substr(i, eq - i)));
     size_t v = eq + 1;
     size_t b = v;
-    while (b < n && (cs[b] == ' ' || cs[b] == '\t')) ++b;
+    while (b < n && IsSpace(cs[b])) ++b;
     size_t end;
     if (b < n && cs[b] == '{') {
       size_t close;
@@ -1190,8 +1334,9 @@ std::string SqliteOdbcConnectionString(const std::string& path) {
   namespace fs = std::filesystem;
   std::string driver = "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so";
   if (!fs::exists(driver)) driver = "SQLite3";
-  // The extension installed with this library (LIBDIR/talvex63/), else the one of the build tree.
-  std::string ext = InstalledFilePath("libtalvex_sqlite_ext.so", TALVEX_SQLITE_EXT_PATH);
+  // The extension installed with this library (LIBDIR/talvex63/), else the one in "../lib" from
+  // the running program.
+  std::string ext = InstalledFilePath("libtalvex_sqlite_ext.so");
   return "Driver=" + driver + ";Database=" + path + ";LoadExt=" + ext + ";Timeout=5000";
 }
 

@@ -16,5 +16,11 @@ std::string SqliteOdbcConnectionString(const std::string& path);
 // Logins given up on at the login limit whose driver call has not returned yet (each ends in a
 // thread of its own and frees its handles when the driver returns).
 int LoginsGivenUp();
+// Statement calls given up on (at the statement limit, or shortly after Cancel()) whose driver
+// call has not returned yet.
+int CallsGivenUp();
+// While logins and calls given up on are this many (8 unless set), no new login (with a login
+// limit) or statement call starts: they fail at once, telling that the server does not answer.
+void SetGivenUpLimit(int limit);
 
 }  // namespace talvex::db

@@ -93,7 +93,7 @@ void ctlListMove::cmdRightOne_Click() {
   if (!multi_ && to.ListCount() > 1) return;
   int p = from.ListIndex();
   if (p < 0 || from.List(p).empty() || (p == 0 && CaptionSet())) return;
-  to.AddItem(from.List(p));
+  to.AddItem(from.List(p), from.ItemData(p));
   from.RemoveItem(p);
   from.SetListIndex(from.ListCount() == 0 ? -1 : std::min(p, from.ListCount() - 1));
   to.SetListIndex(to.ListCount() - 1);
@@ -105,7 +105,7 @@ void ctlListMove::cmdLeftOne_Click() {
   if (from.ListCount() == 0) return;
   int p = from.ListIndex();
   if (p < 0 || from.List(p).empty() || (p == 0 && CaptionSet())) return;
-  to.AddItem(from.List(p));
+  to.AddItem(from.List(p), from.ItemData(p));
   from.RemoveItem(p);
   to.SetListIndex(to.ListCount() - 1);
   from.SetListIndex(from.ListCount() == 0 ? -1 : std::min(p, from.ListCount() - 1));
@@ -114,7 +114,8 @@ void ctlListMove::cmdLeftOne_Click() {
 
 void ctlListMove::cmdRightAll_Click() {
   int first = CaptionSet() ? 1 : 0;
-  for (int i = first; i < lstAll_->ListCount(); ++i) lstSelected_->AddItem(lstAll_->List(i));
+  for (int i = first; i < lstAll_->ListCount(); ++i)
+    lstSelected_->AddItem(lstAll_->List(i), lstAll_->ItemData(i));
   lstAll_->Clear();
   if (CaptionSet()) lstAll_->AddItem(caption_);
   if (lstSelected_->ListCount() > first) lstSelected_->SetListIndex(first);
@@ -125,7 +126,7 @@ void ctlListMove::cmdLeftAll_Click() {
   int first = CaptionSet() ? 1 : 0;
   int moved = 0;
   for (int i = first; i < lstSelected_->ListCount(); ++i, ++moved)
-    lstAll_->AddItem(lstSelected_->List(i));
+    lstAll_->AddItem(lstSelected_->List(i), lstSelected_->ItemData(i));
   lstSelected_->Clear();
   if (CaptionSet()) lstSelected_->AddItem(caption_);
   if (moved > 0) lstAll_->SetListIndex(lstAll_->ListCount() - 1);

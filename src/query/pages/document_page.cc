@@ -186,6 +186,8 @@ void DocumentPage::Build(forms::Frame& page) {
     WireFlagBox(w.finished_box);
     WireFlagBox(w.finished_box + 1);
   }
+  // Below the fields: the whole width under two date rows, the text column under three.
+  AddDatesNote(fr, 4, 120, 1545, three ? 3180 : 8640, 270);
   // The list is List1 where the document page is the first tab, List3 where suppliers come first.
   bool first = w.tabs.front() == PageKind::Document;
   const char* list = first ? "List1" : "List3";

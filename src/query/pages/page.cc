@@ -1,5 +1,7 @@
 #include "query/pages/page.h"
 
+#include <algorithm>
+
 #include "common/conditions.h"
 #include "common/lists.h"
 #include "query/pages/document_page.h"
@@ -147,20 +149,24 @@ void FillDocumentList(const db::Recordset& rows, forms::ListBox& offered, forms:
   db::Recordset rs = rows.Clone();
   if (rs.Bof() && rs.Eof()) return;
   for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
-    std::string line;
+    std::string line, number;
     int n = rs.FieldCount();
     for (int i = 0; i < n; ++i) {
       try {
         const db::Value& v = rs.Get(i);
+        std::string text = v.IsNull() ? std::string() : v.AsText();
+        if (i == 0) number = TrimRightBlanks(text);  // the server ignores trailing blanks
         if (i == n - 1)
-          line += std::string(TrimBlanks(v.IsNull() ? std::string() : v.AsText()));
+          line += std::string(TrimBlanks(text));
         else
           line += PadToByteWidth(v, i < static_cast<int>(widths.size()) ? widths[i] : 16);
       } catch (const std::exception&) {
         // the field is left out of the line
       }
     }
-    offered.AddItem(line);
+    // The line carries its document number: the text alone cannot always tell where the
+    // number ends (one as wide as its column runs on into the next column).
+    offered.AddItem(line, number);
   }
 }
 
@@ -189,6 +195,10 @@ void DocumentListPage::ListDocuments() {
     ui.MsgBox(own ? own->Description() : std::string(e.what()));
     return;
   }
+  listed_.clear();
+  for (int i = 1; i < offered_->ListCount(); ++i)
+    listed_.push_back(DocumentNumberOfLine(offered_->List(i), context().first_field_length));
+  ShowDatesNote();
   // A range that ends before it begins lists only documents without that date: say why.
   std::string empty = EmptyDateRangeMessage(Checks(), Begins(), Ends(), date_boxes_);
   if (!empty.empty()) ui.MsgBox(empty, forms::MsgButtons::Ok, forms::MsgIcon::Information);
@@ -212,8 +222,10 @@ void DocumentListPage::ClearPage() {
     form().Get<forms::DatePicker>("dpkEnd", p).SetEnabled(false);
   }
   changed_ = false;
+  listed_.clear();
   WriteListHeader(*offered_, Header());
   WriteListHeader(*chosen_, Header());
+  ShowDatesNote();
 }
 
 void DocumentListPage::WireLists(const std::string& offered_name, int offered_index,
@@ -234,12 +246,17 @@ void DocumentListPage::WireLists(const std::string& offered_name, int offered_in
         MoveListLines(*offered_, *chosen_, i == 1);
       else
         MoveListLines(*chosen_, *offered_, i == 3);
+      ShowDatesNote();
     };
   offered_->on_dblclick = [this] {
-    if (Active()) MoveListLines(*offered_, *chosen_, false);
+    if (!Active()) return;
+    MoveListLines(*offered_, *chosen_, false);
+    ShowDatesNote();
   };
   chosen_->on_dblclick = [this] {
-    if (Active()) MoveListLines(*chosen_, *offered_, false);
+    if (!Active()) return;
+    MoveListLines(*chosen_, *offered_, false);
+    ShowDatesNote();
   };
 }
 
@@ -266,6 +283,11 @@ void DocumentListPage::WireDateBox(int box, int picker) {
   date_boxes_.emplace_back(box, picker);
   forms::Form& f = form();
   auto& chk = f.Get<forms::CheckBox>("chkSelect", box);
+  auto enable = chk.on_click;
+  chk.on_click = [this, enable] {
+    if (enable) enable();
+    ShowDatesNote();
+  };
   for (const char* name : {"dpkBegin", "dpkEnd"}) {
     auto& p = f.Get<forms::DatePicker>(name, picker);
     p.on_change = [this] { MarkChanged(); };
@@ -281,6 +303,37 @@ void DocumentListPage::WireFlagBox(int box) {
     MarkChanged();
     ListDocuments();
   };
+}
+
+void DocumentListPage::AddDatesNote(forms::Control& container, int index, long left, long top,
+                                    long width, long height) {
+  dates_note_ = &form().Place<forms::Label>(&container, "FIX", left, top, width, height,
+                                            "lblDatesNote", index);
+  dates_note_->SetCaption("日期只用于列出单据，不限定查询结果");
+  dates_note_->SetVisible(false);
+}
+
+void DocumentListPage::ShowDatesNote() {
+  if (!dates_note_ || !Active()) return;
+  // Only the chosen documents limit the result: ticked dates with nothing chosen limit nothing.
+  bool dated = false;
+  auto checks = Checks();
+  for (auto [box, picker] : date_boxes_)
+    if (box < static_cast<int>(checks.size()) && checks[box] && checks[box]->Value() != 0)
+      dated = true;
+  bool show = dated && chosen_->ListCount() <= 1;
+  if (dates_note_->Visible() != show) dates_note_->SetVisible(show);
+}
+
+bool DocumentListPage::ChosenAllListed() const {
+  if (changed_ || listed_.empty() || offered_->ListCount() > 1) return false;
+  std::vector<std::string> chosen;
+  for (int i = 1; i < chosen_->ListCount(); ++i)
+    chosen.push_back(DocumentNumberOfLine(chosen_->List(i), context().first_field_length));
+  std::vector<std::string> listed = listed_;
+  std::sort(chosen.begin(), chosen.end());
+  std::sort(listed.begin(), listed.end());
+  return chosen == listed;
 }
 
 // ------------------------------------------------------------------ saved states
@@ -380,9 +433,11 @@ std::optional<PageState> DocumentListPage::Capture() const {
       s.boxes.emplace_back(checks[b]->FullName(), checks[b]->Value());
   for (auto [box, picker] : date_boxes_) SaveDates(s, picker);
   for (int i = 1; i < chosen_->ListCount(); ++i) {
-    std::string number = DocumentNumberOfLine(chosen_->List(i), context().first_field_length);
-    if (!number.empty()) s.chosen.push_back({number, number});
+    std::string number = DocumentNumberAt(*chosen_, i, context().first_field_length);
+    if (!TrimBlanks(number).empty()) s.chosen.push_back({number, number});
   }
+  s.chosen_all_listed = ChosenAllListed();
+  if (!s.chosen_all_listed) s.version = 1;  // nothing that version 1 does not hold
   return s;
 }
 
@@ -406,22 +461,35 @@ void DocumentListPage::Restore(const PageState& state, const db::DateTime& today
   changed_ = true;
   if (state.chosen.empty()) {
     // Nothing was chosen: the lists wait for the user to list, as after 清除.
+    listed_.clear();
     WriteListHeader(*offered_, Header());
     WriteListHeader(*chosen_, Header());
+    ShowDatesNote();
     return;
   }
   ListDocuments();  // the documents of the restored fields; the chosen list starts empty
+  if (state.chosen_all_listed) {
+    // Every listed document was chosen: the same choice over what the fields list today.
+    MoveListLines(*offered_, *chosen_, true);
+    if (chosen_->ListCount() <= 1) dropped.push_back(DocumentNoun() + "：按日期重新列出，没有单据");
+    ShowDatesNote();
+    return;
+  }
   const int16_t width = context().first_field_length;
+  // A line and the number it carries.
+  using Line = std::pair<std::string, std::string>;
   auto line_of = [&](forms::ListBox& list, const std::string& key, bool take) {
-    for (int i = 1; i < list.ListCount(); ++i)
-      if (EqualsNoCase(DocumentNumberOfLine(list.List(i), width), key)) {
-        std::string line = list.List(i);
+    for (int i = 1; i < list.ListCount(); ++i) {
+      std::string number = DocumentNumberAt(list, i, width);
+      if (EqualsNoCase(TrimRightBlanks(number), TrimRightBlanks(key))) {
+        Line line{list.List(i), number};
         if (take) list.RemoveItem(i);
-        return std::optional<std::string>(line);
+        return std::optional<Line>(line);
       }
-    return std::optional<std::string>();
+    }
+    return std::optional<Line>();
   };
-  std::vector<std::optional<std::string>> lines;
+  std::vector<std::optional<Line>> lines;
   std::string missing;
   for (const ChosenItem& item : state.chosen) {
     lines.push_back(line_of(*offered_, item.key, true));
@@ -440,10 +508,11 @@ void DocumentListPage::Restore(const PageState& state, const db::DateTime& today
   }
   for (size_t i = 0; i < lines.size(); ++i) {
     if (lines[i])
-      chosen_->AddItem(*lines[i]);
+      chosen_->AddItem(lines[i]->first, lines[i]->second);
     else
       dropped.push_back(DocumentNoun() + "：" + state.chosen[i].label);
   }
+  ShowDatesNote();
 }
 
 std::unique_ptr<ConditionPage> MakeConditionPage(PageKind kind, forms::Form& form,

@@ -114,11 +114,21 @@ class DocumentListPage : public ConditionPage {
   }
   forms::ListBox* OfferedList() const { return offered_; }
   forms::ListBox* ChosenList() const override { return chosen_; }
-  // The page's texts, combos, boxes, pickers and chosen documents. Restoring lists the documents
-  // by the restored fields (when documents were chosen) and chooses the saved ones again.
+  // The page's texts, combos, boxes, pickers and chosen documents, and whether the chosen
+  // documents were every one the fields listed. Restoring lists the documents by the restored
+  // fields (when documents were chosen); it then chooses every listed one (when all were chosen)
+  // or the saved ones again.
   std::optional<PageState> Capture() const override;
   void Restore(const PageState& state, const db::DateTime& today,
                std::vector<std::string>& dropped) override;
+  // Version 2 keeps whether all listed documents were chosen; a state without that is saved as
+  // version 1, which older programs read.
+  int StateVersion() const override { return 2; }
+  // The chosen list holds exactly the documents of the last listing, and the fields are as they
+  // were listed by.
+  bool ChosenAllListed() const;
+  // The line that says the dates only list documents (null on a page without one).
+  forms::Label* DatesNote() const { return dates_note_; }
   // The text of the statement that lists the documents, for a condition text (" And ...").
   virtual std::string ListStatement(const std::string& condition) const = 0;
   virtual std::string Header() const = 0;
@@ -140,6 +150,12 @@ class DocumentListPage : public ConditionPage {
   void WireDateBox(int box, int picker);
   // A flag box: a click marks the page and lists.
   void WireFlagBox(int box);
+  // The page's line that shows while a date box is ticked and no document is chosen: the dates
+  // only list documents, and the result is not limited by them. Placed inside `container`, as
+  // lblDatesNote(index), the index of the page's 查询 button (a window has several such pages).
+  void AddDatesNote(forms::Control& container, int index, long left, long top, long width,
+                    long height);
+  void ShowDatesNote();
   // What the page calls its documents in messages ("采购单").
   virtual std::string DocumentNoun() const { return "单据"; }
   // Runs f while texts written back into the boxes are not the user's edits.
@@ -158,6 +174,8 @@ class DocumentListPage : public ConditionPage {
  private:
   bool changed_ = false;
   int writing_back_ = 0;
+  std::vector<std::string> listed_;  // the document numbers of the last listing
+  forms::Label* dates_note_ = nullptr;
   forms::ListBox* offered_ = nullptr;
   forms::ListBox* chosen_ = nullptr;
   std::vector<forms::TextBox*> texts_;

@@ -29,6 +29,7 @@ void PoPage::Build(forms::Frame& page) {
     FlagBox(fr, 5 + i, flags[i], 3480 + i * 1260, 1440);
     WireFlagBox(5 + i);
   }
+  AddDatesNote(fr, 2, 120, 1080, 3180, 600);  // below 类型
   BuildListPair(page, "List2", 0, "List2", 1, "cmdMoves", false, 2);
   WireLists("List2", 0, "List2", 1, "cmdMoves", 2);
 }

@@ -72,6 +72,7 @@ void ProdPage::Build(forms::Frame& page) {
     FlagBox(fr, w.prod_first_flag + i, flags[i], 3240 + i * 1260, 1200);
     WireFlagBox(w.prod_first_flag + i);
   }
+  AddDatesNote(fr, 0, 3240, 1530, 5280, 270);  // below the flags
   BuildListPair(page, "lstAll", -1, "lstSelected", -1, "cmdMovej", false, 0);
   WireLists("lstAll", -1, "lstSelected", -1, "cmdMovej", 0);
 }

@@ -305,7 +305,8 @@ void frmSea_Prod::RunQuery() {
   DropEmptyWhere(sql);
   db::Connection& conn = context_.Connection();
   db::Recordset rs = forms::OpenCancellable(ui(), conn, sql);
-  remembered.Wait();
+  if (std::string told = remembered.Wait(); !told.empty())
+    ui().MsgBox(told, forms::MsgButtons::Ok, forms::MsgIcon::Exclamation);
   if (rs.Bof() && rs.Eof()) {
     ui().MsgBox("没有合适的数据！", forms::MsgButtons::Ok, forms::MsgIcon::Information);
     return;
@@ -317,6 +318,8 @@ void frmSea_Prod::RunQuery() {
   // The export table of the last result is replaced by this one.
   if (!old_export.empty() && old_export != result_.ExportTable) DropTableIfExists(conn, old_export);
   strip_->SetTab(strip_->Tabs() - 1);
+  // The keys work on the result at once: Ctrl+F, Ctrl+C, Ctrl+P, the arrows.
+  grid_->SetFocus();
 }
 
 void frmSea_Prod::cmdOK_Click() {

@@ -47,6 +47,14 @@ void ShowWindowKeys(forms::Form& form) {
       "方向键 / Shift+方向键：在列表中选行（双击或 > 按钮移到另一侧）",
       "空格：按下有焦点的按钮，勾选有焦点的复选框",
   };
+  // The result grid's tools (grid_tools.h): the grid has the focus after 确定.
+  if (form.Find("txtFind")) {
+    extra.insert(extra.end(), {"结果表格（确定后焦点在表格中）：",
+                               "  Ctrl+F：查找（Enter 下一个，Shift+Enter 上一个，Esc 关闭）",
+                               "  Ctrl+C：复制选中的单元格（含标题行）",
+                               "  Ctrl+P：打印预览（预览中再按 Ctrl+P 打印）",
+                               "  PgUp / PgDn：翻页；方向键、Shift+方向键：移动、选择单元格"});
+  }
   form.ui().MsgBox(forms::KeyboardHelp(form, extra), forms::MsgButtons::Ok,
                    forms::MsgIcon::Information, "键盘操作");
 }
