@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QComboBox>
 #include <QTabBar>
@@ -90,6 +92,25 @@ bool LabelsOnItsLine(const forms::Control& label, const forms::Control& c) {
   return false;
 }
 
+// A plain widget that hands its focus to a part (a date box's line) is a group to a reader: the
+// part is what takes the focus and says the name.
+class FocusProxyGroup : public QAccessibleWidget {
+ public:
+  explicit FocusProxyGroup(QWidget* w) : QAccessibleWidget(w, QAccessible::Grouping) {}
+  QAccessible::State state() const override {
+    QAccessible::State s = QAccessibleWidget::state();
+    s.focusable = false;
+    s.focused = false;
+    return s;
+  }
+};
+
+QAccessibleInterface* GroupFactory(const QString& class_name, QObject* object) {
+  auto* w = qobject_cast<QWidget*>(object);
+  if (w && class_name == QLatin1String("QWidget") && w->focusProxy()) return new FocusProxyGroup(w);
+  return nullptr;
+}
+
 }  // namespace
 
 const forms::Control* LabelBefore(const forms::Control& c) {
@@ -140,6 +161,8 @@ QString SpokenName(const forms::Control& c) {
 
 void NameForScreenReaders(const forms::Control& c, QWidget* w) {
   using T = forms::ControlType;
+  static const bool factory = (QAccessible::installFactory(GroupFactory), true);
+  (void)factory;
   // A captioned widget says its own text; a label is static text, spoken as it reads.
   if (c.type() == T::Label || c.type() == T::Line) return;
   if (c.type() != T::CheckBox && c.type() != T::Button) {

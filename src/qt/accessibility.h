@@ -3,8 +3,9 @@
 // button, a check box, a frame) is spoken by it; a text box, list, date box, combo box or grid is
 // spoken by the label that stands before it on the same line (or just above it), else by the
 // frame or tab page it sits in. A toolbar's icon-only buttons are spoken by their tooltips (Zoom:
-// 放大显示). Qt announces focus changes and exposes the lines of lists and the cells, headers and
-// shape of grids through their item models.
+// 放大显示). A plain widget that hands its focus to a part (a date box) is a group to a reader,
+// its part the control that takes the focus. Qt announces focus changes and exposes the lines of
+// lists and the cells, headers and shape of grids through their item models.
 #include <QString>
 
 #include "forms/controls.h"
