@@ -34,6 +34,7 @@
 #include <map>
 #include <optional>
 
+#include "qt/accessibility.h"
 #include "qt/grid_footer.h"
 #include "qt/qt_ui.h"
 #include "util/error.h"
@@ -1498,7 +1499,10 @@ void FormView::Sync() {
       if (!b->control().Shown()) b->SyncShown();
     made_now_.clear();
     for (auto& s : slots_)
-      if (s.binding) s.binding->Sync(all);
+      if (s.binding) {
+        s.binding->Sync(all);
+        NameForScreenReaders(*s.control, s.binding->widget());
+      }
     // Stacking follows the controls' z-order (BringToFront).
     std::vector<Binding*> order;
     for (auto& s : slots_)
