@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <initializer_list>
 #include <string>
 
@@ -13,6 +14,21 @@
 #include "sample_db.h"
 
 namespace talvex::bench {
+
+// A line of /proc/self/status in MiB ("VmRSS", "VmHWM").
+inline double StatusMiB(const char* key) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind(key, 0) == 0) return std::stod(line.substr(line.find(':') + 1)) / 1024.0;
+  return 0;
+}
+
+// Starts a new peak of the resident memory (VmHWM) from the current size.
+inline void ResetPeak() {
+  std::ofstream out("/proc/self/clear_refs");
+  out << "5";
+}
 
 // The dozen output fields the purchase-order benchmarks choose.
 inline constexpr std::initializer_list<const char*> kPurchaseOrderFields = {

@@ -27,18 +27,8 @@ using namespace talvex;
 
 namespace {
 
-double StatusMiB(const char* key) {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  while (std::getline(in, line))
-    if (line.rfind(key, 0) == 0) return std::stod(line.substr(line.find(':') + 1)) / 1024.0;
-  return 0;
-}
-
-void ResetPeak() {
-  std::ofstream out("/proc/self/clear_refs");
-  out << "5";
-}
+using bench::ResetPeak;
+using bench::StatusMiB;
 
 struct Cost {
   double ms = 1e300, peak_mib = 0;
