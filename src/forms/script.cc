@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "forms/form.h"
+#include "forms/grid_view_script.h"
 #include "util/error.h"
 #include "util/text.h"
 
@@ -583,6 +584,7 @@ std::string TableCell(const std::string& s) {
 
 ScriptDriver::ScriptDriver(std::string script, Ui& ui, std::ostream& out)
     : commands_(BuiltInCommands()), ui_(ui), out_(out) {
+  for (ScriptCommand& c : GridViewCommands()) commands_.push_back(std::move(c));
   std::istringstream in(script);
   std::string line;
   while (std::getline(in, line)) {
