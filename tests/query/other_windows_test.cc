@@ -58,23 +58,12 @@ std::vector<std::string> Sorted(std::vector<std::string> v) {
 // A number as the grid shows it, from a bare statement's value.
 std::string Num(const db::Value& v) { return db::FormatPlainNumber(v.AsDouble()); }
 
-class OtherWindows : public ::testing::Test {
+class OtherWindows : public talvex::testing::WindowTest {
  protected:
   void SetUp() override {
-    ctx.connection = talvex::testing::OpenFreshSampleDb();
-    ctx.first_field_length = 16;
-    ctx.server_process_id = 61;
-    ctx.user_no = "001";
-    ctx.rule_folder = talvex::testing::NewTempFolder("lib") + "/data";
-    ctx.ui = &ui;
-    SetDefaultUi(&ui);
-    SetExportFolder(talvex::testing::NewTempFolder("exports"));
+    talvex::testing::WindowTest::SetUp();
+    UseExportFolder();
   }
-  void TearDown() override {
-    SetExportFolder("");
-    SetDefaultUi(nullptr);
-  }
-  db::Connection& conn() { return ctx.Connection(); }
   template <class W>
   void Choose(W& f, const std::vector<std::string>& captions) {
     f.SSTab1().UserSelectTab(2);  // the user sees the chooser's page
@@ -113,8 +102,6 @@ class OtherWindows : public ::testing::Test {
                    "','ZZ-B','RED','100',3,4)");
     return p1;
   }
-  HeadlessUi ui;
-  WindowContext ctx;
 };
 
 // ------------------------------------------------------------------ production orders
