@@ -2,6 +2,7 @@
 // Another program holding a file lock: a process of its own that takes the lock and keeps it
 // until told to let go, so that a test sees what a change does while the lock is out of reach.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,10 +19,9 @@ class LockHolder {
   LockHolder(const LockHolder&) = delete;
   LockHolder& operator=(const LockHolder&) = delete;
   ~LockHolder() {
-    if (pid_ > 0) {
-      ::close(to_child_[1]);  // the other program reads the end of its pipe and lets go
+    if (pid_ > 0) {  // a test that stopped before Release: the other program is ended
+      ::kill(pid_, SIGKILL);
       ::waitpid(pid_, nullptr, 0);
-      to_child_[1] = -1;
     }
     for (int fd : {to_child_[0], to_child_[1], from_child_[0], from_child_[1]})
       if (fd >= 0) ::close(fd);
@@ -34,11 +34,15 @@ class LockHolder {
     ASSERT_EQ(::pipe(from_child_), 0);
     pid_ = ::fork();
     ASSERT_GE(pid_, 0);
-    if (pid_ == 0) {
-      FileLock held(lock_path, std::chrono::milliseconds(0));
-      char c = 0;
-      if (::write(from_child_[1], "L", 1) != 1) ::_exit(1);
-      if (::read(to_child_[0], &c, 1) != 1) ::_exit(1);
+    if (pid_ == 0) {  // the other program never returns into the test
+      try {
+        FileLock held(lock_path, std::chrono::milliseconds(0));
+        char c = 0;
+        if (::write(from_child_[1], "L", 1) != 1) ::_exit(1);
+        if (::read(to_child_[0], &c, 1) != 1) ::_exit(1);
+      } catch (...) {
+        ::_exit(1);
+      }
       ::_exit(0);
     }
     char c = 0;
