@@ -12,7 +12,7 @@ namespace talvex::qt {
 
 // ------------------------------------------------------------------ the model
 GridModel::GridModel(const forms::Grid& g, QTableView* view)
-    : QAbstractTableModel(view), g_(g), view_(view) {}
+    : ShapedTableModel(view, /*row_headers=*/true), g_(g), view_(view) {}
 
 int GridModel::rowCount(const QModelIndex& p) const {
   return p.isValid() ? 0 : std::max(0, g_.Rows() - g_.FixedRows());
@@ -66,19 +66,6 @@ QVariant GridModel::headerData(int section, Qt::Orientation o, int role) const {
   }
   if (g_.FixedRows() == 0 || section >= g_.Cols()) return {};
   return Q(g_.TextMatrix(0, section));
-}
-
-void GridModel::Refresh() {
-  int rows = rowCount({}), cols = columnCount({});
-  if (rows != rows_ || cols != cols_) {
-    beginResetModel();
-    rows_ = rows, cols_ = cols;
-    endResetModel();
-    return;
-  }
-  if (rows > 0 && cols > 0) emit dataChanged(index(0, 0), index(rows - 1, cols - 1));
-  if (cols > 0) emit headerDataChanged(Qt::Horizontal, 0, cols - 1);
-  if (rows > 0) emit headerDataChanged(Qt::Vertical, 0, rows - 1);
 }
 
 // ------------------------------------------------------------------ the binding

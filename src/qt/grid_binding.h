@@ -4,17 +4,18 @@
 // GridModel is the table's model: the grid's cells below its fixed rows, the fixed row's texts as
 // the column captions and the fixed column's as the row numbers (the vertical header, which stays
 // in place when the grid scrolls sideways), each column aligned as the grid says, and a cell's
-// whole text as its tooltip when the column clips it.
+// whole text as its tooltip when the column clips it. Refresh (ShapedTableModel) keeps the current
+// cell and the selected block as the user left them while the grid's shape stays.
 //
 // GridBinding makes the table and the strip and keeps them in step with the grid both ways: the
 // user's current cell, selected block, dragged column borders and moved columns reach the grid;
 // the grid's shape, texts, current cell (scrolled into view), selected block (also one chosen by
 // code), column widths (a default width fitted to the column's texts and sum) and font reach the
 // table. Hidden while the grid fills (Redraw off).
-#include <QAbstractTableModel>
 #include <cstdint>
 
 #include "qt/binding.h"
+#include "qt/item_models.h"
 
 class QTableView;
 
@@ -22,23 +23,19 @@ namespace talvex::qt {
 
 class GridFooter;
 
-class GridModel : public QAbstractTableModel {
+class GridModel : public ShapedTableModel {
  public:
   GridModel(const forms::Grid& g, QTableView* view);
   int rowCount(const QModelIndex& p) const override;
   int columnCount(const QModelIndex& p) const override;
   QVariant data(const QModelIndex& i, int role) const override;
   QVariant headerData(int section, Qt::Orientation o, int role) const override;
-  // Shows the grid as it is now: a new shape resets the model; the same shape only repaints, so
-  // that the current cell and the selected block stay as the user left them.
-  void Refresh();
   // Room a cell's frame takes beside its text, per side (pixels).
   static constexpr int kCellMargin = 4;
 
  private:
   const forms::Grid& g_;
   QTableView* view_;
-  int rows_ = -1, cols_ = -1;  // the shape the view was last given
 };
 
 class GridBinding : public Binding {
