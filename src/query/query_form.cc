@@ -7,7 +7,7 @@
 #include "query/pages/material_page.h"
 #include "query/statement.h"
 #include "query/windows/window_parts.h"
-#include "result/excel_export.h"
+#include "result/export/excel_export.h"
 #include "result/result_print.h"
 #include "result/search_preview.h"
 #include "util/error.h"

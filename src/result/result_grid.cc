@@ -5,8 +5,8 @@
 
 #include "common/remarks.h"
 #include "result/cell_format.h"
-#include "result/excel_export.h"
-#include "result/export_table.h"
+#include "result/export/excel_export.h"
+#include "result/export/export_table.h"
 #include "result/grid_tools.h"
 #include "result/grid_totals.h"
 #include "rules/rule_set.h"

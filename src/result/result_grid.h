@@ -17,7 +17,7 @@
 #include "host/window_context.h"
 #include "result/cell_format.h"
 #include "result/column_plan.h"
-#include "result/export_table.h"
+#include "result/export/export_table.h"
 
 namespace talvex {
 

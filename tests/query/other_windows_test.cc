@@ -15,7 +15,7 @@
 #include "query/windows/pmc_window.h"
 #include "query/windows/prod_window.h"
 #include "query/windows/windows.h"
-#include "result/excel_export.h"
+#include "result/export/excel_export.h"
 #include "result/search_view.h"
 #include "rules/rule_set.h"
 #include "support/sample_fixture.h"

@@ -20,7 +20,7 @@
 #include "query/catalog.h"
 #include "query/query_form.h"
 #include "query/statement.h"
-#include "result/excel_export.h"
+#include "result/export/excel_export.h"
 #include "result/result_grid.h"
 #include "result/result_print.h"
 #include "result/search_preview.h"

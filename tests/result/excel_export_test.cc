@@ -1,6 +1,6 @@
 // The spreadsheet export: the sheet layout read back from the .xlsx file, continuation sheets,
 // cancelling, failures and the message for a desktop without a spreadsheet program.
-#include "result/excel_export.h"
+#include "result/export/excel_export.h"
 
 #include <elf.h>
 #include <fcntl.h>
@@ -24,7 +24,7 @@
 #include <tuple>
 
 #include "forms/headless_ui.h"
-#include "result/xlsx_module.h"
+#include "result/export/xlsx_module.h"
 #include "rules/rule_set.h"
 #include "support/sample_fixture.h"
 #include "support/xlsx_reader.h"

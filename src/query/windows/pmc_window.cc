@@ -5,7 +5,7 @@
 #include "forms/long_work.h"
 #include "host/modules.h"
 #include "query/windows/window_parts.h"
-#include "result/excel_export.h"
+#include "result/export/excel_export.h"
 #include "result/search_view.h"
 #include "rules/csql.h"
 #include "util/error.h"

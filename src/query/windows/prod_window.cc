@@ -6,7 +6,7 @@
 #include "host/modules.h"
 #include "query/statement.h"
 #include "query/windows/window_parts.h"
-#include "result/excel_export.h"
+#include "result/export/excel_export.h"
 #include "result/prod_result_grid.h"
 #include "result/result_print.h"
 #include "result/search_view.h"

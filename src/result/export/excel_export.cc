@@ -1,4 +1,4 @@
-#include "result/excel_export.h"
+#include "result/export/excel_export.h"
 
 #include <charconv>
 #include <chrono>
@@ -12,7 +12,7 @@
 #include "common/lists.h"
 #include "common/settings.h"
 #include "result/cell_format.h"
-#include "result/csv_export.h"
+#include "result/export/csv_export.h"
 #include "rules/rule_set.h"
 #include "util/error.h"
 #include "util/file_error.h"

@@ -21,7 +21,7 @@
 
 #include "db/recordset.h"
 #include "forms/ui.h"
-#include "result/workbook.h"
+#include "result/export/workbook.h"
 
 namespace talvex {
 
