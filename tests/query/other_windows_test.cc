@@ -18,6 +18,7 @@
 #include "result/export/excel_export.h"
 #include "result/search_view.h"
 #include "rules/rule_set.h"
+#include "support/export_rows.h"
 #include "support/sample_fixture.h"
 #include "support/window_fixture.h"
 #include "support/xlsx_reader.h"
@@ -25,6 +26,7 @@
 
 using namespace talvex;
 using namespace talvex::forms;
+using talvex::testing::ExportRows;
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "result/export/excel_export.h"
 #include "result/prod_result_grid.h"
 #include "result/result_print.h"
+#include "result/result_tab.h"
 #include "result/search_view.h"
 #include "rules/csql.h"
 #include "util/error.h"
