@@ -9,9 +9,9 @@
 #include "query/windows/window_parts.h"
 #include "result/export/excel_export.h"
 #include "result/export/result_export.h"
+#include "result/preview/search_preview.h"
 #include "result/result_print.h"
 #include "result/result_tab.h"
-#include "result/search_preview.h"
 #include "util/error.h"
 #include "util/text.h"
 

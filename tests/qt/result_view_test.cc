@@ -19,8 +19,8 @@
 #include "qt/form_view.h"
 #include "qt/qt_ui.h"
 #include "result/export/excel_export.h"
-#include "result/search_preview.h"
-#include "result/search_view.h"
+#include "result/preview/search_preview.h"
+#include "result/preview/search_view.h"
 #include "support/sample_fixture.h"
 #include "support/xlsx_reader.h"
 

@@ -18,7 +18,7 @@
 #include "query/windows/material_no_window.h"
 #include "query/windows/supplier_window.h"
 #include "result/export/excel_export.h"
-#include "result/search_view.h"
+#include "result/preview/search_view.h"
 #include "support/sample_fixture.h"
 #include "support/window_fixture.h"
 #include "support/xlsx_reader.h"

@@ -16,7 +16,7 @@
 #include "query/windows/prod_window.h"
 #include "query/windows/windows.h"
 #include "result/export/excel_export.h"
-#include "result/search_view.h"
+#include "result/preview/search_view.h"
 #include "rules/rule_set.h"
 #include "support/export_rows.h"
 #include "support/sample_fixture.h"

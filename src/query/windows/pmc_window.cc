@@ -6,7 +6,7 @@
 #include "host/modules.h"
 #include "query/windows/window_parts.h"
 #include "result/export/excel_export.h"
-#include "result/search_view.h"
+#include "result/preview/search_view.h"
 #include "rules/csql.h"
 #include "util/error.h"
 #include "util/text.h"

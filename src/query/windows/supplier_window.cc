@@ -2,7 +2,7 @@
 
 #include "forms/long_work.h"
 #include "result/export/excel_export.h"
-#include "result/search_view.h"
+#include "result/preview/search_view.h"
 #include "rules/rule_set.h"
 #include "util/error.h"
 #include "util/text.h"
