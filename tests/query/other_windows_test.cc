@@ -15,9 +15,10 @@
 #include "query/windows/pmc_window.h"
 #include "query/windows/prod_window.h"
 #include "query/windows/windows.h"
-#include "result/excel_export.h"
-#include "result/search_view.h"
+#include "result/export/excel_export.h"
+#include "result/preview/search_view.h"
 #include "rules/rule_set.h"
+#include "support/export_rows.h"
 #include "support/sample_fixture.h"
 #include "support/window_fixture.h"
 #include "support/xlsx_reader.h"
@@ -25,6 +26,7 @@
 
 using namespace talvex;
 using namespace talvex::forms;
+using talvex::testing::ExportRows;
 
 namespace {
 

@@ -20,10 +20,13 @@
 #include "query/catalog.h"
 #include "query/query_form.h"
 #include "query/statement.h"
-#include "result/excel_export.h"
+#include "result/export/excel_export.h"
+#include "result/export/result_export.h"
+#include "result/layout/layout_file.h"
+#include "result/preview/search_preview.h"
 #include "result/result_grid.h"
 #include "result/result_print.h"
-#include "result/search_preview.h"
+#include "support/export_rows.h"
 #include "support/sample_fixture.h"
 #include "support/window_fixture.h"
 #include "support/xlsx_reader.h"
@@ -31,6 +34,7 @@
 
 using namespace talvex;
 using namespace talvex::forms;
+using talvex::testing::ExportRows;
 
 namespace {
 std::string Pad(int n) { return talvex::testing::ListPads(n); }
