@@ -12,7 +12,7 @@
 #include "forms/headless_ui.h"
 #include "forms/script.h"
 #include "host/window_context.h"
-#include "result/excel_export.h"
+#include "result/export/excel_export.h"
 #include "rules/ctl_rules_of_sea.h"
 #include "support/sample_fixture.h"
 
