@@ -2,7 +2,7 @@
 
 #include "common/conditions.h"
 #include "common/settings.h"
-#include "forms/long_work.h"
+#include "host/long_work.h"
 #include "host/modules.h"
 #include "query/pages/material_page.h"
 #include "query/statement.h"
@@ -152,7 +152,7 @@ void QueryForm::Form_Load() {
 }
 
 void QueryForm::PresetPickers() {
-  auto d = db::DateTime::Parse(GetServerDate(context_.Connection()));
+  auto d = DateTime::Parse(GetServerDate(context_.Connection()));
   if (!d) return;
   for (auto* p : Array<forms::DatePicker>("dpkBegin"))
     if (p) p->SetValue(MonthBefore(*d));
@@ -202,7 +202,7 @@ void QueryForm::RunQuery() {
   std::optional<PreparedResult> prepared;
   db::Connection& conn = context_.Connection();
   ui().RunCancellable(
-      forms::kQueryProgressText,
+      kQueryProgressText,
       [&] {
         db::Recordset rs = conn.Open(sql);
         if (!(rs.Bof() && rs.Eof()))

@@ -522,7 +522,7 @@ using talvex::testing::TdsError;
 using talvex::testing::TdsExecution;
 using Texts = std::vector<std::optional<std::string>>;
 
-db::Value Date(const char* text) { return db::Value(*db::DateTime::Parse(text)); }
+db::Value Date(const char* text) { return db::Value(*DateTime::Parse(text)); }
 
 // The values of each execution, as the responder decoded them.
 std::vector<Texts> ValuesOf(const std::vector<TdsExecution>& executions) {

@@ -179,7 +179,7 @@ TEST_F(PageWidgetsView, ValuesSetOnAPageNeverShownShowWhenItIs) {
   po_type.SetListIndex(1);
   audited.SetValue(1);
   begin.SetEnabled(true);
-  db::DateTime d;
+  DateTime d;
   d.year = 2026, d.month = 3, d.day = 9;
   begin.SetValue(d);
   self_no.SetFocus();  // the focus, given while its page is not shown, waits for the page too

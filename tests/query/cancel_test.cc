@@ -4,7 +4,7 @@
 
 #include "common/settings.h"
 #include "forms/headless_ui.h"
-#include "forms/long_work.h"
+#include "host/long_work.h"
 #include "query/catalog.h"
 #include "query/query_form.h"
 #include "support/sample_fixture.h"

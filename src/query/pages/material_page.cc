@@ -463,7 +463,7 @@ std::optional<PageState> MaterialPage::Capture() const {
   return s;
 }
 
-void MaterialPage::Restore(const PageState& state, const db::DateTime& today,
+void MaterialPage::Restore(const PageState& state, const DateTime& today,
                            std::vector<std::string>& dropped) {
   (void)today;
   if (!Active()) return;

@@ -2,7 +2,7 @@
 
 #include "common/conditions.h"
 #include "common/lists.h"
-#include "forms/long_work.h"
+#include "host/long_work.h"
 #include "host/modules.h"
 #include "query/windows/window_parts.h"
 #include "result/excel_export.h"
@@ -220,7 +220,7 @@ std::optional<db::Recordset> PmcQueryForm::OpenResult() {
   {
     forms::PointerGuard pointer(ui(), forms::kPointerHourglass);
     std::string sql = *GetSQL();
-    rs = forms::OpenCancellable(ui(), context_.Connection(), sql);
+    rs = OpenCancellable(ui(), context_.Connection(), sql);
   }
   if (rs->Bof() && rs->Eof()) {
     // A date range that ends before it begins is why nothing was found: say that instead.

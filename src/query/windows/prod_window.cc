@@ -2,7 +2,7 @@
 
 #include "common/conditions.h"
 #include "common/temp_tables.h"
-#include "forms/long_work.h"
+#include "host/long_work.h"
 #include "host/modules.h"
 #include "query/statement.h"
 #include "query/windows/window_parts.h"
@@ -304,7 +304,7 @@ void frmSea_Prod::RunQuery() {
   LastUsedWrite remembered = sets_->RememberLastUsed();
   DropEmptyWhere(sql);
   db::Connection& conn = context_.Connection();
-  db::Recordset rs = forms::OpenCancellable(ui(), conn, sql);
+  db::Recordset rs = OpenCancellable(ui(), conn, sql);
   if (std::string told = remembered.Wait(); !told.empty())
     ui().MsgBox(told, forms::MsgButtons::Ok, forms::MsgIcon::Exclamation);
   if (rs.Bof() && rs.Eof()) {
