@@ -2,6 +2,7 @@
 
 #include "common/conditions.h"
 #include "common/lists.h"
+#include "forms/guarded.h"
 #include "host/long_work.h"
 #include "host/modules.h"
 #include "query/windows/window_parts.h"
@@ -236,7 +237,7 @@ std::optional<db::Recordset> PmcQueryForm::OpenResult() {
 }
 
 void PmcQueryForm::cmdPreview_Click() {
-  try {
+  forms::Guarded(ui(), [&] {
     std::optional<db::Recordset> rs = OpenResult();
     if (!rs) return;
     db::Recordset rules = chooser_->Recordset().Clone();
@@ -248,25 +249,17 @@ void PmcQueryForm::cmdPreview_Click() {
     view.RecordsetRule(rules);
     view.SetGridHead(0);
     ui().ShowModal(view, this);
-  } catch (const Error& e) {
-    ui().MsgBox(e.Description());
-  } catch (const std::exception& e) {
-    ui().MsgBox(e.what());
-  }
+  });
 }
 
 void PmcQueryForm::cmdExcel_Click() {
-  try {
+  forms::Guarded(ui(), [&] {
     std::optional<db::Recordset> rs = OpenResult();
     if (!rs) return;
     db::Recordset rules = chooser_->Recordset().Clone();
     rules.SetFilter("");
     ExportToExcel(window_.caption, *rs, &rules, ui());
-  } catch (const Error& e) {
-    ui().MsgBox(e.Description());
-  } catch (const std::exception& e) {
-    ui().MsgBox(e.what());
-  }
+  });
 }
 
 void RegisterPmcWindows() {

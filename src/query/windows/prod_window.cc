@@ -2,6 +2,7 @@
 
 #include "common/conditions.h"
 #include "common/temp_tables.h"
+#include "forms/guarded.h"
 #include "host/long_work.h"
 #include "host/modules.h"
 #include "query/statement.h"
@@ -324,13 +325,7 @@ void frmSea_Prod::RunQuery() {
 
 void frmSea_Prod::cmdOK_Click() {
   forms::PointerGuard pointer(ui(), forms::kPointerHourglass);
-  try {
-    RunQuery();
-  } catch (const Error& e) {
-    ui().MsgBox(e.Description());
-  } catch (const std::exception& e) {
-    ui().MsgBox(e.what());
-  }
+  forms::Guarded(ui(), [&] { RunQuery(); });
 }
 
 void frmSea_Prod::Toolbar1_ButtonClick() {
