@@ -10,8 +10,8 @@
 #include "common/settings.h"
 #include "forms/form.h"
 #include "qt/qt_ui.h"
-#include "query/catalog.h"
-#include "query/query_form.h"
+#include "query/frame/catalog.h"
+#include "query/frame/query_form.h"
 #include "support/sample_fixture.h"
 #include "talvex63/modules.h"
 

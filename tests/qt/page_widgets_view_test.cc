@@ -22,9 +22,9 @@
 #include "qt/grid_footer.h"
 #include "qt/qt_ui.h"
 #include "qt/view_support.h"
-#include "query/catalog.h"
+#include "query/frame/catalog.h"
+#include "query/frame/query_form.h"
 #include "query/pages/page.h"
-#include "query/query_form.h"
 #include "support/window_fixture.h"
 
 using namespace talvex;

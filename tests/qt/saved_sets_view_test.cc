@@ -16,8 +16,8 @@
 #include "qt/form_view.h"
 #include "qt/qt_ui.h"
 #include "qt/view_support.h"
-#include "query/catalog.h"
-#include "query/query_form.h"
+#include "query/frame/catalog.h"
+#include "query/frame/query_form.h"
 #include "support/sample_fixture.h"
 #include "talvex63/modules.h"
 

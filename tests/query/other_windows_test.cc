@@ -120,7 +120,7 @@ class OtherWindows : public ::testing::Test {
 // ------------------------------------------------------------------ production orders
 
 TEST_F(OtherWindows, ProdWindowOpensOnItsOrderPageWithItsSelects) {
-  RegisterOtherWindows();
+  RegisterBuiltInWindows();
   ASSERT_NE(FindQueryWindow(queryProd), nullptr);
   auto f = OpenProd();
   EXPECT_EQ(f->Caption(), "生产单查询");

@@ -12,7 +12,7 @@
 #include "common/condition_sets.h"
 #include "forms/form.h"
 #include "host/window_context.h"
-#include "query/catalog.h"
+#include "query/frame/catalog.h"
 
 namespace talvex {
 

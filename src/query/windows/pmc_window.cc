@@ -262,11 +262,4 @@ void PmcQueryForm::cmdExcel_Click() {
   });
 }
 
-void RegisterPmcWindows() {
-  for (const PmcWindow* w : {&PmcPayWindow(), &PmcFeeWindow()})
-    RegisterQueryWindow(w->number, [w](const WindowContext& context) {
-      return std::make_unique<PmcQueryForm>(*w, context);
-    });
-}
-
 }  // namespace talvex

@@ -5,7 +5,7 @@
 #include "forms/guarded.h"
 #include "host/long_work.h"
 #include "host/modules.h"
-#include "query/statement.h"
+#include "query/frame/statement.h"
 #include "query/windows/window_parts.h"
 #include "result/excel_export.h"
 #include "result/prod_result_grid.h"
@@ -347,12 +347,6 @@ void frmSea_Prod::Toolbar1_ButtonClick() {
 void frmSea_Prod::cmdExcel_Click() {
   if (!result_.ResultRecordset || !result_.ResultRules) return;
   ExportToExcel("生产单", *result_.ResultRecordset, &*result_.ResultRules, ui());
-}
-
-void RegisterProdWindow() {
-  RegisterQueryWindow(queryProd, [](const WindowContext& context) {
-    return std::make_unique<frmSea_Prod>(context);
-  });
 }
 
 }  // namespace talvex

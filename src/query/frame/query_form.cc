@@ -1,11 +1,11 @@
-#include "query/query_form.h"
+#include "query/frame/query_form.h"
 
 #include "common/conditions.h"
 #include "common/settings.h"
 #include "host/long_work.h"
 #include "host/modules.h"
+#include "query/frame/statement.h"
 #include "query/pages/material_page.h"
-#include "query/statement.h"
 #include "query/windows/window_parts.h"
 #include "result/excel_export.h"
 #include "result/result_print.h"
@@ -276,15 +276,6 @@ void QueryForm::Toolbar1_ButtonClick() {
     ui().ShowModal(preview, this);
   } catch (const Error& e) {
     ui().MsgBox(e.Description());
-  }
-}
-
-void RegisterDocumentWindows() {
-  for (const auto& window : DocumentWindows()) {
-    const DocWindow* s = &window;
-    RegisterQueryWindow(window.number, [s](const WindowContext& context) {
-      return std::make_unique<QueryForm>(*s, context);
-    });
   }
 }
 

@@ -1,4 +1,4 @@
-#include "query/saved_sets.h"
+#include "query/frame/saved_sets.h"
 
 #include <algorithm>
 #include <ostream>
@@ -7,7 +7,7 @@
 
 #include "common/settings.h"
 #include "forms/script.h"
-#include "query/frm_condition_sets.h"
+#include "query/frame/frm_condition_sets.h"
 #include "rules/ctl_rules_of_sea.h"
 #include "util/atomic_file.h"
 #include "util/date_time.h"

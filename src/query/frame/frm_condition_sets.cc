@@ -1,7 +1,7 @@
-#include "query/frm_condition_sets.h"
+#include "query/frame/frm_condition_sets.h"
 
 #include "forms/guarded.h"
-#include "query/saved_sets.h"
+#include "query/frame/saved_sets.h"
 #include "util/error.h"
 #include "util/text.h"
 
