@@ -9,6 +9,7 @@
 #include "util/error.h"
 
 using namespace talvex::db;
+using talvex::DateTime;
 namespace fs = std::filesystem;
 
 namespace {

@@ -9,6 +9,7 @@
 #include <string>
 
 using namespace talvex::db;
+using talvex::DateTime;
 
 TEST(Value, PlainNumbersAndLeadingNumbers) {
   struct Case {
