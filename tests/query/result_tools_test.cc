@@ -14,6 +14,7 @@
 #include "result/grid_totals.h"
 #include "result/result_grid.h"
 #include "rules/rule_set.h"
+#include "support/tsv_lines.h"
 #include "support/window_fixture.h"
 #include "util/text.h"
 
@@ -22,22 +23,8 @@ using namespace talvex::forms;
 
 namespace {
 
-std::vector<std::string> SplitTabs(const std::string& line) {
-  std::vector<std::string> cells;
-  for (size_t at = 0;;) {
-    size_t tab = line.find('\t', at);
-    cells.push_back(line.substr(at, tab == std::string::npos ? tab : tab - at));
-    if (tab == std::string::npos) return cells;
-    at = tab + 1;
-  }
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
+using talvex::testing::Lines;
+using talvex::testing::SplitTabs;
 
 class ResultTools : public talvex::testing::WindowTest {
  protected:

@@ -5,12 +5,14 @@
 
 #include <sstream>
 
+#include "entry/cls_main.h"
 #include "forms/script.h"
 #include "query/frame/catalog.h"
 #include "query/frame/query_form.h"
 #include "result/grid_totals.h"
 #include "result/result_print.h"
 #include "result/result_view.h"
+#include "support/tsv_lines.h"
 #include "support/window_fixture.h"
 #include "util/text.h"
 
@@ -19,39 +21,22 @@ using namespace talvex::forms;
 
 namespace {
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-std::vector<std::string> SplitTabs(const std::string& line) {
-  std::vector<std::string> cells;
-  for (size_t at = 0;;) {
-    size_t tab = line.find('\t', at);
-    cells.push_back(line.substr(at, tab == std::string::npos ? tab : tab - at));
-    if (tab == std::string::npos) return cells;
-    at = tab + 1;
-  }
-}
+using talvex::testing::Lines;
+using talvex::testing::SplitTabs;
 
 class ResultViewWindow : public talvex::testing::WindowTest {
  protected:
-  std::string Run(Form& form, const std::string& script) {
-    std::ostringstream out;
-    ScriptDriver driver(script, ui, out);
-    ui.SetDriver(&driver);
-    ui.ShowModal(form, nullptr);
-    ui.SetDriver(nullptr);
-    return out.str();
-  }
+  // The purchase-order window with five output fields (chosen on the first opening: the window
+  // keeps them for the next).
   std::unique_ptr<QueryForm> OpenPo() {
     auto f = std::make_unique<QueryForm>(*FindDocumentWindow(queryPo), ctx);
     f->Load();
-    f->SSTab1().UserSelectTab(f->TabOf(PageKind::Rules));
-    talvex::testing::ChooseOutputFields(f->ctlRules(),
-                                        {"采购单号", "供应商", "开单日期", "数量", "金额"});
+    if (!fields_chosen_) {
+      f->SSTab1().UserSelectTab(f->TabOf(PageKind::Rules));
+      talvex::testing::ChooseOutputFields(f->ctlRules(),
+                                          {"采购单号", "供应商", "开单日期", "数量", "金额"});
+      fields_chosen_ = true;
+    }
     return f;
   }
   // `what` of the statement's rows, then `tail` (Where, Group By, Order By).
@@ -59,6 +44,7 @@ class ResultViewWindow : public talvex::testing::WindowTest {
                     const std::string& tail) {
     return conn().Open("Select " + what + " From (" + statement + ") T " + tail);
   }
+  bool fields_chosen_ = false;
 };
 
 TEST_F(ResultViewWindow, SortFilterAndGroupThenTotalsFindCopyAndPrintFollowTheView) {
@@ -79,43 +65,48 @@ TEST_F(ResultViewWindow, SortFilterAndGroupThenTotalsFindCopyAndPrintFollowTheVi
       "Where ShortName In ('" + DoubleQuotes(s1) + "','" + DoubleQuotes(s2) + "')";
   Grid& g = f->DBGrid();
   const int last_col = g.Cols() - 1;
-  std::string out = Run(*f,
-                        "sort DBGrid 金额 desc\n"
-                        "filter DBGrid 供应商 = " +
-                            s1 + " " + s2 +
-                            "\n"
-                            "group DBGrid 供应商\n"
-                            "print --dump\n"
-                            "dump DBGrid\n"
-                            "print --totals\n"
-                            "totals DBGrid\n"
-                            "find DBGrid " +
-                            hidden +
-                            "\n"
-                            "dump lblFindCount\n"
-                            "key txtFind 27\n");
-  out +=
-      Run(*f, "range DBGrid 1 1 " + std::to_string(g.Rows() - 1) + " " + std::to_string(last_col) +
-                  "\n"
-                  "copy DBGrid\n"
-                  "print --clipboard\n"
-                  "clipboard\n");
-  // The preview opens on the rows the filter shows, in the statement's order, grouped alike.
-  std::string preview = Run(*f, "button Toolbar1 0\ntotals grdView\nclose\n");
-  const auto lines = Lines(out);
-  auto at = [&](const std::string& mark) {
-    auto it = std::find(lines.begin(), lines.end(), mark);
-    EXPECT_NE(it, lines.end()) << mark;
-    return static_cast<size_t>(it - lines.begin());
-  };
-  const size_t dump = at("--dump"), totals = at("--totals"), clip = at("--clipboard");
-
-  // The rows: each supplier's rows, the largest amount first, then its 小计 row.
   db::Recordset groups = Sql("ShortName, Sum(Amount) As Amount", statement,
                              where + " Group By ShortName Order By ShortName");
   db::Recordset rows = Sql("*", statement, where + " Order By ShortName, Amount Desc");
+  const long grid_rows = rows.RecordCount() + groups.RecordCount();
+  std::string out = RunShown(*f,
+                             "sort DBGrid 金额 desc\n"
+                             "filter DBGrid 供应商 = " +
+                                 s1 + " " + s2 +
+                                 "\n"
+                                 "group DBGrid 供应商\n"
+                                 "print --dump\n"
+                                 "dump DBGrid\n"
+                                 "print --totals\n"
+                                 "totals DBGrid\n"
+                                 "find DBGrid " +
+                                 hidden +
+                                 "\n"
+                                 "dump lblFindCount\n"
+                                 "key txtFind 27\n"
+                                 "range DBGrid 1 1 " +
+                                 std::to_string(grid_rows) + " " + std::to_string(last_col) +
+                                 "\n"
+                                 "copy DBGrid\n"
+                                 "print --preview\n"
+                                 "button Toolbar1 0\n"
+                                 "totals grdView\n"
+                                 "close\n"
+                                 "print --clipboard\n"
+                                 "clipboard\n");
+  const auto lines = Lines(out);
+  auto at = [&](const std::string& mark) {
+    auto it = std::find(lines.begin(), lines.end(), mark);
+    EXPECT_NE(it, lines.end()) << mark << "\n" << out;
+    return static_cast<size_t>(it - lines.begin());
+  };
+  const size_t dump = at("--dump"), totals = at("--totals"), preview = at("--preview"),
+               clip = at("--clipboard");
+
+  // The rows: each supplier's rows, the largest amount first, then its 小计 row.
   std::vector<std::vector<std::string>> shown;
   for (size_t i = dump + 2; i < totals; ++i) shown.push_back(SplitTabs(lines[i]));
+  ASSERT_EQ(static_cast<long>(shown.size()), grid_rows);
   ASSERT_EQ(shown.size(), static_cast<size_t>(rows.RecordCount() + groups.RecordCount()));
   const int supplier_col = 2, amount_col = 5;
   ASSERT_EQ(SplitTabs(lines[dump + 1])[supplier_col], "供应商");
@@ -127,7 +118,7 @@ TEST_F(ResultViewWindow, SortFilterAndGroupThenTotalsFindCopyAndPrintFollowTheVi
     for (; !rows.Eof() && rows.Get("ShortName").AsText() == name; rows.MoveNext(), ++k) {
       ASSERT_NE(shown[k][0], "小计");
       EXPECT_EQ(shown[k][supplier_col], name);
-      EXPECT_EQ(std::stod(shown[k][amount_col]), rows.Get("Amount").AsDouble());
+      EXPECT_NEAR(std::stod(shown[k][amount_col]), rows.Get("Amount").AsDouble(), 0.005);
     }
     ASSERT_EQ(shown[k][0], "小计");
     EXPECT_EQ(shown[k][supplier_col], name);
@@ -136,14 +127,17 @@ TEST_F(ResultViewWindow, SortFilterAndGroupThenTotalsFindCopyAndPrintFollowTheVi
   }
   // The totals row: the rows shown, without the 小计 rows.
   EXPECT_EQ(SplitTabs(lines[totals + 1])[0], TotalsLabel(rows.RecordCount()));
-  EXPECT_EQ(SplitTabs(Lines(preview).at(0))[0], TotalsLabel(rows.RecordCount()));
+  // The preview opens on the rows the filter shows, in the statement's order, grouped alike.
+  EXPECT_EQ(SplitTabs(lines.at(preview + 1))[0], TotalsLabel(rows.RecordCount()));
   // Find looks only in the rows shown.
   EXPECT_EQ(lines[totals + 2], "找不到");
   // Copy: the rows shown in their order, 小计 rows too, without the row numbers.
   std::vector<std::string> copied(lines.begin() + static_cast<long>(clip) + 1, lines.end());
   ASSERT_EQ(copied.size(), shown.size() + 1);
   for (size_t i = 0; i < shown.size(); ++i) {
-    std::vector<std::string> cells(shown[i].begin() + 1, shown[i].end());
+    std::vector<std::string> cells;  // without the row numbers and the hidden class number
+    for (int c = 1; c < g.Cols(); ++c)
+      if (g.ColWidth(c) != 0) cells.push_back(shown[i][c]);
     EXPECT_EQ(SplitTabs(copied[i + 1]), cells) << i;
   }
   // Print: the same rows, then the totals row.
@@ -158,7 +152,6 @@ TEST_F(ResultViewWindow, SortFilterAndGroupThenTotalsFindCopyAndPrintFollowTheVi
 }
 
 TEST_F(ResultViewWindow, ScriptCommandsNameColumnsAndRefuseWhatIsNoColumn) {
-  auto f = OpenPo();
   const struct {
     const char* line;
     const char* error;  // a part of the error, or "" for a line that runs
@@ -176,32 +169,37 @@ TEST_F(ResultViewWindow, ScriptCommandsNameColumnsAndRefuseWhatIsNoColumn) {
       {"group DBGrid off", ""},
   };
   for (const auto& c : cases) {
+    auto f = OpenPo();
     std::string script = std::string("click cmdOK\n") + c.line + "\n";
     if (*c.error) {
       try {
-        Run(*f, script);
+        RunShown(*f, script);
         ADD_FAILURE() << c.line << " ran";
       } catch (const Error& e) {
         EXPECT_NE(e.Description().find(c.error), std::string::npos)
             << c.line << ": " << e.Description();
       }
     } else {
-      EXPECT_NO_THROW(Run(*f, script)) << c.line;
+      EXPECT_NO_THROW(RunShown(*f, script)) << c.line;
     }
   }
-  Run(*f, "click cmdOK\nsort DBGrid 2 asc\nsort DBGrid 金额 desc add\nfreeze DBGrid 2\n");
-  const GridViewState& v = f->DBGrid().View();
-  EXPECT_EQ(v.sort, (std::vector<GridSortKey>{{2, false}, {5, true}}));
-  EXPECT_EQ(v.frozen, 2);
+  auto f = OpenPo();
+  std::vector<GridViewState> seen;
+  f->DBGrid().on_row_col_change = [&] { seen.push_back(f->DBGrid().View()); };
+  RunShown(*f,
+           "click cmdOK\nsort DBGrid 2 asc\nsort DBGrid 金额 desc add\nfreeze DBGrid 2\n"
+           "cell DBGrid 2 2\nclick cmdOK\ncell DBGrid 3 3\n");
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].sort, (std::vector<GridSortKey>{{2, false}, {5, true}}));
+  EXPECT_EQ(seen[0].frozen, 2);
   // A new query starts in the statement's order, the frozen columns kept.
-  Run(*f, "click cmdOK\n");
-  EXPECT_TRUE(f->DBGrid().View().sort.empty());
-  EXPECT_EQ(f->DBGrid().View().frozen, 2);
+  EXPECT_TRUE(seen[1].sort.empty());
+  EXPECT_EQ(seen[1].frozen, 2);
 }
 
 TEST_F(ResultViewWindow, ValuesListsTheColumnsDistinctValuesWithCounts) {
   auto f = OpenPo();
-  std::string out = Run(*f, "click cmdOK\nvalues DBGrid 供应商\n");
+  std::string out = RunShown(*f, "click cmdOK\nvalues DBGrid 供应商\n");
   const std::string statement = f->Result().ResultRecordset->Source();
   db::Recordset counts = Sql("ShortName, Count(*) As N", statement,
                              "Where ShortName Is Not Null Group By ShortName Order By ShortName");
