@@ -18,6 +18,7 @@
 
 #include "bench_support.h"
 #include "db/column_store.h"
+#include "entry/cls_main.h"
 #include "query/frame/query_form.h"
 #include "result/result_view.h"
 #include "util/text.h"
@@ -84,7 +85,11 @@ int main(int argc, char** argv) {
   std::vector<uint32_t> index(n);
   auto fresh_index = [&] { std::iota(index.begin(), index.end(), 0u); };
   const std::string one_supplier(TrimBlanks(grid.TextMatrix(1, supplier)));
-  auto plain = [&] { grid.UserSort(supplier, forms::SortDir::None), grid.UserClearFilter(-1); };
+  auto plain = [&] {
+    grid.UserSort(supplier, forms::SortDir::None);
+    grid.UserClearFilter(-1);
+    grid.UserGroup(-1);
+  };
   auto none = [] {};
   const int runs = 3;
 
