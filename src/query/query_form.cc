@@ -8,6 +8,7 @@
 #include "query/statement.h"
 #include "query/windows/window_parts.h"
 #include "result/excel_export.h"
+#include "result/excel_totals.h"
 #include "result/result_print.h"
 #include "result/search_preview.h"
 #include "util/error.h"
@@ -129,6 +130,7 @@ void QueryForm::BuildResultPage(forms::Frame& page) {
         return ResultPrintJob(context_.Connection(), result_, *grid_, Caption());
       });
   grid_->on_row_col_change = [this] { DBGrid_RowColChange(); };
+  AddExcelTotalsBox(*this, page, context_);
 }
 
 // ------------------------------------------------------------------ behaviour
@@ -254,7 +256,7 @@ void QueryForm::cmdExcel_Click() {
   if (!result_.ResultRecordset || !result_.ResultRules) return;
   try {
     if (ExportTableName().empty()) return;
-    ExportResultWorkbook(context_.Connection(), result_, Caption(), ui());
+    ExportResultWorkbook(context_.Connection(), result_, Caption(), ui(), ExcelTotalsTicked(*this));
   } catch (const Error& e) {
     ui().MsgBox(e.Description());
   }

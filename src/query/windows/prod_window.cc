@@ -7,6 +7,7 @@
 #include "query/statement.h"
 #include "query/windows/window_parts.h"
 #include "result/excel_export.h"
+#include "result/excel_totals.h"
 #include "result/prod_result_grid.h"
 #include "result/result_print.h"
 #include "result/search_view.h"
@@ -177,6 +178,7 @@ void frmSea_Prod::BuildResultPage(forms::Frame& page) {
   grid_ = &BuildResultTab(
       *this, page, [this] { cmdExcel_Click(); }, [this] { Toolbar1_ButtonClick(); },
       [this] { return ResultPrintJob(context_.Connection(), result_, *grid_, Caption()); });
+  AddExcelTotalsBox(*this, page, context_);
 }
 
 void frmSea_Prod::Form_Load() {
@@ -351,7 +353,8 @@ void frmSea_Prod::Toolbar1_ButtonClick() {
 
 void frmSea_Prod::cmdExcel_Click() {
   if (!result_.ResultRecordset || !result_.ResultRules) return;
-  ExportToExcel("生产单", *result_.ResultRecordset, &*result_.ResultRules, ui());
+  ExportToExcel("生产单", *result_.ResultRecordset, &*result_.ResultRules, ui(),
+                ExcelTotalsTicked(*this));
 }
 
 void RegisterProdWindow() {
