@@ -104,3 +104,90 @@ TEST(SavedSetsView, TheSetsButtonOpensTheDialogWhereTheUserSavesASet) {
   EXPECT_TRUE(ui.Messages().empty());
   SetLibraryFolderPath("");
 }
+
+// The shared sets under their own heading in the real dialog: each line names who published it
+// and when; the user publishes her own set with 发布 and copies another user's with
+// 复制到我的方案, and both lists show the change at once.
+TEST(SavedSetsView, SharedSetsHaveTheirOwnListAndButtons) {
+  WindowContext ctx;
+  ctx.connection = talvex::testing::OpenFreshSampleDb();
+  ctx.server_process_id = 63;
+  ctx.user_no = "001";
+  ctx.rule_folder = talvex::testing::NewTempFolder("qtshared") + "/data";
+  ctx.user_folder = talvex::testing::NewTempFolder("qtshared_user");
+  SetLibraryFolderPath(talvex::testing::NewTempFolder("qtshared"));
+  ConditionSet mine;
+  mine.name = "月报";
+  mine.saved_at = "2026-12-01 09:00:00";
+  ConditionSetStore(ctx.user_folder, "001", "frmSea_PO").Put(mine);
+  ConditionSet theirs;
+  theirs.name = "周报";
+  theirs.saved_at = "2026-12-02 09:00:00";
+  theirs.published_by = "002";
+  theirs.published_at = "2026-12-03 10:15:00";
+  ConditionSetStore::Shared(ctx.rule_folder, "frmSea_PO").Publish(theirs);
+
+  qt::QtUi ui;
+  ctx.ui = &ui;
+  QueryForm f(*FindDocumentWindow(queryPo), ctx);
+  int step = 0;
+  QString heading, shared_line, info;
+  int shared_after_publish = -1, own_after_copy = -1;
+  QTimer timer;
+  auto click_row = [](QListView* list, int row) {
+    QRect r = list->visualRect(list->model()->index(row, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
+  };
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    auto* top = dynamic_cast<qt::FormView*>(QApplication::activeModalWidget());
+    if (!top) return;
+    const std::string& name = top->form().name();
+    if (step == 0 && name == "frmSea_PO") {
+      step = 1;
+      QPushButton* sets = WidgetFor<QPushButton>(*top, "cmdSets");
+      QTimer::singleShot(0, sets, [sets] { QTest::mouseClick(sets, Qt::LeftButton); });
+    } else if (step == 1 && name == "frmConditionSets") {
+      step = 2;
+      heading = WidgetFor<QLabel>(*top, "lblShared")->text();
+      auto* own = WidgetFor<QListView>(*top, "lstSets");
+      auto* shared = WidgetFor<QListView>(*top, "lstShared");
+      ASSERT_NE(shared, nullptr);
+      shared_line = shared->model()->index(0, 0).data().toString();
+      click_row(shared, 0);
+      info = WidgetFor<QLabel>(*top, "lblInfo")->text();
+      click_row(own, 0);
+      QTest::mouseClick(WidgetFor<QPushButton>(*top, "cmdPublish"), Qt::LeftButton);
+      top->Sync();
+      shared_after_publish = shared->model()->rowCount();
+      click_row(shared, 0);  // 周报 of 002
+      QTest::mouseClick(WidgetFor<QPushButton>(*top, "cmdCopy"), Qt::LeftButton);
+      top->Sync();
+      own_after_copy = own->model()->rowCount();
+      if (const char* keep = std::getenv("TALVEX_SCREENSHOT_DIR"))
+        top->grab().save(QString::fromUtf8(keep) + "/shared_sets.png");
+      QTest::mouseClick(WidgetFor<QPushButton>(*top, "cmdClose"), Qt::LeftButton);
+    } else if (step == 2 && name == "frmSea_PO") {
+      step = 3;
+      QTest::mouseClick(WidgetFor<QPushButton>(*top, "cmdNo"), Qt::LeftButton);
+    }
+  });
+  timer.start(20);
+  ui.ShowModal(f, nullptr);
+  timer.stop();
+
+  EXPECT_EQ(step, 3);
+  EXPECT_EQ(heading, QString::fromUtf8("公共方案:"));
+  EXPECT_EQ(shared_line, QString::fromUtf8("周报（002 发布于 2026-12-03 10:15）"));
+  EXPECT_TRUE(info.contains(QString::fromUtf8("由 002 发布于 2026-12-03 10:15:00")))
+      << info.toStdString();
+  EXPECT_EQ(shared_after_publish, 2);
+  EXPECT_EQ(own_after_copy, 2);
+  auto shared = ConditionSetStore::Shared(ctx.rule_folder, "frmSea_PO");
+  ASSERT_NE(shared.Find("月报"), nullptr);
+  EXPECT_EQ(shared.Find("月报")->published_by, "001");
+  ConditionSetStore store(ctx.user_folder, "001", "frmSea_PO");
+  ASSERT_NE(store.Find("周报"), nullptr);
+  EXPECT_EQ(store.Find("周报")->published_by, "");
+  EXPECT_TRUE(ui.Messages().empty());
+  SetLibraryFolderPath("");
+}
