@@ -453,10 +453,15 @@ void Change(Sets& sets, Last& last, F&& change, const std::function<void()>& wri
 }
 }  // namespace
 
-void ConditionSetStore::Put(ConditionSet set) {
+void ConditionSetStore::Put(ConditionSet set) { PutChecked(std::move(set), nullptr); }
+
+void ConditionSetStore::PutChecked(ConditionSet set,
+                                   const std::function<void(const std::string&)>& check) {
   set.name = Trimmed(set.name);
   Locked([&] {
     if (set.name.empty()) throw Error(kErrSets, "condition sets", "方案没有名称。");
+    // Under the lock, on the file read again: what the check guards may have changed since.
+    if (check) check(set.name);
     Change(
         sets_, last_used_,
         [&] {
@@ -509,23 +514,8 @@ void ConditionSetStore::NeedOwnOrAgreed(std::string_view name, std::string_view 
 }
 
 void ConditionSetStore::Publish(ConditionSet set, std::string_view agreed) {
-  set.name = Trimmed(set.name);
-  Locked([&] {
-    if (set.name.empty()) throw Error(kErrSets, "condition sets", "方案没有名称。");
-    // Read again under the lock: someone may have published this name since the user was asked.
-    NeedOwnOrAgreed(set.name, set.published_by, agreed);
-    Change(
-        sets_, last_used_,
-        [&] {
-          for (auto& s : sets_)
-            if (SameName(s.name, set.name)) {
-              s = std::move(set);
-              return;
-            }
-          sets_.push_back(std::move(set));
-        },
-        [this] { Write(); });
-  });
+  const std::string by = set.published_by;
+  PutChecked(std::move(set), [&](const std::string& name) { NeedOwnOrAgreed(name, by, agreed); });
 }
 
 void ConditionSetStore::Unpublish(std::string_view name, std::string_view user,

@@ -22,6 +22,7 @@
 // the user who published it and when. The file is kept exactly as safely as a user's own, and a
 // damaged one is reported and left alone in the same way.
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -172,6 +173,8 @@ class ConditionSetStore {
   void Locked(F&& change);
 
   ConditionSetStore() = default;
+  // Put, with `check` (when given) run on the set's name under the lock before anything changes.
+  void PutChecked(ConditionSet set, const std::function<void(const std::string&)>& check);
   // Raises kErrSetOfAnother when the set `name` is published by neither `user` nor `agreed`.
   void NeedOwnOrAgreed(std::string_view name, std::string_view user, std::string_view agreed) const;
 

@@ -302,6 +302,12 @@ void frmConditionSets::cmdDelete_Click() {
 }
 
 // ------------------------------------------------------------------ shared sets
+bool frmConditionSets::NoneChosen(const ConditionSet* set, const std::string& text) {
+  if (set) return false;
+  ui().MsgBox(text, forms::MsgButtons::Ok, forms::MsgIcon::Information, kTitle);
+  return true;
+}
+
 namespace {
 bool Asked(forms::Ui& ui, const std::string& question) {
   return ui.MsgBox(question, forms::MsgButtons::YesNo, forms::MsgIcon::Question, kTitle) ==
@@ -311,11 +317,7 @@ bool Asked(forms::Ui& ui, const std::string& question) {
 
 void frmConditionSets::cmdPublish_Click() {
   const ConditionSet* s = Selected();
-  if (!s) {
-    ui().MsgBox("请先在已保存的方案中选择要发布的方案。", forms::MsgButtons::Ok,
-                forms::MsgIcon::Information, kTitle);
-    return;
-  }
+  if (NoneChosen(s, "请先在已保存的方案中选择要发布的方案。")) return;
   ConditionSet set = *s;
   const std::string me = sets_.User();
   Guarded([&] {
@@ -340,11 +342,7 @@ void frmConditionSets::cmdPublish_Click() {
 
 void frmConditionSets::cmdCopy_Click() {
   const ConditionSet* s = SelectedShared();
-  if (!s) {
-    ui().MsgBox("请先在公共方案中选择要复制的方案。", forms::MsgButtons::Ok,
-                forms::MsgIcon::Information, kTitle);
-    return;
-  }
+  if (NoneChosen(s, "请先在公共方案中选择要复制的方案。")) return;
   ConditionSet set = *s;
   Guarded([&] {
     store_.Reload();
@@ -361,11 +359,7 @@ void frmConditionSets::cmdCopy_Click() {
 
 void frmConditionSets::cmdUnpublish_Click() {
   const ConditionSet* s = SelectedShared();
-  if (!s) {
-    ui().MsgBox("请先在公共方案中选择要撤销发布的方案。", forms::MsgButtons::Ok,
-                forms::MsgIcon::Information, kTitle);
-    return;
-  }
+  if (NoneChosen(s, "请先在公共方案中选择要撤销发布的方案。")) return;
   const std::string name = s->name, publisher = s->published_by, me = sets_.User();
   const bool own = publisher == me;
   if (!Asked(ui(), own ? "要撤销发布公共方案“" + name + "”吗？其他用户将不再看到它。"

@@ -59,6 +59,8 @@ class frmConditionSets : public forms::Form {
   const ConditionSet* SelectedShared() const;
   void ShowSet(const ConditionSet& s);
   void UpdateButtons();
+  // Without a set chosen, tells the user `text` and returns true.
+  bool NoneChosen(const ConditionSet* set, const std::string& text);
   void LoadSet(const ConditionSet& set);
   // Runs a button's work; a failure is shown and leaves the dialog open.
   template <class F>

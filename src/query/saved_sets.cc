@@ -259,10 +259,13 @@ void AddSharedSetCommands(forms::ScriptDriver& driver) {
     const char* button;
   };
   static const Shared kCommands[] = {
-      {"sets-publish", "publishes a saved set to every user of the window (公共方案)", true,
-       "cmdPublish"},
+      {"sets-publish",
+       "publishes a saved set to every user of the window (公共方案; replacing one asks, the "
+       "question takes the next `answer`)",
+       true, "cmdPublish"},
       {"sets-copy", "copies a shared set into the user's own sets", false, "cmdCopy"},
-      {"sets-unpublish", "takes a shared set back", false, "cmdUnpublish"},
+      {"sets-unpublish", "takes a shared set back (asks first; another user's set names him)",
+       false, "cmdUnpublish"},
   };
   for (const Shared& c : kCommands)
     driver.AddCommand({c.command, "NAME", c.help, Scope::kForm, [&c](ScriptLine& l) {
@@ -282,8 +285,8 @@ void AddSavedSetCommands(forms::ScriptDriver& driver) {
   using Scope = forms::ScriptCommand::Scope;
   driver.AddCommand(
       {"sets", "",
-       "prints the window's saved condition sets (name and date range), then after a line "
-       "\"# 公共方案\" the shared ones (name, date range, who published it and when)",
+       "prints the window's saved condition sets (name and date range), then, when there are any, "
+       "a line \"# 公共方案\" and the shared sets (name, date range, who published it and when)",
        Scope::kForm, [](ScriptLine& l) {
          OnDialog(l, [&](frmConditionSets& d) {
            std::ostream& out = l.driver().out();
