@@ -10,9 +10,9 @@
 
 #include "common/condition_sets.h"
 #include "forms/script.h"
-#include "query/catalog.h"
-#include "query/query_form.h"
-#include "query/saved_sets.h"
+#include "query/frame/catalog.h"
+#include "query/frame/query_form.h"
+#include "query/frame/saved_sets.h"
 #include "support/window_fixture.h"
 #include "talvex63/modules.h"
 #include "util/error.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "forms/headless_ui.h"
-#include "result/excel_export.h"
+#include "result/export/excel_export.h"
 #include "support/sample_fixture.h"
 #include "support/xlsx_reader.h"
 
