@@ -32,8 +32,9 @@ struct ReportRequest {
   int module = 0;      // the module number (TalvexEnum, talvex63/modules.h)
   std::string set;     // the saved set's name (blanks around it and letter case ignored)
   std::string output;  // FILE.xlsx, FILE.pdf or FILE.csv; its folder must exist
-  // Ask the workbook for its 合计 row: ticks the window's 含合计 box (chkExcelTotals) before the
-  // export; a window without that box writes no totals row.
+  // Ask the workbook for its 合计 row: sets the window's 含合计 box (chkExcelTotals) before the
+  // export, ticked or not whatever the user left it at; a window without that box writes no
+  // totals row.
   bool totals = false;
 };
 

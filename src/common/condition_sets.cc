@@ -21,6 +21,7 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 constexpr const char* kFormat = "talvex63 condition sets";
+constexpr const char* kSharedFolder = "shared_condition_sets";
 constexpr int kErrSets = 3002;
 
 int DaysIn(int year, int month) {
@@ -81,11 +82,15 @@ Json ToJson(const ConditionSet& s) {
   for (const auto& f : s.fields) fields.push_back({{"column", f.column}, {"caption", f.caption}});
   Json pages = Json::array();
   for (const auto& p : s.pages) pages.push_back(ToJson(p));
-  return {{"name", s.name},
-          {"saved_at", s.saved_at},
-          {"sort_by_fields", s.sort_by_fields},
-          {"fields", fields},
-          {"pages", pages}};
+  Json set = {{"name", s.name},
+              {"saved_at", s.saved_at},
+              {"sort_by_fields", s.sort_by_fields},
+              {"fields", fields},
+              {"pages", pages}};
+  // Only shared sets have them: own files stay as they were written before.
+  if (!s.published_by.empty()) set["published_by"] = s.published_by;
+  if (!s.published_at.empty()) set["published_at"] = s.published_at;
+  return set;
 }
 
 // Reading is strict: a value of the wrong kind makes the whole file unusable (nlohmann raises
@@ -158,6 +163,8 @@ ConditionSet SetOf(const Json& o) {
         {Member(f, "column").get<std::string>(), Member(f, "caption").get<std::string>()});
   for (const auto& p : Member(o, "pages").get_ref<const Json::array_t&>())
     s.pages.push_back(PageOf(p));
+  if (auto it = o.find("published_by"); it != o.end()) s.published_by = it->get<std::string>();
+  if (auto it = o.find("published_at"); it != o.end()) s.published_at = it->get<std::string>();
   return s;
 }
 }  // namespace
@@ -274,13 +281,23 @@ ConditionSetStore::ConditionSetStore(std::string folder, std::string user, std::
   Reload();
 }
 
+ConditionSetStore ConditionSetStore::Shared(std::string folder, std::string window) {
+  ConditionSetStore store;
+  store.shared_ = true;
+  store.window_ = std::move(window);
+  store.path_ =
+      (fs::path(folder) / kSharedFolder / (SafeFileName(store.window_) + ".json")).string();
+  store.Reload();
+  return store;
+}
+
 void ConditionSetStore::Reload() {
   problem_.clear();
   sets_.clear();
   last_used_.reset();
   // A user number too long to name a folder: there is no file to speak of.
   std::string folder = SafeFileName(user_);
-  if (folder.size() > kMaxFileNameBytes) {
+  if (!shared_ && folder.size() > kMaxFileNameBytes) {
     problem_ = "用户编号“" + Shown(user_) + "”太长（写成文件夹名称有 " +
                std::to_string(folder.size()) + " 个字节，最多 " +
                std::to_string(kMaxFileNameBytes) + " 个），不能用作方案文件夹的名称，" +
@@ -298,7 +315,7 @@ void ConditionSetStore::Reload() {
     Parse(ReadWholeFile(path_));
   } catch (const std::exception& e) {
     const auto* own = dynamic_cast<const Error*>(&e);
-    problem_ = "方案文件 " + path_ + " 无法使用（" +
+    problem_ = std::string(shared_ ? "公共方案文件 " : "方案文件 ") + path_ + " 无法使用（" +
                (own ? own->Description() : std::string(e.what())) +
                "），已原样保留，没有改动。要重新保存方案，请先把它移走或改名。";
     sets_.clear();
@@ -309,12 +326,14 @@ void ConditionSetStore::Reload() {
 std::string ConditionSetStore::Serialize() const {
   Json sets = Json::array();
   for (const auto& s : sets_) sets.push_back(ToJson(s));
-  Json doc = {{"format", kFormat},
-              {"version", kVersion},
-              {"user", user_},
-              {"window", window_},
-              {"sets", sets}};
-  if (last_used_) doc["last_used"] = ToJson(*last_used_);
+  Json doc = {{"format", kFormat}, {"version", kVersion}};
+  if (shared_)
+    doc["shared"] = true;
+  else
+    doc["user"] = user_;
+  doc["window"] = window_;
+  doc["sets"] = sets;
+  if (last_used_ && !shared_) doc["last_used"] = ToJson(*last_used_);
   return doc.dump(1) + "\n";
 }
 
@@ -338,7 +357,12 @@ void ConditionSetStore::Parse(const std::string& text) {
                 "文件版本 " + std::to_string(v) + " 不是有效的版本号，" + known);
   if (!SameName(Member(doc, "window").get<std::string>(), window_))
     throw Error(kErrSets, "condition sets", "是另一个窗口的方案文件");
-  if (Member(doc, "user").get<std::string>() != user_)
+  // A user's file and the shared one are never taken for each other.
+  auto shared = doc.find("shared");
+  bool is_shared = shared != doc.end() && shared->get<bool>();
+  if (is_shared != shared_)
+    throw Error(kErrSets, "condition sets", shared_ ? "不是公共方案文件" : "是公共方案文件");
+  if (!shared_ && Member(doc, "user").get<std::string>() != user_)
     throw Error(kErrSets, "condition sets", "是另一个用户的方案文件");
   std::vector<ConditionSet> sets;
   for (const auto& s : Member(doc, "sets").get_ref<const Json::array_t&>())
@@ -429,10 +453,15 @@ void Change(Sets& sets, Last& last, F&& change, const std::function<void()>& wri
 }
 }  // namespace
 
-void ConditionSetStore::Put(ConditionSet set) {
+void ConditionSetStore::Put(ConditionSet set) { PutChecked(std::move(set), nullptr); }
+
+void ConditionSetStore::PutChecked(ConditionSet set,
+                                   const std::function<void(const std::string&)>& check) {
   set.name = Trimmed(set.name);
   Locked([&] {
     if (set.name.empty()) throw Error(kErrSets, "condition sets", "方案没有名称。");
+    // Under the lock, on the file read again: what the check guards may have changed since.
+    if (check) check(set.name);
     Change(
         sets_, last_used_,
         [&] {
@@ -469,6 +498,34 @@ void ConditionSetStore::Remove(std::string_view name) {
                            [&](const ConditionSet& s) { return SameName(s.name, name); });
     if (it == sets_.end())
       throw Error(kErrSets, "condition sets", "没有名为“" + Trimmed(name) + "”的方案。");
+    size_t at = static_cast<size_t>(it - sets_.begin());
+    Change(
+        sets_, last_used_, [&] { sets_.erase(sets_.begin() + at); }, [this] { Write(); });
+  });
+}
+
+void ConditionSetStore::NeedOwnOrAgreed(std::string_view name, std::string_view user,
+                                        std::string_view agreed) const {
+  const ConditionSet* old = Find(name);
+  if (!old || old->published_by == user || (!agreed.empty() && old->published_by == agreed)) return;
+  throw Error(kErrSetOfAnother, "condition sets",
+              "公共方案“" + old->name + "”是用户 " + old->published_by + " 于 " +
+                  old->published_at + " 发布的，没有改动。");
+}
+
+void ConditionSetStore::Publish(ConditionSet set, std::string_view agreed) {
+  const std::string by = set.published_by;
+  PutChecked(std::move(set), [&](const std::string& name) { NeedOwnOrAgreed(name, by, agreed); });
+}
+
+void ConditionSetStore::Unpublish(std::string_view name, std::string_view user,
+                                  std::string_view agreed) {
+  Locked([&] {
+    auto it = std::find_if(sets_.begin(), sets_.end(),
+                           [&](const ConditionSet& s) { return SameName(s.name, name); });
+    if (it == sets_.end())
+      throw Error(kErrSets, "condition sets", "没有名为“" + Trimmed(name) + "”的公共方案。");
+    NeedOwnOrAgreed(name, user, agreed);
     size_t at = static_cast<size_t>(it - sets_.begin());
     Change(
         sets_, last_used_, [&] { sets_.erase(sets_.begin() + at); }, [this] { Write(); });

@@ -16,7 +16,13 @@
 // "<window>.lock" beside it, so that changes made at the same time by other programs, other
 // windows or other threads are never lost; a change that does not get the lock within a few
 // seconds raises and is not made.
+//
+// The sets a team shares (公共方案) are a store of the same kind, one file per window in the
+// library's data folder beside the rule files, which every user's library reads: each set names
+// the user who published it and when. The file is kept exactly as safely as a user's own, and a
+// damaged one is reported and left alone in the same way.
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -87,6 +93,9 @@ struct SavedField {
 struct ConditionSet {
   std::string name;
   std::string saved_at;  // "YYYY-MM-DD HH:MM:SS", local time
+  // Of a shared set: the user who published it (UserNo) and when ("YYYY-MM-DD HH:MM:SS");
+  // empty for a user's own set.
+  std::string published_by, published_at;
   std::vector<PageState> pages;
   std::vector<SavedField> fields;  // the chosen output fields, in output order
   bool sort_by_fields = false;     // 按输出字段排序
@@ -102,6 +111,10 @@ class ConditionSetStore {
   // The store of `user` in `window`: <folder>/condition_sets/<user>/<window>.json, the user's
   // number written so that it can only name a folder below `folder`. Reads the file.
   ConditionSetStore(std::string folder, std::string user, std::string window);
+  // The shared store of `window`: <folder>/shared_condition_sets/<window>.json (`folder`: the
+  // library's data folder). It keeps no last used conditions. Reads the file.
+  static ConditionSetStore Shared(std::string folder, std::string window);
+  bool IsShared() const { return shared_; }
 
   const std::string& Path() const { return path_; }
   // Reads the file again. A missing file is an empty store.
@@ -129,6 +142,17 @@ class ConditionSetStore {
   void Remove(std::string_view name);
   void PutLastUsed(ConditionSet set);
 
+  // Changes of a shared store that guard another user's set: the number of the error raised
+  // when the set of that name is another user's and the user did not agree to replace it (or it
+  // was published anew since she did), with the publisher named.
+  static constexpr long kErrSetOfAnother = 3003;
+  // Adds the set (its published_by and published_at set by the caller), or replaces the one of
+  // its name when that is the same user's or `agreed` names its publisher (the user was asked).
+  void Publish(ConditionSet set, std::string_view agreed = {});
+  // Removes the set when `user` published it or `agreed` names its publisher. Raises when there
+  // is no such set.
+  void Unpublish(std::string_view name, std::string_view user, std::string_view agreed = {});
+
   // How long a change waits for the lock (kLockWait unless set; for every store of the
   // process).
   static constexpr std::chrono::milliseconds kLockWait{10000};
@@ -148,6 +172,13 @@ class ConditionSetStore {
   template <class F>
   void Locked(F&& change);
 
+  ConditionSetStore() = default;
+  // Put, with `check` (when given) run on the set's name under the lock before anything changes.
+  void PutChecked(ConditionSet set, const std::function<void(const std::string&)>& check);
+  // Raises kErrSetOfAnother when the set `name` is published by neither `user` nor `agreed`.
+  void NeedOwnOrAgreed(std::string_view name, std::string_view user, std::string_view agreed) const;
+
+  bool shared_ = false;
   std::string user_, window_, path_;
   std::string problem_;
   std::vector<ConditionSet> sets_;

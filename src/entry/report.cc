@@ -166,9 +166,9 @@ ReportOutcome RunReport(const ReportRequest& request) {
     ButtonOf(*window, "cmdPrint", caption).UserPress();
     unused = !ui.TakePrintFile().empty();
   } else {
-    if (request.totals)
-      if (auto* box = dynamic_cast<forms::CheckBox*>(window->Find("chkExcelTotals")))
-        box->SetValue(1);
+    // The request decides, whatever the user last left ticked in the window.
+    if (auto* box = dynamic_cast<forms::CheckBox*>(window->Find("chkExcelTotals")))
+      box->SetValue(request.totals ? 1 : 0);
     ui.ExportNextToFile(temp.string());
     excel.UserPress();
     unused = !ui.TakeExportFile().empty();

@@ -198,3 +198,79 @@ TEST_F(ReportTest, ASetWhoseDocumentsAreGoneIsNamedAndNotRun) {
   }
   EXPECT_FALSE(fs::exists(folder_ + "/out/日报.xlsx"));
 }
+
+namespace {
+// The numbers of a text of tab-separated cells, in order (the texts left out).
+std::vector<double> NumbersOf(const std::vector<std::string>& cells) {
+  std::vector<double> out;
+  for (const auto& c : cells) {
+    char* end = nullptr;
+    double d = std::strtod(c.c_str(), &end);
+    if (!c.empty() && end && *end == '\0') out.push_back(d);
+  }
+  return out;
+}
+std::vector<std::string> Fields(const std::string& line) {
+  std::vector<std::string> out;
+  std::stringstream in(line);
+  for (std::string f; std::getline(in, f, '\t');) out.push_back(f);
+  return out;
+}
+}  // namespace
+
+// 含合计, ticked once, stays ticked for that user in that window and gives the workbook the grid's
+// totals row (the count in its first cell, the grid's sums under their columns, as formulas);
+// another user's window is unticked. The report writes the totals row when asked, and only then,
+// whatever the user left ticked.
+TEST_F(ReportTest, TheTotalsTickIsKeptPerUserAndTheReportAsksForItself) {
+  // Every output field: quantities and amounts among them.
+  InWindow(
+      "tab 4\nclick ctlRules.cmdMove(1)\ntab 3\nclick cmdSelect(2)\nselect List2(0) 1 3 5\n"
+      "click cmdMoves(0)\nsets-save 日报 this-month\n");
+  InWindow("tab 5\ncheck chkExcelTotals 1\n");
+  std::string grid = InWindow("sets-load 日报\nclick cmdOK\ntotals DBGrid\nclick cmdExcel\n");
+  std::vector<std::string> footer = Fields(grid.substr(0, grid.find('\n')));
+  ASSERT_FALSE(footer.empty());
+  auto window = talvex::testing::ReadXlsx(WindowsWorkbook());
+  const auto& sheet = window.sheets.back();
+  const long last = sheet.LastRow();
+  std::vector<std::string> totals = sheet.Row(last, 60);
+  EXPECT_EQ(totals[0], footer[0]);  // "合计 N 行"
+  EXPECT_EQ(footer[0].rfind("合计 ", 0), 0u);
+  EXPECT_EQ(NumbersOf(totals), NumbersOf({footer.begin() + 1, footer.end()}));
+  EXPECT_GE(NumbersOf(totals).size(), 1u);
+  EXPECT_NE(sheet.xml.find("<f>SUBTOTAL(9,"), std::string::npos);
+
+  // The report asked for the totals row writes the window's workbook; not asked, none.
+  ReportOutcome with =
+      RunReport({connection_, "001", queryPo, "日报", folder_ + "/out/a.xlsx", true});
+  EXPECT_EQ(talvex::testing::ReadXlsx(with.path).sheets.back().xml, sheet.xml);
+  auto without = talvex::testing::ReadXlsx(Report("日报", "b.xlsx").path).sheets.back();
+  EXPECT_EQ(without.LastRow(), last - 1);
+  EXPECT_EQ(without.xml.find("<f>"), std::string::npos);
+
+  // Another user's window: unticked, no totals row.
+  fs::remove_all(folder_ + "/exports");
+  fs::create_directories(folder_ + "/exports");
+  host_.UserNo("002");
+  InWindow("click cmdOK\nclick cmdExcel\n");  // the fields the rule file keeps
+  EXPECT_EQ(talvex::testing::ReadXlsx(WindowsWorkbook()).sheets[0].xml.find("<f>"),
+            std::string::npos);
+  host_.UserNo("001");
+
+  // The production-order window's workbook too.
+  fs::remove_all(folder_ + "/exports");
+  fs::create_directories(folder_ + "/exports");
+  std::ostringstream out;
+  {
+    ScriptedWindows windows(
+        "tab 2\nclick ctlRules.cmdMove(1)\nclick cmdOK\ncheck chkExcelTotals 1\ntotals DBGrid\n"
+        "click cmdExcel\nclose\n",
+        out);
+    host_.ShowQuery(queryProd);
+    ASSERT_TRUE(windows.Finished()) << out.str();
+  }
+  auto prod = talvex::testing::ReadXlsx(WindowsWorkbook()).sheets.back();
+  EXPECT_EQ(prod.Row(prod.LastRow(), 1)[0], Fields(out.str().substr(0, out.str().find('\n')))[0]);
+  EXPECT_NE(prod.xml.find("<f>SUBTOTAL(9,"), std::string::npos);
+}

@@ -1,6 +1,7 @@
 #include "support/xlsx_reader.h"
 
 #include <minizip/unzip.h>
+#include <minizip/zip.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -182,7 +183,8 @@ XlsxBook ReadXlsx(const std::string& path) {
         if (t[gt - 1] != '/')
           cell.text += DecodeEscapes(Unescape(t.substr(gt + 1, t.size() - gt - 5)));
       }
-      if (Attr(c, "t") != "inlineStr" && Attr(c, "t") != "str") {
+      // A formula's cell ("str": a text it came to) keeps what it came to in <v>.
+      if (Attr(c, "t") != "inlineStr") {
         std::string v = Section(c, "v");
         if (!v.empty()) cell.text = Unescape(v.substr(3, v.size() - 7));
       }
@@ -231,11 +233,28 @@ bool HaveLibreOffice() {
   return false;
 }
 
+namespace {
+// Set by ReadCalculatedWithLibreOffice for its conversion: the profile has LibreOffice calculate
+// the formulas of every OOXML workbook it loads.
+bool recalculate_on_load = false;
+}  // namespace
+
 std::string ConvertWithLibreOffice(const std::string& path, const std::string& format,
                                    const std::string& extension, const std::string& outdir,
                                    const std::string& infilter) {
   namespace fs = std::filesystem;
   fs::path work = fs::temp_directory_path() / ("lo-profile-" + std::to_string(::getpid()));
+  if (recalculate_on_load) {
+    fs::create_directories(work / "user");
+    std::ofstream(work / "user" / "registrymodifications.xcu")
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" "
+           "xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" "
+           "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n"
+           "<item oor:path=\"/org.openoffice.Office.Calc/Formula/Load\">"
+           "<prop oor:name=\"OOXMLRecalcMode\" oor:op=\"fuse\"><value>0</value></prop></item>\n"
+           "</oor:items>\n";
+  }
   // A profile of its own, so that parallel tests and a running office do not meet.
   std::string profile = "-env:UserInstallation=file://" + work.string();
   pid_t child = ::fork();
@@ -420,6 +439,69 @@ LoSheet ReadLayoutWithLibreOffice(const std::string& path, const std::string& in
     p = end;
   }
   return sheet;
+}
+
+std::vector<std::vector<std::string>> ReadCalculatedWithLibreOffice(const std::string& path) {
+  recalculate_on_load = true;
+  try {
+    auto lines = ReadWithLibreOffice(path);
+    recalculate_on_load = false;
+    return lines;
+  } catch (...) {
+    recalculate_on_load = false;
+    throw;
+  }
+}
+
+void FilterFirstSheet(const std::string& in, const std::string& out, const std::string& ref,
+                      int column, const std::string& keep, const std::vector<long>& hidden) {
+  std::unique_ptr<void, int (*)(unzFile)> src(unzOpen64(in.c_str()), unzClose);
+  if (!src) throw std::runtime_error("not a workbook: " + in);
+  zipFile dst = zipOpen64(out.c_str(), APPEND_STATUS_CREATE);
+  if (!dst) throw std::runtime_error("cannot write " + out);
+  for (int more = unzGoToFirstFile(src.get()); more == UNZ_OK; more = unzGoToNextFile(src.get())) {
+    char name[512];
+    unz_file_info64 info;
+    unzGetCurrentFileInfo64(src.get(), &info, name, sizeof name, nullptr, 0, nullptr, 0);
+    std::string entry = name;
+    std::string text = ReadEntry(src.get(), entry);
+    if (entry == "xl/worksheets/sheet1.xml") {
+      for (long row : hidden) {
+        std::string tag = "<row r=\"" + std::to_string(row) + "\"";
+        size_t at = text.find(tag);
+        if (at == std::string::npos) throw std::runtime_error("no row " + std::to_string(row));
+        text.insert(at + tag.size(), " hidden=\"1\"");
+      }
+      std::string filter = "<autoFilter ref=\"" + ref + "\"><filterColumn colId=\"" +
+                           std::to_string(column) + "\"><filters><filter val=\"" + keep +
+                           "\"/></filters></filterColumn></autoFilter>";
+      size_t end = text.find("</sheetData>");
+      if (end == std::string::npos) throw std::runtime_error("no sheet data in " + in);
+      text.insert(end + std::string("</sheetData>").size(), filter);
+    } else if (entry == "xl/workbook.xml") {
+      // A spreadsheet knows a filtered range by this name.
+      static const std::regex kCell("([A-Z]+)([0-9]+)");
+      std::string absolute = std::regex_replace(ref, kCell, "$$$1$$$2");
+      std::string name_xml =
+          "<definedName name=\"_xlnm._FilterDatabase\" localSheetId=\"0\" hidden=\"1\">Sheet1!" +
+          absolute + "</definedName>";
+      size_t names = text.find("<definedNames>");
+      if (names != std::string::npos)
+        text.insert(names + std::string("<definedNames>").size(), name_xml);
+      else
+        text.insert(text.find("</sheets>") + std::string("</sheets>").size(),
+                    "<definedNames>" + name_xml + "</definedNames>");
+    }
+    zip_fileinfo zi{};
+    if (zipOpenNewFileInZip64(dst, entry.c_str(), &zi, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                              Z_DEFAULT_COMPRESSION, 1) != ZIP_OK ||
+        zipWriteInFileInZip(dst, text.data(), static_cast<unsigned>(text.size())) != ZIP_OK ||
+        zipCloseFileInZip(dst) != ZIP_OK) {
+      zipClose(dst, nullptr);
+      throw std::runtime_error("cannot write " + out);
+    }
+  }
+  if (zipClose(dst, nullptr) != ZIP_OK) throw std::runtime_error("cannot write " + out);
 }
 
 }  // namespace talvex::testing

@@ -85,5 +85,15 @@ LoSheet ReadLayoutWithLibreOffice(const std::string& path, const std::string& in
 // vector of cell texts per line (trailing empty cells kept as LibreOffice writes them). Throws
 // std::runtime_error when the conversion fails.
 std::vector<std::vector<std::string>> ReadWithLibreOffice(const std::string& path);
+// The same, with LibreOffice told (in the profile of the conversion) to calculate every formula
+// of the workbook when it loads it, instead of showing the values the writer kept in the cells.
+std::vector<std::vector<std::string>> ReadCalculatedWithLibreOffice(const std::string& path);
+
+// Writes a copy of the workbook `in` to `out` whose first sheet is filtered as a spreadsheet's
+// auto filter leaves it: an auto filter over `ref` ("A3:C20") that keeps the rows whose column
+// `column` (0-based in the range) holds `keep`, and the rows listed in `hidden` hidden as filtered
+// out. The workbook's other parts are copied as they are.
+void FilterFirstSheet(const std::string& in, const std::string& out, const std::string& ref,
+                      int column, const std::string& keep, const std::vector<long>& hidden);
 
 }  // namespace talvex::testing

@@ -8,6 +8,7 @@
 #include "query/pages/material_page.h"
 #include "query/windows/window_parts.h"
 #include "result/export/excel_export.h"
+#include "result/export/excel_totals.h"
 #include "result/export/result_export.h"
 #include "result/preview/search_preview.h"
 #include "result/result_print.h"
@@ -132,6 +133,7 @@ void QueryForm::BuildResultPage(forms::Frame& page) {
         return ResultPrintJob(context_.Connection(), result_, *grid_, Caption());
       });
   grid_->on_row_col_change = [this] { DBGrid_RowColChange(); };
+  AddExcelTotalsBox(*this, page, context_);
 }
 
 // ------------------------------------------------------------------ behaviour
@@ -257,7 +259,7 @@ void QueryForm::cmdExcel_Click() {
   if (!result_.ResultRecordset || !result_.ResultRules) return;
   try {
     if (ExportTableName().empty()) return;
-    ExportResultWorkbook(context_.Connection(), result_, Caption(), ui());
+    ExportResultWorkbook(context_.Connection(), result_, Caption(), ui(), ExcelTotalsTicked(*this));
   } catch (const Error& e) {
     ui().MsgBox(e.Description());
   }

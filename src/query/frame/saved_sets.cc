@@ -29,6 +29,13 @@ ConditionSetStore SavedSets::OpenStore() const {
   return ConditionSetStore(StoreFolder(), context_.user_no, window_.name());
 }
 
+ConditionSetStore SavedSets::OpenSharedStore() const {
+  return ConditionSetStore::Shared(
+      context_.rule_folder.empty() ? DataFolderPath() : context_.rule_folder, window_.name());
+}
+
+std::string SavedSets::User() const { return std::string(TrimBlanks(context_.user_no)); }
+
 ConditionSet SavedSets::Capture(const std::string& name, DateRangeKind dates) const {
   ConditionSet set;
   set.name = std::string(TrimBlanks(name));
@@ -204,7 +211,7 @@ std::string NameFrom1(const ScriptLine& l) {
 void Press(ScriptLine& l, frmConditionSets& d, const char* name) {
   auto& b = d.Get<forms::Button>(name);
   if (!b.Enabled()) {
-    std::string why = d.Store().Problem();
+    std::string why = d.Store().Problem().empty() ? d.SharedStore().Problem() : d.Store().Problem();
     l.Fail(l.command() + ": " + b.Caption() + " is not available" +
            (why.empty() ? std::string() : " (" + why + ")"));
   }
@@ -220,18 +227,70 @@ void SelectSet(ScriptLine& l, frmConditionSets& d, const std::string& name) {
     }
   l.Fail(l.command() + ": no saved set " + name);
 }
+
+// Selects a shared set by its name (the list's lines also name who published it).
+void SelectShared(ScriptLine& l, frmConditionSets& d, const std::string& name) {
+  const auto& sets = d.SharedStore().Sets();
+  for (size_t i = 0; i < sets.size(); ++i)
+    if (EqualsNoCase(TrimBlanks(sets[i].name), TrimBlanks(name))) {
+      d.lstShared().UserSelect({static_cast<int>(i)});
+      return;
+    }
+  l.Fail(l.command() + ": no shared set " + name);
+}
+
+// The commands of the sets a team shares, acting through the dialog's buttons (questions take
+// the next `answer`).
+void AddSharedSetCommands(forms::ScriptDriver& driver) {
+  using Scope = forms::ScriptCommand::Scope;
+  struct Shared {
+    const char* command;
+    const char* help;
+    bool own_list;  // the set is chosen among the own ones (else among the shared)
+    const char* button;
+  };
+  static const Shared kCommands[] = {
+      {"sets-publish",
+       "publishes a saved set to every user of the window (公共方案; replacing one asks, the "
+       "question takes the next `answer`)",
+       true, "cmdPublish"},
+      {"sets-copy", "copies a shared set into the user's own sets", false, "cmdCopy"},
+      {"sets-unpublish", "takes a shared set back (asks first; another user's set names him)",
+       false, "cmdUnpublish"},
+  };
+  for (const Shared& c : kCommands)
+    driver.AddCommand({c.command, "NAME", c.help, Scope::kForm, [&c](ScriptLine& l) {
+                         std::string name = NameFrom1(l);
+                         OnDialog(l, [&](frmConditionSets& d) {
+                           if (c.own_list)
+                             SelectSet(l, d, name);
+                           else
+                             SelectShared(l, d, name);
+                           Press(l, d, c.button);
+                         });
+                       }});
+}
 }  // namespace
 
 void AddSavedSetCommands(forms::ScriptDriver& driver) {
   using Scope = forms::ScriptCommand::Scope;
-  driver.AddCommand({"sets", "", "prints the window's saved condition sets: name and date range",
-                     Scope::kForm, [](ScriptLine& l) {
-                       OnDialog(l, [&](frmConditionSets& d) {
-                         for (const auto& s : d.Store().Sets())
-                           l.driver().out()
-                               << forms::Escape(s.name) << "\t" << DateRangeName(s.Dates()) << "\n";
-                       });
-                     }});
+  driver.AddCommand(
+      {"sets", "",
+       "prints the window's saved condition sets (name and date range), then, when there are any, "
+       "a line \"# 公共方案\" and the shared sets (name, date range, who published it and when)",
+       Scope::kForm, [](ScriptLine& l) {
+         OnDialog(l, [&](frmConditionSets& d) {
+           std::ostream& out = l.driver().out();
+           for (const auto& s : d.Store().Sets())
+             out << forms::Escape(s.name) << "\t" << DateRangeName(s.Dates()) << "\n";
+           // The heading only when there is something under it: a window nobody shares sets of
+           // lists as it always did.
+           if (!d.SharedStore().Sets().empty()) out << "# 公共方案\n";
+           for (const auto& s : d.SharedStore().Sets())
+             out << forms::Escape(s.name) << "\t" << DateRangeName(s.Dates()) << "\t"
+                 << forms::Escape(s.published_by) << "\t" << s.published_at << "\n";
+         });
+       }});
   driver.AddCommand({"sets-save", "NAME [fixed|this-month|last-month|last-7-days]",
                      "saves the window's conditions as a set (dates fixed or relative to today)",
                      Scope::kForm, [](ScriptLine& l) {
@@ -280,6 +339,7 @@ void AddSavedSetCommands(forms::ScriptDriver& driver) {
                          Press(l, d, "cmdDelete");
                        });
                      }});
+  AddSharedSetCommands(driver);
 }
 
 }  // namespace talvex

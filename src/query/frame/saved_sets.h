@@ -54,6 +54,11 @@ class SavedSets {
   forms::Form& window() const { return window_; }
   // The store, read afresh.
   ConditionSetStore OpenStore() const;
+  // The sets the window's users share (公共方案), read afresh: the shared store of the window in
+  // the context's rule folder (the library's data folder when the context names none).
+  ConditionSetStore OpenSharedStore() const;
+  // The user whose sets these are (the context's UserNo, blanks around it dropped).
+  std::string User() const;
   // The window's conditions now, named; every date box's range kept as `dates`.
   ConditionSet Capture(const std::string& name, DateRangeKind dates) const;
   // Puts a set back, page by page in tab order, then the output fields and the sort box.

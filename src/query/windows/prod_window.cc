@@ -8,6 +8,7 @@
 #include "query/frame/statement.h"
 #include "query/windows/window_parts.h"
 #include "result/export/excel_export.h"
+#include "result/export/excel_totals.h"
 #include "result/preview/search_view.h"
 #include "result/prod_result_grid.h"
 #include "result/result_print.h"
@@ -179,6 +180,7 @@ void frmSea_Prod::BuildResultPage(forms::Frame& page) {
   grid_ = &BuildResultTab(
       *this, page, [this] { cmdExcel_Click(); }, [this] { Toolbar1_ButtonClick(); },
       [this] { return ResultPrintJob(context_.Connection(), result_, *grid_, Caption()); });
+  AddExcelTotalsBox(*this, page, context_);
 }
 
 void frmSea_Prod::Form_Load() {
@@ -347,7 +349,8 @@ void frmSea_Prod::Toolbar1_ButtonClick() {
 
 void frmSea_Prod::cmdExcel_Click() {
   if (!result_.ResultRecordset || !result_.ResultRules) return;
-  ExportToExcel("生产单", *result_.ResultRecordset, &*result_.ResultRules, ui());
+  ExportToExcel("生产单", *result_.ResultRecordset, &*result_.ResultRules, ui(),
+                ExcelTotalsTicked(*this));
 }
 
 }  // namespace talvex

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "util/error.h"
@@ -76,6 +77,12 @@ class CsvWorkbook : public Workbook {
     else if (look == DateLook::Seconds)
       std::snprintf(text + n, sizeof text - n, " %02d:%02d:%02d", d.hour, d.minute, d.second);
     Cell(row, col, text);
+  }
+  // What the formula comes to as written: a number as the number cells are, a text as a text.
+  void WriteBlockFormula(long row, int col, const std::string&, const std::string& value,
+                         int decimals) override {
+    Cell(row, col,
+         decimals < 0 ? CsvField(value) : CsvNumber(std::strtod(value.c_str(), nullptr), decimals));
   }
   void SetHeadingRows(long, long) override {}
   long MaxRows() const override { return LONG_MAX; }

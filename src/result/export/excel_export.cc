@@ -3,6 +3,7 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include "common/settings.h"
 #include "result/cell_format.h"
 #include "result/export/csv_export.h"
+#include "result/grid_totals.h"
 #include "rules/rule_set.h"
 #include "util/date_time.h"
 #include "util/error.h"
@@ -241,11 +243,24 @@ long ExcelSheet::WriteRow(const std::vector<std::string>& cells, bool keep_forma
   last_was_caption_ = caption;
   if (!sheet_first_row_) sheet_first_row_ = next_row_;
   if (caption) wb_.CaptionRow(next_row_);
+  if (caption && sheet_has_data_) caption_between_data_ = true;
+  if (!caption) {
+    if (tallies_.size() < cells.size()) tallies_.resize(cells.size());
+    // A column a row leaves out is empty there.
+    for (size_t c = cells.size(); c < tallies_.size(); ++c)
+      tallies_[c].numbers = tallies_[c].filled = false;
+    if (data_rows_.empty() || data_rows_.back().sheet != sheets_)
+      data_rows_.push_back({sheets_, next_row_, next_row_});
+    data_rows_.back().last = next_row_;
+    ++data_count_;
+  }
   for (size_t c = 0; c < cells.size(); ++c) {
     int col = static_cast<int>(c) + 1;
+    Tally* tally = caption ? nullptr : &tallies_[c];
     if (!caption && c < formats_.size() && formats_[c].number)
       if (std::optional<double> n = NumberOf(cells[c])) {
         wb_.WriteBlockNumber(next_row_, col, *n, formats_[c].decimals);
+        tally->sum += *n;
         continue;
       }
     if (!caption && c < formats_.size() && formats_[c].date && !cells[c].empty())
@@ -256,6 +271,10 @@ long ExcelSheet::WriteRow(const std::vector<std::string>& cells, bool keep_forma
         continue;
       }
     wb_.WriteBlockCell(next_row_, col, cells[c], keep_formats);
+    if (tally) {
+      tally->numbers = false;
+      if (cells[c].empty()) tally->filled = false;
+    }
   }
   // The caption rows at the top of the sheet head it: printed on every page, frozen in view.
   if (!caption)
@@ -264,6 +283,62 @@ long ExcelSheet::WriteRow(const std::vector<std::string>& cells, bool keep_forma
     wb_.SetHeadingRows(sheet_first_row_, next_row_);
   if (ui_ && ++done_ % kProgressStep == 0 && !ui_->Progress(kProgressText, done_, total_))
     throw Error(kErrUserInterrupt, "ExcelSheet", "导出已取消");
+  return next_row_++;
+}
+
+namespace {
+// "A", "B", ... "Z", "AA", ...: the letters of a sheet's column (from 1).
+std::string ColumnLetters(int col) {
+  std::string letters;
+  for (; col > 0; col = (col - 1) / 26)
+    letters.insert(letters.begin(), static_cast<char>('A' + (col - 1) % 26));
+  return letters;
+}
+}  // namespace
+
+long ExcelSheet::WriteTotalsRow() {
+  if (sheets_ == 0) Begin("", static_cast<int>(sums_.size()));
+  if (next_row_ > wb_.MaxRows()) NewSheet(true);
+  const long row = next_row_;
+  const int columns = static_cast<int>(std::max(tallies_.size(), sums_.size()));
+  // The data rows of column `col` on every sheet, named by sheet where they are on another.
+  auto ranges = [&](int col) {
+    std::string refs, letters = ColumnLetters(col);
+    for (const DataRows& r : data_rows_) {
+      refs += refs.empty() ? "" : ",";
+      if (r.sheet != sheets_) refs += "Sheet" + std::to_string(r.sheet) + "!";
+      refs += letters + std::to_string(r.first) + ":" + letters + std::to_string(r.last);
+    }
+    return refs;
+  };
+  const std::string count = std::to_string(data_count_);
+  std::string counted;  // the count's formula; empty: the number itself
+  if (data_count_ > 0) {
+    for (int c = 0; c < columns && counted.empty(); ++c)
+      if (c < static_cast<int>(tallies_.size()) && tallies_[c].numbers)
+        counted = "SUBTOTAL(2," + ranges(c + 1) + ")";
+    for (int c = 0; c < columns && counted.empty() && !caption_between_data_; ++c)
+      if (c < static_cast<int>(tallies_.size()) && tallies_[c].filled)
+        counted = "SUBTOTAL(3," + ranges(c + 1) + ")";
+  }
+  const std::string label = TotalsLabel(data_count_);
+  if (counted.empty())
+    wb_.WriteBlockCell(row, 1, label, true);
+  else
+    wb_.WriteBlockFormula(row, 1, "\"合计 \"&" + counted + "&\" 行\"", label, -1);
+  for (int c = 1; c < columns; ++c) {
+    const bool sums = c < static_cast<int>(sums_.size()) && sums_[c] && data_count_ > 0;
+    if (!sums) {
+      wb_.WriteBlockCell(row, c + 1, "", true);
+      continue;
+    }
+    const int decimals = c < static_cast<int>(formats_.size()) ? formats_[c].decimals : 0;
+    const double sum = c < static_cast<int>(tallies_.size()) ? tallies_[c].sum : 0;
+    char value[64];
+    std::snprintf(value, sizeof value, "%.*f", decimals, sum);
+    wb_.WriteBlockFormula(row, c + 1, "SUBTOTAL(9," + ranges(c + 1) + ")", value, decimals);
+  }
+  sheet_has_data_ = true;
   return next_row_++;
 }
 
@@ -347,7 +422,8 @@ std::string WriteWorkbook(const std::string& title, int columns, long total_rows
 
 std::string ExportBlockToExcel(const std::string& title, int title_columns,
                                const std::vector<ColumnFormat>& columns,
-                               const std::function<void(const BlockRowFn&)>& rows, forms::Ui& ui) {
+                               const std::function<void(const BlockRowFn&)>& rows, forms::Ui& ui,
+                               const std::vector<bool>* totals) {
   return WriteWorkbook(title, title_columns, 0, ui, [&](ExcelSheet& sheet) {
     // First the rows' number and the number columns' decimals, then the rows.
     std::vector<ColumnFormat> formats = columns;
@@ -366,11 +442,15 @@ std::string ExportBlockToExcel(const std::string& title, int title_columns,
     rows([&](const std::vector<std::string>& cells, bool caption) {
       sheet.WriteRow(cells, false, caption);
     });
+    if (totals) {
+      sheet.SetTotalledColumns(*totals);
+      sheet.WriteTotalsRow();
+    }
   });
 }
 
 std::string ExportToExcel(const std::string& title, const db::Recordset& data_in,
-                          const db::Recordset* rules, forms::Ui& ui) {
+                          const db::Recordset* rules, forms::Ui& ui, bool totals_row) {
   std::optional<db::Recordset> rule_view;
   if (rules) rule_view = rules->Clone();
   std::optional<db::Recordset> header =
@@ -383,6 +463,19 @@ std::string ExportToExcel(const std::string& title, const db::Recordset& data_in
   return WriteWorkbook(title, header->FieldCount(), data.RecordCount(), ui, [&](ExcelSheet& sheet) {
     data.MoveFirst();
     ExcelWriteTable(sheet, data, *header, 3, false);
+    if (!totals_row) return;
+    // The columns the grid's totals row sums, known by their fields and first captions.
+    std::vector<bool> sums(static_cast<size_t>(data.FieldCount()));
+    db::Recordset captions = header->Clone();
+    captions.MoveFirst();
+    for (int c = 0; c < data.FieldCount(); ++c) {
+      std::string caption;
+      if (!captions.Eof() && c < captions.FieldCount() && !captions.Get(c).IsNull())
+        caption = captions.Get(c).AsText();
+      sums[c] = IsTotalledField(data.Field(c), caption);
+    }
+    sheet.SetTotalledColumns(std::move(sums));
+    sheet.WriteTotalsRow();
   });
 }
 

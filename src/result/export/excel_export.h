@@ -74,6 +74,17 @@ class ExcelSheet {
   // Writes one row at the cursor and moves the cursor on; returns the row written (of the sheet
   // that holds it). Caption rows at the top of a sheet head it (see Workbook::SetHeadingRows).
   long WriteRow(const std::vector<std::string>& cells, bool keep_formats, bool caption);
+  // The columns that the totals row sums (see WriteTotalsRow); columns past the end do not.
+  void SetTotalledColumns(std::vector<bool> sums) { sums_ = std::move(sums); }
+  // Writes the totals row under the data rows written so far and moves the cursor on; returns
+  // the row written. Its first cell counts the data rows that show ("合计 N 行"), the cells of
+  // the totalled columns sum them, both as SUBTOTAL formulas over the data rows of every sheet,
+  // so that a sheet filtered by its reader counts and sums only the rows it shows. The count is
+  // SUBTOTAL(2, …) over a column whose every data cell is a number or a date (caption rows are
+  // texts, which it does not count), else SUBTOTAL(3, …) over a column without an empty data
+  // cell when no caption row stands between data rows; else the number itself. The formulas hold
+  // the values of all rows for readers that do not calculate.
+  long WriteTotalsRow();
   void MoveTo(long row) { next_row_ = row; }
   long NextRow() const { return next_row_; }
   int Sheets() const { return sheets_; }
@@ -94,6 +105,21 @@ class ExcelSheet {
   std::vector<ColumnFormat> formats_;
   long sheet_first_row_ = 0;     // the first block row of the sheet (0: none yet)
   bool sheet_has_data_ = false;  // a data row was written on the sheet
+  // What the totals row needs of the data rows: per column, their sum and whether every one was
+  // a number (or date) cell, or at least not empty; per sheet, the rows that hold them.
+  struct Tally {
+    double sum = 0;
+    bool numbers = true, filled = true;
+  };
+  struct DataRows {
+    int sheet;
+    long first, last;
+  };
+  std::vector<bool> sums_;
+  std::vector<Tally> tallies_;
+  std::vector<DataRows> data_rows_;
+  long data_count_ = 0;
+  bool caption_between_data_ = false;
 };
 
 // Writes the header rows, then the data from its current row, with the top-left cell at
@@ -122,15 +148,19 @@ using BlockRowFn = std::function<void(const std::vector<std::string>& cells, boo
 // The export of a block that its source gives row by row: `rows` calls its argument for every
 // row in order, and is called twice (first to work out the number columns' decimals, then to
 // write). The columns whose format is a number become number cells (their decimals worked out
-// here), those with a date look date cells; the title is merged over `title_columns`.
+// here), those with a date look date cells; the title is merged over `title_columns`. With
+// `totals`, the totals row (ExcelSheet::WriteTotalsRow) closes the block, summing the columns
+// flagged there.
 std::string ExportBlockToExcel(const std::string& title, int title_columns,
                                const std::vector<ColumnFormat>& columns,
-                               const std::function<void(const BlockRowFn&)>& rows, forms::Ui& ui);
+                               const std::function<void(const BlockRowFn&)>& rows, forms::Ui& ui,
+                               const std::vector<bool>* totals = nullptr);
 
 // The export of the windows without an export table: a caption row made from the rules (the
 // field name where there is no rule), then the data (its numeric fields number cells, its date
-// fields date cells).
+// fields date cells). With `totals_row`, the totals row closes the block, summing the columns
+// that a grid's totals row sums (IsTotalledField, by the caption row's captions).
 std::string ExportToExcel(const std::string& title, const db::Recordset& data,
-                          const db::Recordset* rules, forms::Ui& ui);
+                          const db::Recordset* rules, forms::Ui& ui, bool totals_row = false);
 
 }  // namespace talvex

@@ -2,6 +2,7 @@
 
 #include "result/cell_format.h"
 #include "result/export/excel_export.h"
+#include "result/grid_totals.h"
 
 namespace talvex {
 
@@ -36,7 +37,7 @@ std::optional<ExportRowMaker> ExportRowsOf(db::Connection& conn, const ResultSta
 }
 
 std::string ExportResultWorkbook(db::Connection& conn, const ResultState& state,
-                                 const std::string& title, forms::Ui& ui) {
+                                 const std::string& title, forms::Ui& ui, bool totals_row) {
   std::optional<ExportRowMaker> rows = ExportRowsOf(conn, state);
   if (!rows || state.Plan.Empty() || state.ExportTable.empty()) return "";
   const ColumnPlan& plan = state.Plan;
@@ -47,6 +48,7 @@ std::string ExportResultWorkbook(db::Connection& conn, const ResultState& state,
   // (the table's text of a date has no time).
   std::vector<int> kept;
   std::vector<ColumnFormat> formats;
+  std::vector<bool> sums;  // the columns the grid's totals row sums
   std::vector<std::optional<CellFormat>> date_looks;
   for (size_t k = 0; k < plan.shown.size(); ++k) {
     const int field = plan.shown[k];
@@ -58,6 +60,7 @@ std::string ExportResultWorkbook(db::Connection& conn, const ResultState& state,
     date_looks.push_back(f.date ? std::optional<CellFormat>(ColumnFormatOf(result, field))
                                 : std::nullopt);
     formats.push_back(f);
+    sums.push_back(IsTotalledField(result.Field(field), plan.fields[field].caption));
   }
   std::vector<std::string> texts(kept.size());
   return ExportBlockToExcel(
@@ -75,7 +78,7 @@ std::string ExportResultWorkbook(db::Connection& conn, const ResultState& state,
           row(texts, caption);
         });
       },
-      ui);
+      ui, totals_row ? &sums : nullptr);
 }
 
 }  // namespace talvex

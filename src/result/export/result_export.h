@@ -29,8 +29,9 @@ std::optional<ExportRowMaker> ExportRowsOf(db::Connection& connection, const Res
 // and all) under the title merged over all fields of the result, without the hidden columns (the
 // class number the grid shows with width 0); the columns of numeric fields become number cells,
 // those of date fields date cells in the grid's look. Returns the workbook's path; empty when
-// nothing was kept (also when the last result has no export table: it showed nothing).
+// nothing was kept (also when the last result has no export table: it showed nothing). With
+// `totals_row`, a totals row closes the rows, summing the columns that the grid's totals row sums.
 std::string ExportResultWorkbook(db::Connection& connection, const ResultState& state,
-                                 const std::string& title, forms::Ui& ui);
+                                 const std::string& title, forms::Ui& ui, bool totals_row = false);
 
 }  // namespace talvex

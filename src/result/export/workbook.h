@@ -49,6 +49,13 @@ class Workbook {
   // sheet (so a spreadsheet sorts and filters it as a date) shown in `look`. A date the sheet
   // cannot hold (before 1900) is written as its text.
   virtual void WriteBlockDate(long row, int col, const SheetDate& date, DateLook look) = 0;
+  // A formula cell of a block (the totals row under the data): bordered as the block cells.
+  // `value` is what the formula comes to as written, kept in the cell for a reader that does not
+  // calculate: with decimals 0 to kMaxNumberDecimals a number (right-aligned, shown with that many
+  // decimals), with a negative `decimals` a text (left-aligned). `formula` without the leading
+  // "=", in the sheet's English function names ("SUBTOTAL(9,B4:B20)").
+  virtual void WriteBlockFormula(long row, int col, const std::string& formula,
+                                 const std::string& value, int decimals) = 0;
   // Rows first..last of the current sheet head it: they are printed at the top of every page and
   // the sheet is frozen below them. A later call replaces an earlier one.
   virtual void SetHeadingRows(long first, long last) = 0;

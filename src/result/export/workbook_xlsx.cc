@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <type_traits>
 #include <vector>
@@ -180,6 +181,26 @@ class XlsxWorkbook : public Workbook {
     if (e != LXW_NO_ERROR) Fail(lxw_strerror(e));
     Fit(col, text, true);
   }
+  void WriteBlockFormula(long row, int col, const std::string& formula, const std::string& value,
+                         int decimals) override {
+    Check(row, col);
+    std::string fixed;
+    const std::string& shown = *SheetText(value, fixed);
+    const std::string f = "=" + formula;
+    lxw_error e;
+    if (decimals < 0) {
+      e = worksheet_write_formula_str(sheet_, row - 1, col - 1, f.c_str(), block_[1],
+                                      shown.c_str());
+      Fit(col, shown, false);
+    } else {
+      decimals = std::min(decimals, kMaxNumberDecimals);
+      double number = std::strtod(value.c_str(), nullptr);
+      e = worksheet_write_formula_num(sheet_, row - 1, col - 1, f.c_str(), number_[decimals],
+                                      std::isfinite(number) ? number : 0);
+      Fit(col, shown, true);
+    }
+    if (e != LXW_NO_ERROR) Fail(lxw_strerror(e));
+  }
   void SetHeadingRows(long first, long last) override {
     Check(first, 1);
     Check(last, 1);
@@ -338,8 +359,8 @@ class XlsxWorkbook : public Workbook {
 }  // namespace talvex
 
 // The module's entry point (result/export/xlsx_module.h).
-extern "C" __attribute__((visibility("default"))) talvex::Workbook* talvex_xlsx_workbook_v1(
+extern "C" __attribute__((visibility("default"))) talvex::Workbook* talvex_xlsx_workbook_v2(
     const std::string& path, long max_rows) {
-  static_assert(std::is_same_v<decltype(&talvex_xlsx_workbook_v1), talvex::XlsxModuleEntry>);
+  static_assert(std::is_same_v<decltype(&talvex_xlsx_workbook_v2), talvex::XlsxModuleEntry>);
   return new talvex::XlsxWorkbook(path, max_rows);
 }

@@ -13,7 +13,7 @@ namespace talvex {
 inline constexpr const char* kXlsxModuleFile = "libtalvex_xlsx.so";
 // The entry point's name. Its number is the version of the Workbook class: a change of that class
 // changes the name, so that a module of another build is refused instead of misused.
-inline constexpr const char* kXlsxModuleEntry = "talvex_xlsx_workbook_v1";
+inline constexpr const char* kXlsxModuleEntry = "talvex_xlsx_workbook_v2";
 // The entry point: a new workbook (CreateXlsxWorkbook's arguments, max_rows within 1 and
 // kXlsxSheetRows) that the caller deletes; raises talvex::Error as CreateXlsxWorkbook does.
 using XlsxModuleEntry = Workbook* (*)(const std::string& path, long max_rows);
