@@ -589,6 +589,7 @@ void Grid::ClearCells() {
     for (auto& c : cells_) c.clear();
   }
   ++cells_revision_;
+  ++rows_revision_;
   Touch();
 }
 void Grid::ShowCells(std::shared_ptr<const GridCellSource> source, int rows) {
@@ -605,6 +606,7 @@ void Grid::ShowCells(std::shared_ptr<const GridCellSource> source, int rows) {
   if (row_ >= rows_) row_ = rows_ > 0 ? rows_ - 1 : 0;
   row_sel_ = row_, col_sel_ = col_;
   ++cells_revision_;
+  ++rows_revision_;
   Touch();
 }
 const std::string& Grid::FooterText(int col) const {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "db/value.h"
+#include "forms/grid_view_state.h"
 
 namespace talvex::forms {
 
@@ -489,6 +490,38 @@ class Grid : public Control {
   void UserSetColWidth(int col, long twips);
   void UserMoveColumn(int from, int to);
 
+  // --- the view: sort, filters, grouping and frozen columns (grid_view_state.h; columns by their
+  // cell source's column). The grid holds the state; the model of its rows (result/) follows it
+  // on ViewChange and tells the grid its rows anew with ShowSourceRows.
+  const GridViewState& View() const { return view_; }
+  void SetView(GridViewState v);  // by code: raises nothing
+  // The cell source's column of grid column `col` (-1: none), and the grid column showing
+  // source column `source_col` (-1: none).
+  int SourceCol(int col) const;
+  int ColOfSource(int source_col) const;
+  const std::shared_ptr<const GridCellSource>& CellSource() const { return source_; }
+  // The cell source shows `rows` rows now (its view changed): the grid keeps its columns, the
+  // texts set by code in its fixed rows and its footer; the other texts set by code go and the
+  // current cell stays on the same row number within the new rows.
+  void ShowSourceRows(int rows);
+  // Changes whenever the rows shown are given anew (ShowCells, ShowSourceRows, ClearCells).
+  uint64_t RowsRevision() const { return rows_revision_; }
+  std::function<void()> on_view_change;
+  // Sorts by grid column `col`: without `add` it becomes the only key (None: back to the
+  // statement's order); with `add` it joins the keys or changes its direction in place (None
+  // takes it out). Then ViewChange.
+  void UserSort(int col, SortDir dir, bool add = false);
+  // A click on a column's header: ascending, then descending, then no longer sorted (`add`:
+  // Shift held, the column as a further key).
+  void UserClickHeader(int col, bool add = false);
+  // Filters grid column `col` (replacing its filter), or clears it; col -1 clears all.
+  void UserFilter(int col, GridFilter filter);
+  void UserClearFilter(int col);
+  // Keeps the first `count` columns after the fixed ones in view (0: none).
+  void UserFreeze(int count);
+  // Groups by grid column `col` with a 小计 row after each group (-1: no groups).
+  void UserGroup(int col);
+
  private:
   struct ColInfo {
     long width = -1;
@@ -516,6 +549,9 @@ class Grid : public Control {
   long top_band_ = 0;
   bool redraw_ = true;
   uint64_t cells_revision_ = 1;
+  uint64_t rows_revision_ = 1;
+  GridViewState view_;
+  void ChangeView(GridViewState v);
 };
 
 class ToolBar : public Control {
