@@ -36,6 +36,8 @@
 
 #include "qt/accessibility.h"
 #include "qt/grid_footer.h"
+#include "qt/grid_table.h"
+#include "qt/grid_view_binding.h"
 #include "qt/qt_ui.h"
 #include "util/error.h"
 
@@ -201,6 +203,9 @@ class GridModel : public QAbstractTableModel {
             return int(Qt::AlignLeft | Qt::AlignVCenter);
         }
       }
+      case Qt::FontRole:
+      case Qt::BackgroundRole:
+        return RowLook(g_, r, role, view_->font());  // a 小计 row stands out
       case Qt::ToolTipRole: {
         // The whole text of a cell that its column clips.
         const std::string& text = g_.TextMatrix(r, i.column());
@@ -219,6 +224,8 @@ class GridModel : public QAbstractTableModel {
     if (role == Qt::TextAlignmentRole && o == Qt::Horizontal && section < g_.Cols() &&
         g_.ColAlignment(section) == forms::Grid::Align::Right)
       return int(Qt::AlignRight | Qt::AlignVCenter);
+    if (role == Qt::FontRole && o == Qt::Vertical)
+      return RowLook(g_, section + g_.FixedRows(), role, view_->font());
     if (role != Qt::DisplayRole) return {};
     if (o == Qt::Vertical) {
       // The fixed column (row numbers) is the vertical header: it stays in place when the grid
@@ -229,6 +236,12 @@ class GridModel : public QAbstractTableModel {
     }
     if (g_.FixedRows() == 0 || section >= g_.Cols()) return {};
     return Q(g_.TextMatrix(0, section));
+  }
+  // A 小计 row is no data: its cells are not selected.
+  Qt::ItemFlags flags(const QModelIndex& i) const override {
+    Qt::ItemFlags f = QAbstractTableModel::flags(i);
+    if (i.isValid() && !IsDataRow(g_, i.row() + g_.FixedRows())) f &= ~Qt::ItemIsSelectable;
+    return f;
   }
   // Shows the grid as it is now: a new shape resets the model; the same shape only repaints, so
   // that the current cell and the selected block stay as the user left them.
@@ -1055,9 +1068,11 @@ class ListViewBinding : public Binding {
 class GridBinding : public Binding {
  public:
   GridBinding(FormView& v, forms::Grid& c, QWidget* parent) : Binding(v, c), g_(c) {
-    w_ = table_ = new QTableView(parent);
+    w_ = table_ = new GridTable(parent);
     model_ = new GridModel(c, table_);
     table_->setModel(model_);
+    view_binding_ = std::make_unique<GridViewBinding>(
+        c, table_, [this](const std::function<void()>& f) { Act(f); });
     table_->verticalHeader()->setDefaultSectionSize(20);
     table_->verticalHeader()->setDefaultAlignment(Qt::AlignRight | Qt::AlignVCenter);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -1142,6 +1157,7 @@ class GridBinding : public Binding {
         table_->selectionModel()->select(block, QItemSelectionModel::ClearAndSelect);
     }
     SetFontOf(table_, g_.font());
+    view_binding_->Update();
     footer_->Refresh();
     updating_ = false;
   }
@@ -1172,9 +1188,10 @@ class GridBinding : public Binding {
   }
 
   forms::Grid& g_;
-  QTableView* table_;
+  GridTable* table_;
   GridModel* model_;
   GridFooter* footer_;
+  std::unique_ptr<GridViewBinding> view_binding_;
   uint64_t cells_seen_ = 0;
   int row_seen_ = -1, col_seen_ = -1;
   long band_seen_ = 0;

@@ -26,7 +26,7 @@ std::string S(const QString& s) { return s.toUtf8().toStdString(); }
 // texts are made when shown, and narrowing keeps an index of the values shown.
 class FilterValuesModel : public QAbstractTableModel {
  public:
-  FilterValuesModel(std::vector<std::pair<std::string, long>> values, QObject* parent)
+  FilterValuesModel(std::vector<forms::GridValueCount> values, QObject* parent)
       : QAbstractTableModel(parent), values_(std::move(values)), ticked_(values_.size(), true) {
     ticked_count_ = values_.size();
     Narrow({});
@@ -40,10 +40,10 @@ class FilterValuesModel : public QAbstractTableModel {
     const size_t v = shown_[i.row()];
     if (i.column() == 0) {
       if (role == Qt::DisplayRole)
-        return values_[v].first.empty() ? QString::fromUtf8("（空白）") : Q(values_[v].first);
+        return values_[v].text.empty() ? QString::fromUtf8("（空白）") : Q(values_[v].text);
       if (role == Qt::CheckStateRole) return ticked_[v] ? Qt::Checked : Qt::Unchecked;
     } else {
-      if (role == Qt::DisplayRole) return QString::number(values_[v].second);
+      if (role == Qt::DisplayRole) return QString::number(values_[v].count);
       if (role == Qt::TextAlignmentRole) return int(Qt::AlignRight | Qt::AlignVCenter);
     }
     return {};
@@ -69,7 +69,7 @@ class FilterValuesModel : public QAbstractTableModel {
     beginResetModel();
     shown_.clear();
     for (size_t v = 0; v < values_.size(); ++v)
-      if (text.isEmpty() || Q(values_[v].first).contains(text, Qt::CaseInsensitive))
+      if (text.isEmpty() || Q(values_[v].text).contains(text, Qt::CaseInsensitive))
         shown_.push_back(v);
     endResetModel();
   }
@@ -89,13 +89,13 @@ class FilterValuesModel : public QAbstractTableModel {
   std::vector<std::string> Ticked() const {
     std::vector<std::string> out;
     for (size_t v = 0; v < values_.size(); ++v)
-      if (ticked_[v]) out.push_back(values_[v].first);
+      if (ticked_[v]) out.push_back(values_[v].text);
     return out;
   }
   // Ticks only the values in `keep`.
   void TickOnly(const std::vector<std::string>& keep) {
     std::unordered_set<std::string> set(keep.begin(), keep.end());
-    for (size_t v = 0; v < values_.size(); ++v) Tick(v, set.count(values_[v].first) > 0);
+    for (size_t v = 0; v < values_.size(); ++v) Tick(v, set.count(values_[v].text) > 0);
   }
 
  private:
@@ -104,16 +104,16 @@ class FilterValuesModel : public QAbstractTableModel {
     ticked_[v] = tick;
     ticked_count_ += tick ? 1 : -1;
   }
-  std::vector<std::pair<std::string, long>> values_;
+  std::vector<forms::GridValueCount> values_;
   std::vector<bool> ticked_;
   size_t ticked_count_ = 0;
   std::vector<size_t> shown_;
 };
 
-GridFilterPopup::GridFilterPopup(QWidget* parent, Kind kind,
-                                 std::vector<std::pair<std::string, long>> values,
-                                 const Choice& current)
-    : QFrame(parent, Qt::Popup), kind_(kind) {
+GridFilterPopup::GridFilterPopup(QWidget* parent, forms::GridColumnKind kind,
+                                 std::vector<forms::GridValueCount> values,
+                                 const forms::GridFilter* current)
+    : QFrame(parent, Qt::Popup) {
   setObjectName("gridFilter");
   setAttribute(Qt::WA_DeleteOnClose);
   setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
@@ -127,12 +127,12 @@ GridFilterPopup::GridFilterPopup(QWidget* parent, Kind kind,
   contains_label->setBuddy(contains_);
   grid->addWidget(contains_label, 0, 0);
   grid->addWidget(contains_, 0, 1, 1, 3);
-  if (kind != Kind::Text) {
+  if (kind != forms::GridColumnKind::Text) {
     from_ = new QLineEdit;
     to_ = new QLineEdit;
     from_->setObjectName("txtFrom");
     to_->setObjectName("txtTo");
-    const QString hint = kind == Kind::Date ? "YYYY-MM-DD" : QString();
+    const QString hint = kind == forms::GridColumnKind::Date ? "YYYY-MM-DD" : QString();
     from_->setPlaceholderText(hint);
     to_->setPlaceholderText(hint);
     auto* from_label = new QLabel(QString::fromUtf8("从"));
@@ -170,17 +170,17 @@ GridFilterPopup::GridFilterPopup(QWidget* parent, Kind kind,
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(grid);
-  layout->addWidget(all_);
+  layout->addWidget(all_, 0, Qt::AlignLeft);  // a click beside its text is no click on it
   layout->addWidget(list_, 1);
   layout->addLayout(buttons);
 
   // The column's filter now.
-  using M = Choice::Mode;
-  if (current.mode == M::Values) model_->TickOnly(current.values);
-  if (current.mode == M::Contains) contains_->setText(Q(current.text));
-  if (current.mode == M::Between && from_) {
-    from_->setText(Q(current.from));
-    to_->setText(Q(current.to));
+  using K = forms::GridFilter::Kind;
+  if (current && current->kind == K::Values) model_->TickOnly(current->values);
+  if (current && current->kind == K::Contains) contains_->setText(Q(current->text));
+  if (current && current->kind == K::Between && from_) {
+    from_->setText(Q(current->low));
+    to_->setText(Q(current->high));
   }
   model_->Narrow(contains_->text());
 
@@ -216,26 +216,28 @@ void GridFilterPopup::SyncAllBox() {
 }
 
 GridFilterPopup::Choice GridFilterPopup::Chosen() const {
-  using M = Choice::Mode;
-  Choice c;
+  using K = forms::GridFilter::Kind;
+  forms::GridFilter f;
   const QString text = contains_->text();
   if (!text.isEmpty()) {
-    c.mode = M::Contains;
-    c.text = S(text);
+    f.kind = K::Contains;
+    f.text = S(text);
   } else if (from_ && (!from_->text().trimmed().isEmpty() || !to_->text().trimmed().isEmpty())) {
-    c.mode = M::Between;
-    c.from = S(from_->text().trimmed());
-    c.to = S(to_->text().trimmed());
+    f.kind = K::Between;
+    f.low = S(from_->text().trimmed());
+    f.high = S(to_->text().trimmed());
   } else if (!model_->AllTicked()) {
-    c.mode = M::Values;
-    c.values = model_->Ticked();
+    f.kind = K::Values;
+    f.values = model_->Ticked();
+  } else {
+    return std::nullopt;
   }
-  return c;
+  return f;
 }
 
 void GridFilterPopup::SyncOk() {
   const Choice c = Chosen();
-  ok_->setEnabled(c.mode != Choice::Mode::Values || !c.values.empty());
+  ok_->setEnabled(!c || c->kind != forms::GridFilter::Kind::Values || !c->values.empty());
 }
 
 void GridFilterPopup::Accept() {

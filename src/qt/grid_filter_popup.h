@@ -10,9 +10,13 @@
 // would show no row at all (nothing ticked, nothing typed).
 #include <QFrame>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "forms/grid_view_source.h"
+#include "forms/grid_view_state.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -25,18 +29,12 @@ class FilterValuesModel;
 
 class GridFilterPopup : public QFrame {
  public:
-  enum class Kind { Text, Number, Date };
-  struct Choice {
-    enum class Mode { Off, Values, Contains, Between };
-    Mode mode = Mode::Off;
-    std::vector<std::string> values;  // Values: the ticked ones
-    std::string text;                 // Contains
-    std::string from, to;             // Between (an empty end is open)
-  };
+  // No filter: every row shows.
+  using Choice = std::optional<forms::GridFilter>;
   // `values`: the column's distinct texts as the grid shows them, with their row counts, in the
   // order to list them. `current`: the column's filter now (its ticks, text or range show).
-  GridFilterPopup(QWidget* parent, Kind kind, std::vector<std::pair<std::string, long>> values,
-                  const Choice& current);
+  GridFilterPopup(QWidget* parent, forms::GridColumnKind kind,
+                  std::vector<forms::GridValueCount> values, const forms::GridFilter* current);
   ~GridFilterPopup() override;
   std::function<void(const Choice&)> on_accept;
   // Opens below `anchor` (global coordinates of the header section), kept on its screen.
@@ -51,7 +49,6 @@ class GridFilterPopup : public QFrame {
   void SyncAllBox();
   void SyncOk();
   void Accept();
-  Kind kind_;
   FilterValuesModel* model_;
   QCheckBox* all_;
   QLineEdit* contains_;

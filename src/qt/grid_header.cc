@@ -106,8 +106,7 @@ QSize GridHeader::sectionSizeFromContents(int logical) const {
 void GridHeader::mousePressEvent(QMouseEvent* e) {
   const QPoint pos = e->position().toPoint();
   const int logical = logicalIndexAt(pos);
-  if (e->button() == Qt::LeftButton && logical >= 0 &&
-      FilterButtonRect(logical).contains(pos)) {
+  if (e->button() == Qt::LeftButton && logical >= 0 && FilterButtonRect(logical).contains(pos)) {
     // The button is no part of the section: no column selected, no drag, no sort.
     e->accept();
     if (on_filter_click) on_filter_click(logical);
@@ -121,8 +120,7 @@ void GridHeader::mouseDoubleClickEvent(QMouseEvent* e) {
   // A quick second press on the button opens the filter again rather than fitting a column.
   const QPoint pos = e->position().toPoint();
   const int logical = logicalIndexAt(pos);
-  if (e->button() == Qt::LeftButton && logical >= 0 &&
-      FilterButtonRect(logical).contains(pos)) {
+  if (e->button() == Qt::LeftButton && logical >= 0 && FilterButtonRect(logical).contains(pos)) {
     e->accept();
     return;
   }
