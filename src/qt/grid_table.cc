@@ -60,10 +60,13 @@ void GridTable::SetFrozen(int columns) {
     connect(frozen_view_->verticalScrollBar(), &QScrollBar::valueChanged, verticalScrollBar(),
             &QScrollBar::setValue);
     // A frozen column's border dragged in either header resizes it in both.
-    connect(frozen_header_, &QHeaderView::sectionResized, this,
-            [this](int c, int, int size) { header_->resizeSection(c, size); });
+    // (Hiding a section tells it resized to 0: that is no width to pass on.)
+    connect(frozen_header_, &QHeaderView::sectionResized, this, [this](int c, int, int size) {
+      if (!syncing_ && size > 0 && c < frozen_) header_->resizeSection(c, size);
+    });
     connect(header_, &QHeaderView::sectionResized, this, [this](int c, int, int size) {
-      if (c < frozen_ && frozen_view_) frozen_view_->setColumnWidth(c, size);
+      if (!syncing_ && size > 0 && c < frozen_ && frozen_view_)
+        frozen_view_->setColumnWidth(c, size);
       PlaceFrozen();
     });
     edge_ = new QWidget(this);
@@ -77,11 +80,13 @@ void GridTable::SetFrozen(int columns) {
   frozen_header_->on_filter_click = header_->on_filter_click;
   frozen_view_->setFont(font());
   frozen_view_->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
+  syncing_ = true;
   for (int c = 0; c < cols; ++c) {
     const bool shown = c < frozen_ && !isColumnHidden(c);
     frozen_view_->setColumnHidden(c, !shown);
     if (shown) frozen_view_->setColumnWidth(c, columnWidth(c));
   }
+  syncing_ = false;
   frozen_view_->verticalScrollBar()->setValue(verticalScrollBar()->value());
   // Pixel by pixel: a column half under the frozen ones is still reachable.
   setHorizontalScrollMode(ScrollPerPixel);

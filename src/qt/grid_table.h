@@ -37,6 +37,7 @@ class GridTable : public QTableView {
   GridHeader* frozen_header_ = nullptr;
   QWidget* edge_ = nullptr;  // the line along the frozen columns' right side
   int frozen_ = 0;
+  bool syncing_ = false;    // SetFrozen is giving the frozen view its columns
   ScrollMode scroll_mode_;  // the sideways scrolling before any column was frozen
 };
 
