@@ -149,6 +149,7 @@ GridFilterPopup::GridFilterPopup(QWidget* parent, forms::GridColumnKind kind,
   all_->setObjectName("chkAll");
   list_ = new QTreeView;
   list_->setObjectName("lstValues");
+  list_->setAccessibleName(QString::fromUtf8("筛选值"));
   list_->setModel(model_);
   list_->setRootIsDecorated(false);
   list_->setUniformRowHeights(true);

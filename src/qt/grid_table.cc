@@ -39,6 +39,7 @@ void GridTable::SetFrozen(int columns) {
   if (!frozen_view_) {
     frozen_view_ = new QTableView(this);
     frozen_view_->setObjectName("frozenColumns");
+    frozen_view_->setAccessibleName(QString::fromUtf8("冻结列"));
     frozen_header_ = new GridHeader(frozen_view_);
     frozen_view_->setHorizontalHeader(frozen_header_);
     frozen_view_->setModel(model());
