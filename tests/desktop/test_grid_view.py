@@ -4,8 +4,6 @@ freezes the columns left of the current one while the grid scrolls right; Ctrl+C
 rows as the grid shows them."""
 
 import os
-import re
-import subprocess
 import time
 import unittest
 
@@ -99,13 +97,12 @@ class GridView(DesktopCase):
     def test_the_filter_pop_up_keeps_the_ticked_supplier(self):
         self.open_and_query()
         self.click_filter_button(1)  # 供应商
-        popup = wait_until(lambda: self.desk.active() != self.window and self.desk.active(),
-                           timeout=5, what="the pop-up")
+        time.sleep(0.5)  # a pop-up is no window the window manager makes active
         self.desk.screenshot(os.path.join(self.desk.root, "popup.png"))
         # From the 包含 box: Tab to 全选 (its space clears every tick), Tab to the list, the
         # first supplier ticked by its space; Enter is 确定.
-        self.desk.key("Tab", "space", "Tab", "Down", "space", "Return")
-        wait_until(lambda: self.desk.active() == self.window, timeout=5, what="the grid again")
+        self.desk.key("Tab", "space", "Tab", "Home", "space", "Return")
+        time.sleep(0.5)
         self.desk.click(self.window, self.sections[2][0] + 10, self.band[1] + 10)
         captions, rows = self.copy_all()
         supplier = captions.index("供应商")
