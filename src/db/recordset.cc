@@ -639,6 +639,10 @@ Value Recordset::CellAt(uint32_t row, int i) const {
   if (row >= store_->rows) Fail("Row out of range");
   return store_->Cell(row, i);
 }
+const ColumnStore& Recordset::Column(int i) const {
+  if (i < 0 || i >= FieldCount()) Fail("Field index out of range");
+  return store_->columns[i];
+}
 
 Recordset Recordset::Clone() const {
   Recordset c;

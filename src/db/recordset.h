@@ -20,6 +20,8 @@
 
 namespace talvex::db {
 
+class ColumnStore;
+
 class Recordset {
  public:
   // An empty, updatable recordset without fields.
@@ -62,6 +64,9 @@ class Recordset {
   // rows, which clones have in common), and a field of one of them
   std::vector<uint32_t> ViewRows() const;
   Value CellAt(uint32_t row, int index) const;
+  // The cells of a field, all rows (by their places in the shared rows), to read many of them
+  // without a Value each; valid while the rows live.
+  const ColumnStore& Column(int index) const;
   // --- views
   Recordset Clone() const;
   // ADO-style criteria ("A='x' AND (B>1 OR C LIKE 'ab*')"); empty text clears the filter.

@@ -521,6 +521,11 @@ class Grid : public Control {
   void UserFreeze(int count);
   // Groups by grid column `col` with a 小计 row after each group (-1: no groups).
   void UserGroup(int col);
+  // The distinct values of grid column `col` among the rows the other columns' filters let
+  // through, in the column's order, with their counts (for a filter's list of values); empty
+  // when the grid's model gives none. The model sets `values_of` (by source column).
+  std::vector<GridValueCount> DistinctValues(int col) const;
+  std::function<std::vector<GridValueCount>(int source_col)> values_of;
 
  private:
   struct ColInfo {

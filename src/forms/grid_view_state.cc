@@ -138,4 +138,10 @@ void Grid::UserGroup(int col) {
   ChangeView(std::move(v));
 }
 
+std::vector<GridValueCount> Grid::DistinctValues(int col) const {
+  int source = SourceCol(col);
+  if (source < 0 || col < fixed_cols_ || !values_of) return {};
+  return values_of(source);
+}
+
 }  // namespace talvex::forms

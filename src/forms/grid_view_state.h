@@ -31,6 +31,32 @@ struct GridFilter {
   // end is open.
   std::string low, high;
   bool operator==(const GridFilter&) const = default;
+
+  static GridFilter Values(std::vector<std::string> values) {
+    GridFilter f;
+    f.values = std::move(values);
+    return f;
+  }
+  static GridFilter Contains(std::string text) {
+    GridFilter f;
+    f.kind = Kind::Contains;
+    f.text = std::move(text);
+    return f;
+  }
+  static GridFilter Between(std::string low, std::string high) {
+    GridFilter f;
+    f.kind = Kind::Between;
+    f.low = std::move(low);
+    f.high = std::move(high);
+    return f;
+  }
+};
+
+// A distinct value of a column as it shows ("" for the blank cells) and the rows holding it.
+struct GridValueCount {
+  std::string text;
+  long count = 0;
+  bool operator==(const GridValueCount&) const = default;
 };
 
 struct GridViewState {

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "forms/form.h"
+#include "forms/grid_view_script.h"
 #include "forms/script_commands.h"
 #include "util/error.h"
 #include "util/text.h"
@@ -153,6 +154,7 @@ int ScriptLine::IndexBelow(size_t i, int count, const std::string& what) const {
 
 ScriptDriver::ScriptDriver(std::string script, Ui& ui, std::ostream& out)
     : commands_(BuiltInCommands()), ui_(ui), out_(out) {
+  for (ScriptCommand& c : GridViewCommands()) commands_.push_back(std::move(c));
   std::istringstream in(script);
   std::string line;
   while (std::getline(in, line)) {

@@ -102,9 +102,8 @@ GridFilterPopup* GridViewBinding::OpenFilter(int col) {
   const forms::GridViewSource* source = forms::ViewSourceOf(g_);
   const int source_col = g_.SourceCol(col);
   if (!source || col < g_.FixedCols() || source_col < 0) return nullptr;
-  auto* popup =
-      new GridFilterPopup(table_, source->KindOf(source_col), source->ValueCounts(source_col),
-                          g_.View().FilterOf(source_col));
+  auto* popup = new GridFilterPopup(table_, source->KindOf(source_col), g_.DistinctValues(col),
+                                    g_.View().FilterOf(source_col));
   popup->on_accept = [this, source_col](const GridFilterPopup::Choice& choice) {
     // The column by its source: the user may have moved it meanwhile.
     const int c = g_.ColOfSource(source_col);

@@ -9,6 +9,7 @@
 #include "query/windows/window_parts.h"
 #include "result/excel_export.h"
 #include "result/result_print.h"
+#include "result/result_view.h"
 #include "result/search_preview.h"
 #include "util/error.h"
 #include "util/text.h"
@@ -273,6 +274,7 @@ void QueryForm::Toolbar1_ButtonClick() {
     preview.MaxRemarkFieldCount(result_.RemarkFieldCount);
     if (result_.ResultRules) preview.RecordsetRule(*result_.ResultRules);
     preview.Recordset(rs);
+    CarryFiltersAndGroups(*grid_, preview.grdView());
     ui().ShowModal(preview, this);
   } catch (const Error& e) {
     ui().MsgBox(e.Description());

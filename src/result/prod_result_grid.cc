@@ -2,7 +2,7 @@
 
 #include "common/temp_tables.h"
 #include "result/cell_format.h"
-#include "result/grid_totals.h"
+#include "result/result_view.h"
 #include "rules/rule_set.h"
 #include "util/text.h"
 
@@ -76,32 +76,17 @@ void FillProdResultGrid(const WindowContext& context, const db::Recordset& resul
   grid.SetCols(static_cast<int>(columns.size()) + 1);
   grid.SetColWidth(0, 500);
   for (int c = 1; c < grid.Cols(); ++c) grid.SetColWidth(c, -1);
-  for (size_t c = 0; c < columns.size(); ++c) {
-    int col = static_cast<int>(c) + 1;
-    grid.SetTextMatrix(0, col, columns[c].caption);
-    grid.SetColAlignment(col, db::IsNumericType(result.Field(columns[c].field).type)
-                                  ? forms::Grid::Align::Right
-                                  : forms::Grid::Align::General);
-  }
-  grid.SetRows(static_cast<int>(result.RecordCount()) + 1);
-  std::vector<CellFormat> formats;
-  for (const auto& column : columns) formats.push_back(ColumnFormatOf(result, column.field));
-  db::Recordset fill = result.Clone();
-  int k = 0;
-  for (fill.MoveFirst(); !fill.Eof(); fill.MoveNext()) {
-    ++k;
-    grid.SetTextMatrix(k, 0, std::to_string(k));
-    for (size_t c = 0; c < columns.size(); ++c)
-      grid.SetTextMatrix(k, static_cast<int>(c) + 1,
-                         FormatCell(fill.Get(columns[c].field), formats[c]));
-  }
   std::vector<int> fields;
   std::vector<std::string> captions;
-  for (const ProdColumn& c : columns) {
-    fields.push_back(c.field);
-    captions.push_back(c.caption);
+  for (size_t c = 0; c < columns.size(); ++c) {
+    fields.push_back(columns[c].field);
+    captions.push_back(columns[c].caption);
+    grid.SetColAlignment(static_cast<int>(c) + 1,
+                         db::IsNumericType(result.Field(columns[c].field).type)
+                             ? forms::Grid::Align::Right
+                             : forms::Grid::Align::General);
   }
-  ShowTotals(grid, result, fields, captions);
+  ShowResultView(grid, result, std::move(fields), std::move(captions));
   grid.SetRowCol(1, 1);
   grid.SetRedraw(true);
 }

@@ -9,6 +9,7 @@
 #include "result/export_table.h"
 #include "result/grid_tools.h"
 #include "result/grid_totals.h"
+#include "result/result_view.h"
 #include "rules/rule_set.h"
 #include "util/error.h"
 #include "util/text.h"
@@ -43,7 +44,6 @@ int16_t RemarkFieldCountOf(db::Connection& conn, const db::Recordset& result, in
 
 void FillGrid(const db::Recordset& result, const ColumnPlan& plan, ResultState& state,
               forms::Grid& grid) {
-  long rows = result.RecordCount();
   grid.SetRedraw(false);
   grid.SetRows(2);
   grid.ClearCells();
@@ -60,10 +60,8 @@ void FillGrid(const db::Recordset& result, const ColumnPlan& plan, ResultState& 
                              ? forms::Grid::Align::Right
                              : forms::Grid::Align::General);
   }
-  // The grid reads the result's rows in their natural order as they are shown.
-  grid.ShowCells(std::make_shared<RecordsetCells>(result.Clone(), plan.shown, captions),
-                 static_cast<int>(rows) + 1);
-  ShowTotals(grid, result, plan.shown, captions);
+  // The grid reads the result's rows in their natural order as they are shown, through its view.
+  ShowResultView(grid, result, plan.shown, captions);
   // The class number of a grid row is read from the result when asked, in the same order.
   state.GridRows = result.Clone();
 }
@@ -222,10 +220,7 @@ void BindRecordsetToGrid(db::Recordset& rs, forms::Grid& g) {
     fields.push_back(i);
     names.push_back(f.name);
   }
-  auto cells = std::make_shared<RecordsetCells>(rs, fields, names);
-  long rows = cells->RowCount();
-  g.ShowCells(std::move(cells), static_cast<int>(rows) + 1);
-  ShowTotals(g, rs, fields, names);
+  ShowResultView(g, rs, std::move(fields), std::move(names));
   // The cursor ends past the last row, as after laying the rows in one by one.
   rs.MoveFirst();
   if (!rs.Eof()) {
@@ -252,7 +247,11 @@ void RefreshRemarkCaptions(db::Connection& conn, forms::Grid& grid, const Result
                            int row) {
   const int16_t count = state.RemarkFieldCount;
   const int16_t first = state.FirstRemarkColumn;
-  std::string no = RowMaterialNo(state, row);
+  // The grid shows its rows through its view: the result's row that grid row shows.
+  long base = row - 1;
+  if (auto view = ResultViewOf(grid)) base = view->BaseRow(row);
+  if (base < 0) return;
+  std::string no = RowMaterialNo(state, base + 1);
   if (no.empty()) return;
   db::Recordset d = GetRemarkTitles(conn, no);
   if (d.Eof() || first < 0) return;

@@ -50,6 +50,9 @@ class RecordsetCells : public forms::GridCellSource {
                  std::vector<std::string> captions);
   std::string CellText(int row, int col) const override;
   long RowCount() const { return static_cast<long>(rows_.size()); }
+  // The recordset's rows shown (their places in its shared rows), and the recordset.
+  const std::vector<uint32_t>& Rows() const { return rows_; }
+  const db::Recordset& Source() const { return rs_; }
   // The format of grid column `col` (1-based, as the cells count).
   const CellFormat& Format(int col) const;
 
@@ -115,9 +118,11 @@ std::optional<ExportRowMaker> ExportRowsOf(db::Connection& connection, const Res
 // nothing was kept (also when the last result has no export table: it showed nothing).
 std::string ExportResultWorkbook(db::Connection& connection, const ResultState& state,
                                  const std::string& title, forms::Ui& ui);
-// The class number of grid row `row` (1-based) of the last result; empty without one.
+// The class number of the last result's row `row` (1-based, in the statement's order); empty
+// without one.
 std::string RowMaterialNo(const ResultState& state, long row);
-// Titles the remark columns of the grid for the class of grid row `row`; a row without a class
+// Titles the remark columns of the grid for the class of grid row `row` (as the grid's view shows
+// it; a 小计 row has no class); a row without a class
 // or whose class has no description leaves them as they were.
 void RefreshRemarkCaptions(db::Connection& connection, forms::Grid& grid, const ResultState& state,
                            int row);

@@ -7,6 +7,7 @@
 #include "common/remarks.h"
 #include "result/cell_format.h"
 #include "result/grid_tools.h"
+#include "result/result_view.h"
 #include "util/text.h"
 
 namespace talvex {
@@ -16,6 +17,9 @@ std::optional<forms::PrintJob> ResultPrintJob(db::Connection& conn, const Result
   if (!state.ResultRecordset || state.ResultRecordset->RecordCount() == 0) return std::nullopt;
   if (state.ExportTable.empty() || state.CaptionRows.empty() || state.Plan.Empty())
     return PrintJobOfGrid(grid, title);
+  // Sorted, filtered or grouped, the paper shows the rows as the grid shows them.
+  if (auto view = ResultViewOf(grid); view && !view->Applied().Plain())
+    return PrintJobOfGrid(grid, title, RemarkCaptionsByClass(conn, grid));
   using Kind = forms::PrintJob::RowKind;
   const ColumnPlan& plan = state.Plan;
   const db::Recordset& result = *state.ResultRecordset;

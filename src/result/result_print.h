@@ -1,7 +1,8 @@
 #pragma once
 // What a result window prints: the document windows print the rows of their export table (a
-// caption row for every remark group, titled for its class, as the export writes them), the
-// other windows their grid as shown; every page shows the window's title and the print date,
+// caption row for every remark group, titled for its class, as the export writes them) while
+// their grid shows the rows in the statement's order, else (sorted, filtered, grouped) and in
+// the other windows their grid as shown; every page shows the window's title and the print date,
 // and the totals row closes the rows. Reads the database (the export table, the remark titles);
 // changes nothing.
 #include <functional>

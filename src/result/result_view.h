@@ -29,24 +29,25 @@
 
 #include "db/recordset.h"
 #include "forms/controls.h"
+#include "forms/grid_view_source.h"
 #include "forms/grid_view_state.h"
 #include "result/cell_format.h"
 #include "result/result_grid.h"
 
 namespace talvex {
 
-struct DistinctValue {
-  std::string text;  // as the column shows it; "" for the blank cells
-  long count = 0;
-};
+using DistinctValue = forms::GridValueCount;
 
-class ResultView : public forms::GridCellSource {
+class ResultView : public forms::GridViewSource {
  public:
   // The rows of `rs`'s view as it is now; grid column c (from 1) shows field fields[c - 1]
   // captioned captions[c - 1].
   ResultView(const db::Recordset& rs, std::vector<int> fields, std::vector<std::string> captions);
 
   std::string CellText(int row, int col) const override;
+  // What the grid's views show beyond the cells (result_view_source.cc).
+  bool IsSubtotalRow(int row) const override;
+  forms::GridColumnKind KindOf(int col) const override;
 
   // Shows the rows `view` asks for. Raises talvex::Error (its message for the user) when a
   // filter cannot apply (a range end that is no number or date); the view then stays as it was.
@@ -57,6 +58,7 @@ class ResultView : public forms::GridCellSource {
   long DataRows() const;  // the result's rows shown
   long AllRows() const;   // the result's rows
   int Cols() const { return static_cast<int>(fields_.size()); }
+  int FieldOf(int col) const { return fields_.at(col - 1); }  // the field of grid column col
   // Of grid row `row` (from 1): the result's row it shows (from 0, in the statement's order), -1
   // for a 小计 row or a row out of range.
   long BaseRow(long row) const;
@@ -70,21 +72,19 @@ class ResultView : public forms::GridCellSource {
   // Whether grid column `col` sums in the totals row (and the 小计 rows).
   bool Sums(int col) const;
   const CellFormat& Format(int col) const { return cells_.Format(col); }
-  const db::Recordset& Recordset() const { return rs_; }
+  const db::Recordset& Recordset() const { return cells_.Source(); }
   // The bytes the view holds beyond the result (its index of rows and groups).
   size_t HeldBytes() const;
 
  private:
-  struct Keys;
+  struct Keys;  // dense ranks of a column's cells
   Keys KeysOf(int col) const;
   std::vector<uint8_t> Passing(const forms::GridViewState& view, int except) const;
   std::string SubtotalText(long group, int col) const;
 
-  db::Recordset rs_;
-  std::vector<uint32_t> rows_;  // the recordset's rows in the statement's order
   std::vector<int> fields_;
   std::vector<std::string> captions_;
-  RecordsetCells cells_;
+  RecordsetCells cells_;  // the rows in the statement's order
   std::vector<char> sums_;
   forms::GridViewState applied_;
   // The rows shown (indexes into rows_), empty with `plain_`: all rows in order.
@@ -105,6 +105,10 @@ class ResultView : public forms::GridCellSource {
 std::shared_ptr<ResultView> ShowResultView(forms::Grid& grid, const db::Recordset& rs,
                                            std::vector<int> fields,
                                            std::vector<std::string> captions);
+// Gives `to` the filters and the grouping of `from` (grids that show fields of the same result
+// through views, the columns matched by field), without its sort: the preview opens on the
+// window's rows in the statement's order. Columns that `to` does not show are left out.
+void CarryFiltersAndGroups(const forms::Grid& from, forms::Grid& to);
 // The view a grid shows its rows through; null when it has none.
 std::shared_ptr<const ResultView> ResultViewOf(const forms::Grid& grid);
 

@@ -114,7 +114,9 @@ void SaveGridLayout(const std::string& path, const std::string& window, const fo
   for (int c = grid.FixedCols(); c < grid.Cols(); ++c)
     if (!grid.ColKey(c).empty())
       rows.push_back({grid.ColKey(c), static_cast<int64_t>(grid.ColWidth(c)), c});
-  rows.push_back({grid.name(), static_cast<int64_t>(grid.Width()), 0});
+  // The grid's own row: its width, and in its position the columns kept in view when it
+  // scrolls right (a build that knows no frozen columns reads no position there).
+  rows.push_back({grid.name(), static_cast<int64_t>(grid.Width()), grid.View().frozen});
   ReplaceLayoutRows(path, window, GridIdOf(grid), rows);
 }
 
@@ -150,7 +152,13 @@ void ApplySavedLayout(const std::string& path, const std::string& window, forms:
   for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
     if (!IsLayoutRow(rs, window, grid_id)) continue;
     std::string key(TrimBlanks(rs["FieldName"].AsText()));
-    if (EqualsNoCase(key, grid.name())) continue;
+    if (EqualsNoCase(key, grid.name())) {
+      forms::GridViewState view = grid.View();
+      double frozen = rs["Position"].IsNull() ? 0 : rs["Position"].AsDouble();
+      view.frozen = frozen >= 0 && frozen < grid.Cols() ? static_cast<int>(frozen) : 0;
+      grid.SetView(std::move(view));
+      continue;
+    }
     int c = grid.ColIndex(key);
     if (c < grid.FixedCols() || c < position) continue;  // gone, or stored twice
     long width =
