@@ -235,6 +235,7 @@ class GridViewQt : public ::testing::Test {
   qt::GridTable* table = nullptr;
 };
 
+// A number cell's value; blanks go last.
 double Number(const std::string& s) { return s.empty() ? 1e300 : std::stod(s); }
 
 TEST_F(GridViewQt, HeaderClicksSortAndShiftClickAddsAKey) {
@@ -262,7 +263,7 @@ TEST_F(GridViewQt, HeaderClicksSortAndShiftClickAddsAKey) {
   ClickHeader(qty);
   EXPECT_EQ(MarkText(qty), "▼1");
   numbers.clear();
-  for (const auto& s : Column(qty)) numbers.push_back(-Number(s));
+  for (const auto& s : Column(qty)) numbers.push_back(s.empty() ? 1e300 : -Number(s));
   EXPECT_TRUE(std::is_sorted(numbers.begin(), numbers.end()));
   ClickHeader(qty);
   EXPECT_TRUE(g().View().sort.empty());
