@@ -1,9 +1,9 @@
 #include "result/grid_tools.h"
 
-#include <ctime>
 #include <utility>
 #include <vector>
 
+#include "util/date_time.h"
 #include "util/error.h"
 #include "util/text.h"
 
@@ -98,14 +98,7 @@ std::string SelectionTsv(const forms::Grid& grid) {
 }
 
 // ------------------------------------------------------------------ print
-std::string TodayText() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[16];
-  std::strftime(text, sizeof text, "%Y-%m-%d", &local);
-  return text;
-}
+std::string TodayText() { return DateTime::Today().FormatDate(); }
 
 forms::PrintJob PrintJobOfGrid(
     const forms::Grid& grid, const std::string& title,

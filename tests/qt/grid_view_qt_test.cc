@@ -27,7 +27,7 @@
 #include "qt/grid_table.h"
 #include "qt/qt_ui.h"
 #include "qt/view_support.h"
-#include "result/search_view.h"
+#include "result/preview/search_view.h"
 #include "support/sample_fixture.h"
 
 using namespace talvex;

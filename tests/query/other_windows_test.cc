@@ -15,9 +15,10 @@
 #include "query/windows/pmc_window.h"
 #include "query/windows/prod_window.h"
 #include "query/windows/windows.h"
-#include "result/excel_export.h"
-#include "result/search_view.h"
+#include "result/export/excel_export.h"
+#include "result/preview/search_view.h"
 #include "rules/rule_set.h"
+#include "support/export_rows.h"
 #include "support/sample_fixture.h"
 #include "support/window_fixture.h"
 #include "support/xlsx_reader.h"
@@ -25,6 +26,7 @@
 
 using namespace talvex;
 using namespace talvex::forms;
+using talvex::testing::ExportRows;
 
 namespace {
 
@@ -58,23 +60,12 @@ std::vector<std::string> Sorted(std::vector<std::string> v) {
 // A number as the grid shows it, from a bare statement's value.
 std::string Num(const db::Value& v) { return db::FormatPlainNumber(v.AsDouble()); }
 
-class OtherWindows : public ::testing::Test {
+class OtherWindows : public talvex::testing::WindowTest {
  protected:
   void SetUp() override {
-    ctx.connection = talvex::testing::OpenFreshSampleDb();
-    ctx.first_field_length = 16;
-    ctx.server_process_id = 61;
-    ctx.user_no = "001";
-    ctx.rule_folder = talvex::testing::NewTempFolder("lib") + "/data";
-    ctx.ui = &ui;
-    SetDefaultUi(&ui);
-    SetExportFolder(talvex::testing::NewTempFolder("exports"));
+    talvex::testing::WindowTest::SetUp();
+    UseExportFolder();
   }
-  void TearDown() override {
-    SetExportFolder("");
-    SetDefaultUi(nullptr);
-  }
-  db::Connection& conn() { return ctx.Connection(); }
   template <class W>
   void Choose(W& f, const std::vector<std::string>& captions) {
     f.SSTab1().UserSelectTab(2);  // the user sees the chooser's page
@@ -113,14 +104,12 @@ class OtherWindows : public ::testing::Test {
                    "','ZZ-B','RED','100',3,4)");
     return p1;
   }
-  HeadlessUi ui;
-  WindowContext ctx;
 };
 
 // ------------------------------------------------------------------ production orders
 
 TEST_F(OtherWindows, ProdWindowOpensOnItsOrderPageWithItsSelects) {
-  RegisterOtherWindows();
+  RegisterBuiltInWindows();
   ASSERT_NE(FindQueryWindow(queryProd), nullptr);
   auto f = OpenProd();
   EXPECT_EQ(f->Caption(), "生产单查询");
@@ -392,8 +381,8 @@ TEST_F(OtherWindows, PmcStatementTexts) {
   std::string s1(TrimBlanks(f->lstProd(0).List(0).substr(0, f->lstProd(0).List(0).find('\t'))));
   f->cmdMove(0).UserPress();
   f->SSTab1().UserSelectTab(0);
-  f->Get<DatePicker>("dpkBegin", 1).SetValue(*db::DateTime::Parse("2026-03-01"));
-  f->Get<DatePicker>("dpkEnd", 1).SetValue(*db::DateTime::Parse("2026-03-31"));
+  f->Get<DatePicker>("dpkBegin", 1).SetValue(*DateTime::Parse("2026-03-01"));
+  f->Get<DatePicker>("dpkEnd", 1).SetValue(*DateTime::Parse("2026-03-31"));
   f->Get<CheckBox>("chkSelect", 1).UserToggle();
   f->Get<CheckBox>("chkSelect", 4).UserToggle();
   EXPECT_EQ(*f->GetSQL(),
@@ -414,8 +403,8 @@ TEST_F(OtherWindows, PmcConditionsGiveTheRowsAndTotalsOfBareStatements) {
     std::function<std::string(const PmcWindow&, PmcQueryForm&)> bare;
   };
   auto dates = [](PmcQueryForm& f, int box, const char* from, const char* to) {
-    f.Get<DatePicker>("dpkBegin", box).SetValue(*db::DateTime::Parse(from));
-    f.Get<DatePicker>("dpkEnd", box).SetValue(*db::DateTime::Parse(to));
+    f.Get<DatePicker>("dpkBegin", box).SetValue(*DateTime::Parse(from));
+    f.Get<DatePicker>("dpkEnd", box).SetValue(*DateTime::Parse(to));
     f.SSTab1().UserSelectTab(0);
     f.Get<CheckBox>("chkSelect", box).UserToggle();
   };
@@ -589,8 +578,8 @@ TEST_F(OtherWindows, PmcReversedDateRangeSaysTheRangeIsEmpty) {
   Choose(*f, {"费用单号"});
   f->SSTab1().UserSelectTab(0);
   f->Get<CheckBox>("chkSelect", 1).UserToggle();
-  f->Get<DatePicker>("dpkBegin", 1).UserSetDate(*db::DateTime::Parse("2026-12-01"));
-  f->Get<DatePicker>("dpkEnd", 1).UserSetDate(*db::DateTime::Parse("2026-01-01"));
+  f->Get<DatePicker>("dpkBegin", 1).UserSetDate(*DateTime::Parse("2026-12-01"));
+  f->Get<DatePicker>("dpkEnd", 1).UserSetDate(*DateTime::Parse("2026-01-01"));
   EXPECT_NE(f->GetSQL()->find("PaysDate >= '2026-12-01' And PaysDate < '2026-01-02'"),
             std::string::npos)
       << *f->GetSQL();

@@ -1,10 +1,9 @@
-#include "result/excel_export.h"
+#include "result/export/excel_export.h"
 
 #include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -12,8 +11,9 @@
 #include "common/lists.h"
 #include "common/settings.h"
 #include "result/cell_format.h"
-#include "result/csv_export.h"
+#include "result/export/csv_export.h"
 #include "rules/rule_set.h"
+#include "util/date_time.h"
 #include "util/error.h"
 #include "util/file_error.h"
 #include "util/text.h"
@@ -63,12 +63,7 @@ std::string NewWorkbookPath(const std::string& title) {
   if (ec)
     throw Error(kErrGeneric, "ExportFolder",
                 "不能创建导出文件夹 " + folder.string() + "：" + DescribeFileError(ec.value()));
-  std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
-  return (folder / (FileNameOf(title) + "_" + stamp + ".xlsx")).string();
+  return (folder / (FileNameOf(title) + "_" + DateTime::Now().FormatStamp() + ".xlsx")).string();
 }
 
 // The number a cell text of a number column holds: the whole text, a finite number.
@@ -254,7 +249,7 @@ long ExcelSheet::WriteRow(const std::vector<std::string>& cells, bool keep_forma
         continue;
       }
     if (!caption && c < formats_.size() && formats_[c].date && !cells[c].empty())
-      if (std::optional<db::DateTime> d = db::DateTime::Parse(TrimBlanks(cells[c]))) {
+      if (std::optional<DateTime> d = DateTime::Parse(TrimBlanks(cells[c]))) {
         wb_.WriteBlockDate(next_row_, col,
                            {d->year, d->month, d->day, d->hour, d->minute, d->second},
                            *formats_[c].date);
@@ -371,32 +366,6 @@ std::string ExportBlockToExcel(const std::string& title, int title_columns,
     rows([&](const std::vector<std::string>& cells, bool caption) {
       sheet.WriteRow(cells, false, caption);
     });
-  });
-}
-
-std::string ExportResultToExcel(const db::Recordset& result, const db::Recordset& grid,
-                                const db::Recordset& rules, const std::string& title, forms::Ui& ui,
-                                const std::vector<long>* caption_rows) {
-  (void)rules;  // the caption rows are in the export table already; the title spans the result
-  int columns = result.FieldCount();
-  db::Recordset data = grid.Clone();
-  data.SetFilter("");
-  // The table's columns are the result's fields of the same names.
-  std::vector<bool> numeric(static_cast<size_t>(data.FieldCount()));
-  std::vector<std::optional<DateLook>> dates(numeric.size());
-  for (int c = 0; c < data.FieldCount(); ++c) {
-    int f = result.FieldIndex(data.Field(c).name);
-    numeric[c] = f >= 0 && db::IsNumericType(result.Field(f).type);
-    dates[c] = DateLookOf(result, f);
-  }
-  std::vector<ColumnFormat> formats(numeric.size());
-  for (size_t c = 0; c < formats.size(); ++c) {
-    formats[c].number = numeric[c];
-    formats[c].date = dates[c];
-  }
-  return WriteWorkbook(title, columns, data.RecordCount(), ui, [&](ExcelSheet& sheet) {
-    data.MoveFirst();
-    ExcelWriteBlock(sheet, data, 3, false, caption_rows, &formats);
   });
 }
 
