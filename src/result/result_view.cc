@@ -74,10 +74,10 @@ std::optional<double> ParseNumber(std::string_view text) {
 }
 
 // A range end or a ticked value typed for a date column: a date as a clerk types it.
-std::optional<db::DateTime> ParseDate(std::string_view text) {
+std::optional<DateTime> ParseDate(std::string_view text) {
   std::string_view t = TrimBlanks(text);
-  if (auto d = db::DateTime::Parse(t)) return d;
-  db::DateTime today;
+  if (auto d = DateTime::Parse(t)) return d;
+  DateTime today;
   return forms::ParseTypedDate(t, today);
 }
 
@@ -453,7 +453,7 @@ class FilterTest {
   std::string caption_;
   std::optional<std::string> ends_[2];
   std::optional<double> number_[2];
-  std::optional<db::DateTime> date_[2];
+  std::optional<DateTime> date_[2];
 };
 
 }  // namespace
