@@ -1,6 +1,7 @@
 #include "qt/grid_table.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <algorithm>
 
@@ -122,6 +123,14 @@ void GridTable::scrollTo(const QModelIndex& index, ScrollHint hint) {
   QTableView::scrollTo(index, hint);
   const int left = visualRect(index).left(), covered = FrozenWidth();
   if (left < covered) bar->setValue(bar->value() - (covered - left));
+}
+
+void GridTable::keyPressEvent(QKeyEvent* e) {
+  if (on_key && on_key(*e)) {
+    e->accept();
+    return;
+  }
+  QTableView::keyPressEvent(e);
 }
 
 void GridTable::resizeEvent(QResizeEvent* e) {

@@ -5,6 +5,7 @@
 // scrolls sideways (rows scroll together). A cell under the frozen columns is scrolled clear of
 // them when it becomes the current one.
 #include <QTableView>
+#include <functional>
 
 #include "qt/grid_header.h"
 
@@ -25,8 +26,11 @@ class GridTable : public QTableView {
   // Where column `logical` starts in the viewport as it is seen: frozen columns where they stay.
   int ColumnViewportX(int logical) const;
   void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+  // Asked first for each key the table gets; true when it took the key.
+  std::function<bool(const QKeyEvent& e)> on_key;
 
  protected:
+  void keyPressEvent(QKeyEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
   void updateGeometries() override;
 

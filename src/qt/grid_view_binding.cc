@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFont>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPalette>
 
@@ -54,17 +55,18 @@ GridViewBinding::GridViewBinding(forms::Grid& grid, GridTable* table,
                    });
 
   // The keys, with the table's focus (the menu shows them).
-  auto* freeze = new QAction(table);
-  freeze->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D));
-  freeze->setShortcutContext(Qt::WidgetShortcut);
-  QObject::connect(freeze, &QAction::triggered, table, [this] { ToggleFreeze(); });
-  table->addAction(freeze);
-  auto* clear = new QAction(table);
-  clear->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L));
-  clear->setShortcutContext(Qt::WidgetShortcut);
-  QObject::connect(clear, &QAction::triggered, table,
-                   [this] { act_([&] { g_.UserClearFilter(-1); }); });
-  table->addAction(clear);
+  table->on_key = [this](const QKeyEvent& e) {
+    if (e.modifiers() != (Qt::ControlModifier | Qt::ShiftModifier)) return false;
+    if (e.key() == Qt::Key_D) {
+      ToggleFreeze();
+      return true;
+    }
+    if (e.key() == Qt::Key_L) {
+      act_([&] { g_.UserClearFilter(-1); });
+      return true;
+    }
+    return false;
+  };
 }
 
 bool GridViewBinding::CanView() const { return forms::ViewSourceOf(g_) != nullptr; }
