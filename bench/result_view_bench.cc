@@ -18,7 +18,7 @@
 
 #include "bench_support.h"
 #include "db/column_store.h"
-#include "query/query_form.h"
+#include "query/frame/query_form.h"
 #include "result/result_view.h"
 #include "util/text.h"
 

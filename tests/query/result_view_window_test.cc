@@ -6,8 +6,8 @@
 #include <sstream>
 
 #include "forms/script.h"
-#include "query/catalog.h"
-#include "query/query_form.h"
+#include "query/frame/catalog.h"
+#include "query/frame/query_form.h"
 #include "result/grid_totals.h"
 #include "result/result_print.h"
 #include "result/result_view.h"
