@@ -7,6 +7,8 @@
 #include <algorithm>
 
 #include "qt/grid_footer.h"
+#include "qt/grid_table.h"
+#include "qt/grid_view_binding.h"
 
 namespace talvex::qt {
 
@@ -37,6 +39,9 @@ QVariant GridModel::data(const QModelIndex& i, int role) const {
           return int(Qt::AlignLeft | Qt::AlignVCenter);
       }
     }
+    case Qt::FontRole:
+    case Qt::BackgroundRole:
+      return RowLook(g_, r, role, view_->font());  // a 小计 row stands out
     case Qt::ToolTipRole: {
       // The whole text of a cell that its column clips.
       const std::string& text = g_.TextMatrix(r, i.column());
@@ -56,6 +61,8 @@ QVariant GridModel::headerData(int section, Qt::Orientation o, int role) const {
   if (role == Qt::TextAlignmentRole && o == Qt::Horizontal && section < g_.Cols() &&
       g_.ColAlignment(section) == forms::Grid::Align::Right)
     return int(Qt::AlignRight | Qt::AlignVCenter);
+  if (role == Qt::FontRole && o == Qt::Vertical)
+    return RowLook(g_, section + g_.FixedRows(), role, view_->font());
   if (role != Qt::DisplayRole) return {};
   if (o == Qt::Vertical) {
     // The fixed column (row numbers) is the vertical header: it stays in place when the grid
@@ -68,11 +75,19 @@ QVariant GridModel::headerData(int section, Qt::Orientation o, int role) const {
   return Q(g_.TextMatrix(0, section));
 }
 
+Qt::ItemFlags GridModel::flags(const QModelIndex& i) const {
+  Qt::ItemFlags f = ShapedTableModel::flags(i);
+  if (i.isValid() && !IsDataRow(g_, i.row() + g_.FixedRows())) f &= ~Qt::ItemIsSelectable;
+  return f;
+}
+
 // ------------------------------------------------------------------ the binding
 GridBinding::GridBinding(FormView& v, forms::Grid& c, QWidget* parent) : Binding(v, c), g_(c) {
-  w_ = table_ = new QTableView(parent);
+  w_ = table_ = new GridTable(parent);
   model_ = new GridModel(c, table_);
   table_->setModel(model_);
+  view_binding_ = std::make_unique<GridViewBinding>(
+      c, table_, [this](const std::function<void()>& f) { Act(f); });
   table_->verticalHeader()->setDefaultSectionSize(20);
   table_->verticalHeader()->setDefaultAlignment(Qt::AlignRight | Qt::AlignVCenter);
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -106,6 +121,8 @@ GridBinding::GridBinding(FormView& v, forms::Grid& c, QWidget* parent) : Binding
     Act([&] { g_.UserMoveColumn(from, to); });
   });
 }
+
+GridBinding::~GridBinding() = default;
 
 void GridBinding::Place() {
   const int strip = g_.HasFooter() ? footer_->StripHeight() : 0;
@@ -159,6 +176,7 @@ void GridBinding::Update() {
       table_->selectionModel()->select(block, QItemSelectionModel::ClearAndSelect);
   }
   SetFontOf(table_, g_.font());
+  view_binding_->Update();
   footer_->Refresh();
   updating_ = false;
 }

@@ -11,8 +11,11 @@
 // user's current cell, selected block, dragged column borders and moved columns reach the grid;
 // the grid's shape, texts, current cell (scrolled into view), selected block (also one chosen by
 // code), column widths (a default width fitted to the column's texts and sum) and font reach the
-// table. Hidden while the grid fills (Redraw off).
+// table. Hidden while the grid fills (Redraw off). The table is a GridTable, and what the user does
+// to the grid's view (sort, filters, frozen columns, groups) goes through a GridViewBinding
+// (grid_view_binding.h); a 小计 row is drawn apart and is not selected.
 #include <cstdint>
+#include <memory>
 
 #include "qt/binding.h"
 #include "qt/item_models.h"
@@ -22,6 +25,8 @@ class QTableView;
 namespace talvex::qt {
 
 class GridFooter;
+class GridTable;
+class GridViewBinding;
 
 class GridModel : public ShapedTableModel {
  public:
@@ -30,6 +35,8 @@ class GridModel : public ShapedTableModel {
   int columnCount(const QModelIndex& p) const override;
   QVariant data(const QModelIndex& i, int role) const override;
   QVariant headerData(int section, Qt::Orientation o, int role) const override;
+  // A 小计 row is no data: its cells are not selected.
+  Qt::ItemFlags flags(const QModelIndex& i) const override;
   // Room a cell's frame takes beside its text, per side (pixels).
   static constexpr int kCellMargin = 4;
 
@@ -41,6 +48,7 @@ class GridModel : public ShapedTableModel {
 class GridBinding : public Binding {
  public:
   GridBinding(FormView& v, forms::Grid& c, QWidget* parent);
+  ~GridBinding() override;
   void Place() override;
   void Update() override;
 
@@ -53,9 +61,10 @@ class GridBinding : public Binding {
   void SelectionToGrid();
 
   forms::Grid& g_;
-  QTableView* table_;
+  GridTable* table_;
   GridModel* model_;
   GridFooter* footer_;
+  std::unique_ptr<GridViewBinding> view_binding_;  // sort, filters, freeze by hand
   uint64_t cells_seen_ = 0;
   int row_seen_ = -1, col_seen_ = -1;
   long band_seen_ = 0;

@@ -6,6 +6,8 @@
 #include <QScrollBar>
 #include <QTableView>
 
+#include "qt/grid_table.h"
+
 namespace talvex::qt {
 
 namespace {
@@ -71,16 +73,22 @@ void GridFooter::paintEvent(QPaintEvent*) {
   p.save();
   p.setClipRect(QRect(left, 0, std::max(0, right - left), height()));
   const QFontMetrics metrics(bold);
+  // Frozen columns keep their sums in place; a sum that scrolls under them is cut.
+  auto* grid_table = dynamic_cast<GridTable*>(table_);
+  const int frozen = grid_table ? grid_table->Frozen() : 0;
+  const int frozen_right = left + (grid_table ? grid_table->FrozenWidth() : 0);
   for (int c = grid_.FixedCols(); c < cols; ++c) {
     if (header->isSectionHidden(c) || grid_.FooterText(c).empty()) continue;
-    QRect cell(left + header->sectionViewportPosition(c), 0, header->sectionSize(c), height());
+    const int x = grid_table ? grid_table->ColumnViewportX(c) : header->sectionViewportPosition(c);
+    QRect cell(left + x, 0, header->sectionSize(c), height());
     label_end = std::min(label_end, std::max(left, cell.left()));
     const QString text = Q(grid_.FooterText(c));
     QRect room = cell.adjusted(kMargin, 0, -kMargin, 0);
     const int width = metrics.horizontalAdvance(text);
     bool right_aligned = grid_.ColAlignment(c) == forms::Grid::Align::Right;
     int start = right_aligned ? room.right() + 1 - width : room.left();
-    if (start < left || start + width > right) continue;  // cut, it would read as another number
+    if (start < (c < frozen ? left : frozen_right) || start + width > right)
+      continue;  // cut, it would read as another number
     p.drawText(QRect(start, 0, width, height()),
                Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, text);
   }

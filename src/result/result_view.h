@@ -29,6 +29,7 @@
 
 #include "db/recordset.h"
 #include "forms/controls.h"
+#include "forms/grid_view_source.h"
 #include "forms/grid_view_state.h"
 #include "result/cell_format.h"
 #include "result/result_grid.h"
@@ -37,13 +38,16 @@ namespace talvex {
 
 using DistinctValue = forms::GridValueCount;
 
-class ResultView : public forms::GridCellSource {
+class ResultView : public forms::GridViewSource {
  public:
   // The rows of `rs`'s view as it is now; grid column c (from 1) shows field fields[c - 1]
   // captioned captions[c - 1].
   ResultView(const db::Recordset& rs, std::vector<int> fields, std::vector<std::string> captions);
 
   std::string CellText(int row, int col) const override;
+  // What the grid's views show beyond the cells (result_view_source.cc).
+  bool IsSubtotalRow(int row) const override;
+  forms::GridColumnKind KindOf(int col) const override;
 
   // Shows the rows `view` asks for. Raises talvex::Error (its message for the user) when a
   // filter cannot apply (a range end that is no number or date); the view then stays as it was.
