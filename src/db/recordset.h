@@ -62,6 +62,8 @@ class Recordset {
   // rows, which clones have in common), and a field of one of them
   std::vector<uint32_t> ViewRows() const;
   Value CellAt(uint32_t row, int index) const;
+  // The text of such a cell without copying it, when it holds a text (as TextView).
+  std::optional<std::string_view> TextAt(uint32_t row, int index) const;
   // --- views
   Recordset Clone() const;
   // ADO-style criteria ("A='x' AND (B>1 OR C LIKE 'ab*')"); empty text clears the filter.

@@ -49,6 +49,7 @@ class RecordsetCells : public forms::GridCellSource {
   RecordsetCells(const db::Recordset& rs, std::vector<int> fields,
                  std::vector<std::string> captions);
   std::string CellText(int row, int col) const override;
+  void AppendCellText(int row, int col, std::string& out) const override;
   long RowCount() const { return static_cast<long>(rows_.size()); }
   // The format of grid column `col` (1-based, as the cells count).
   const CellFormat& Format(int col) const;
