@@ -117,12 +117,19 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const int scale = argc > 1 ? std::stoi(argv[1]) : 380;
   const std::string path = bench::SampleDatabase(scale);
-  bench::HeadlessWindows windows("talvex_copy_find_print_bench_lib", path);
+  // No time limit: on a busy machine the largest scale may take longer than a user's query may.
+  db::Limits limits;
+  limits.query_timeout_seconds = 0;
+  bench::HeadlessWindows windows("talvex_copy_find_print_bench_lib", path, limits);
   QueryForm form(*FindDocumentWindow(queryPo), windows.ctx);
   form.Load();
   bench::ChooseOutputFields(form, bench::kPurchaseOrderFields);
   form.Get<forms::Button>("cmdOK").UserPress();
   const ResultState& state = form.Result();
+  if (!state.ResultRecordset) {
+    for (const auto& m : windows.ui.Messages()) std::printf("%s\n", m.text.c_str());
+    return 1;
+  }
   forms::Grid& grid = form.DBGrid();
   std::printf("scale %d: %ld result rows, %zu fields\n", scale,
               state.ResultRecordset->RecordCount(), state.Plan.shown.size());
@@ -164,6 +171,7 @@ int main(int argc, char** argv) {
     auto a = Clock::now();
     FindOutcome found = finder.Find(grid, typed, {1, 1}, true, true);
     const double ms = Ms(a, Clock::now());
+    const long read = finder.CellsRead();
     a = Clock::now();
     FindOutcome next = finder.Find(grid, typed, *found.cell, true, false);
     const double next_ms = Ms(a, Clock::now());

@@ -46,11 +46,10 @@ void SetUp(QPrinter& printer, const forms::PrintJob& job) {
 // A cell's text in `room`. A number (or a sum) is never elided or cut, since it would read as
 // another number: too wide, it is drawn smaller. Other texts too wide end in "…". Either fits
 // with some room to spare: the screen's glyphs can be a little wider than the printer's.
-void DrawCellText(QPainter& p, QPaintDevice& device, const QRectF& room, const QString& text,
-                  bool number, bool right) {
+void DrawCellText(QPainter& p, const QFontMetricsF& metrics, const QRectF& room,
+                  const QString& text, bool number, bool right) {
   constexpr double kSpare = 0.92;
   const int align = (right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter | Qt::TextDontClip;
-  QFontMetricsF metrics(p.font(), &device);
   const double width = metrics.horizontalAdvance(text);
   if (width <= room.width() * kSpare) {
     p.drawText(room, align, text);
@@ -104,9 +103,12 @@ class PagePainter {
                Qt::AlignRight | Qt::AlignBottom, Q("打印日期：" + job_.date));
     double y = area.top() + layout_.head_pt * point;
     const size_t columns = layout_.widths_pt.size();
+    // Measured on the device painted: its fonts' sizes.
+    const QFontMetricsF body_metrics(body_, &device), bold_metrics(bold_, &device);
     for (size_t index : pages_[n].Rows()) {
       const forms::PrintJob::Row row = job_.RowAt(index);
       p.setFont(row.kind == Kind::Data ? body_ : bold_);
+      const QFontMetricsF& metrics = row.kind == Kind::Data ? body_metrics : bold_metrics;
       double x = area.left();
       for (size_t c = 0; c < columns; ++c) {
         const double width = layout_.widths_pt[c] * point;
@@ -129,7 +131,7 @@ class PagePainter {
             w += layout_.widths_pt[k++] * point;
           room.setWidth(w - 2 * pad);
         }
-        DrawCellText(p, device, room, Q(text),
+        DrawCellText(p, metrics, room, Q(text),
                      (right && row.kind != Kind::Caption) || row.kind == Kind::Totals, right);
         x += width;
       }
