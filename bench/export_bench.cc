@@ -15,7 +15,7 @@
 #include <string>
 
 #include "forms/headless_ui.h"
-#include "result/excel_export.h"
+#include "result/export/excel_export.h"
 
 using Clock = std::chrono::steady_clock;
 using namespace talvex;

@@ -37,7 +37,7 @@
 #include "forms/headless_ui.h"
 #include "query/query_form.h"
 #include "query/statement.h"
-#include "result/excel_export.h"
+#include "result/export/excel_export.h"
 
 using Clock = std::chrono::steady_clock;
 using namespace talvex;

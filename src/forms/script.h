@@ -3,19 +3,20 @@
 // user-action entry points as the Qt view. One command per line; '#' starts a comment. When a
 // command opens another modal form, the following commands drive that form until it closes.
 //
-// The commands are a table (ScriptCommand: name, arguments, help line, handler); Commands() lists
-// them and CommandTable() prints them as the Markdown table of the README. A host adds its own
-// commands (opening a window, for example) with AddCommand. NAME is a control name, with its
-// index for control arrays: chkSelect(3).
+// The commands are a table (ScriptCommand: name, arguments, help line, handler; the built-in rows
+// in script_commands.h); Commands() lists them and CommandTable() prints them as the Markdown
+// table of the README. A host adds its own commands (opening a window, for example) with
+// AddCommand. NAME is a control name, with its index for control arrays: chkSelect(3). What a
+// script prints about controls (dump, controls) is in describe_controls.h.
 //
 // A command that acts on a control that takes the focus (text, pick, check, date, select, tick,
 // item, column, click, dblclick, key, cell) moves the focus to it first, as the Qt view does when a
 // person clicks or types there.
 //
 // A command that acts on a control (every one above, and button, focus, tab, range, rows, copy,
-// find, print-pdf) acts only on one a person could reach: enabled and shown, itself and every
-// container (a control on a tab page that is not the current one is hidden). Acting on any other
-// fails the line, naming the control and its state.
+// find, print-pdf) acts only on one a person could reach (ScriptLine::ActOn): enabled and shown,
+// itself and every container (a control on a tab page that is not the current one is hidden).
+// Acting on any other fails the line, naming the control and its state.
 //
 // Every failure of a line (an unknown command or control, a missing or malformed argument, a line
 // or tab or cell that does not exist, a hidden tab, a disabled or hidden control, an error raised
@@ -29,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "forms/describe_controls.h"
 #include "forms/ui.h"
 #include "util/error.h"
 
@@ -38,9 +40,8 @@ class Form;
 class Control;
 class ScriptDriver;
 
-// A text as one field of a script's output line: tab, line feed and carriage return written
-// as \t, \n and \r (dump and every command that prints texts use it).
-std::string Escape(const std::string& s);
+// A whole number that fits an int, or nothing (no sign but '-', no blanks, no overflow).
+std::optional<int> ParseWholeNumber(const std::string& s);
 
 // One line of a script while its command runs: the words, the form it drives, and the checks that
 // turn a bad argument into an error naming the line.
@@ -54,6 +55,8 @@ class ScriptLine {
   size_t size() const { return words_.size(); }
   // The text after the command and its first argument, as written (for "text NAME TEXT...").
   const std::string& rest() const { return rest_; }
+  // rest() with \t and \n unescaped.
+  std::string RestText() const;
   // Everything after the command, with \t and \n unescaped.
   std::string TextFrom1() const;
   // The form that the line drives; raises when no window is open.
@@ -63,6 +66,8 @@ class ScriptLine {
   // The control named by word i, for an action on it: raises also when a person could not reach
   // it (disabled or hidden, itself or a container), naming the control and its state.
   Control& ActOn(size_t i) const;
+  // `c` itself, for an action on it: raises when a person could not reach it, as above.
+  Control& ActOn(Control& c) const;
   // The whole number at word i; raises when it is missing, not a number or out of int's range.
   int Number(size_t i) const;
   // The number at word i, which must lie in [0, count); `what` names it in the message.
@@ -134,14 +139,5 @@ class ScriptDriver : public ModalDriver {
   Ui& ui_;
   std::ostream& out_;
 };
-
-// The TSV text of a control's content (see "dump"); empty for controls without content.
-std::string DumpControl(const Control& control);
-
-// The form's controls in control order (see "controls"): a line "# NAME\tCAPTION", a header, then
-// one TSV line per control: full name, kind, caption (a tab strip's tabs and a list view's
-// columns joined by |), and its state as words: enabled|disabled, shown|hidden, tab=STRIP:PAGE
-// for a control on a tab page, focus, and the value (text="...", value=, items=, selected=, ...).
-std::string DescribeControls(const Form& form);
 
 }  // namespace talvex::forms

@@ -9,6 +9,7 @@
 #include <QTabBar>
 #include <QToolBar>
 #include <QWidget>
+#include <optional>
 
 #include "forms/form.h"
 
@@ -76,18 +77,29 @@ constexpr long kSlack = 60;
 // The farthest a label stands before its control: to the left, and above.
 constexpr long kMaxLeftGap = 3000, kMaxAboveGap = 600;
 
+// Whether `a` and `b` lie in the same container, on the same tab page.
+bool SideBySide(const forms::Control& a, const forms::Control& b) {
+  return a.Container() == b.Container() && a.Page() == b.Page();
+}
+
+// How far `label` stands to the left of `c` on c's line (its middle within c's height, its right
+// edge at most kSlack past c's left edge and at most kMaxLeftGap before it); nothing when it
+// stands elsewhere.
+std::optional<long> GapOnLine(const forms::Control& label, const forms::Control& c) {
+  const long middle = label.Top() + label.Height() / 2, right = label.Left() + label.Width();
+  if (middle >= c.Top() - kSlack && middle <= c.Top() + c.Height() + kSlack &&
+      right <= c.Left() + kSlack && c.Left() - right <= kMaxLeftGap)
+    return c.Left() - right;
+  return std::nullopt;
+}
+
 // Whether `label` stands on the same line before a control other than `c`: then it is that
 // control's label, not the label of `c` below it.
 bool LabelsOnItsLine(const forms::Control& label, const forms::Control& c) {
-  const long middle = label.Top() + label.Height() / 2, right = label.Left() + label.Width();
   for (const auto& p : c.form().Controls()) {
     const forms::Control& x = *p;
-    if (&x == &c || &x == &label || !x.CanFocus() || x.Container() != label.Container() ||
-        x.Page() != label.Page())
-      continue;
-    if (middle >= x.Top() - kSlack && middle <= x.Top() + x.Height() + kSlack &&
-        right <= x.Left() + kSlack && x.Left() - right <= kMaxLeftGap)
-      return true;
+    if (&x == &c || &x == &label || !x.CanFocus() || !SideBySide(x, label)) continue;
+    if (GapOnLine(label, x)) return true;
   }
   return false;
 }
@@ -117,21 +129,16 @@ const forms::Control* LabelBefore(const forms::Control& c) {
   const forms::Control* left = nullptr;
   const forms::Control* above = nullptr;
   long left_gap = kMaxLeftGap + 1, above_gap = kMaxAboveGap + 1;
-  const long top = c.Top(), bottom = c.Top() + c.Height();
-  const long l = c.Left(), r = c.Left() + c.Width();
+  const long top = c.Top(), l = c.Left(), r = c.Left() + c.Width();
   for (const auto& p : c.form().Controls()) {
     const forms::Control& x = *p;
     if (x.type() != forms::ControlType::Label || &x == &c || !x.Visible()) continue;
-    if (x.Container() != c.Container() || x.Page() != c.Page()) continue;
+    if (!SideBySide(x, c)) continue;
     if (Spoken(static_cast<const forms::Label&>(x).Caption()).isEmpty()) continue;
-    const long xt = x.Top(), xb = x.Top() + x.Height(), xl = x.Left(), xr = x.Left() + x.Width();
     // On the same line: the label's middle lies within the control's height.
-    const long middle = (xt + xb) / 2;
-    if (middle >= top - kSlack && middle <= bottom + kSlack && xr <= l + kSlack) {
-      const long gap = l - xr;
-      if (gap < left_gap) left_gap = gap, left = &x;
-    }
+    if (auto gap = GapOnLine(x, c); gap && *gap < left_gap) left_gap = *gap, left = &x;
     // Just above: overlapping sideways, its bottom near the control's top.
+    const long xb = x.Top() + x.Height(), xl = x.Left(), xr = x.Left() + x.Width();
     if (xb <= top + kSlack && xr > l && xl < r) {
       const long gap = top - xb;
       if (gap < above_gap) above_gap = gap, above = &x;

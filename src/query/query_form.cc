@@ -7,9 +7,11 @@
 #include "query/pages/material_page.h"
 #include "query/statement.h"
 #include "query/windows/window_parts.h"
-#include "result/excel_export.h"
+#include "result/export/excel_export.h"
+#include "result/export/result_export.h"
+#include "result/preview/search_preview.h"
 #include "result/result_print.h"
-#include "result/search_preview.h"
+#include "result/result_tab.h"
 #include "util/error.h"
 #include "util/text.h"
 

@@ -5,12 +5,8 @@
 
 #include "common/remarks.h"
 #include "result/cell_format.h"
-#include "result/excel_export.h"
-#include "result/export_table.h"
-#include "result/grid_tools.h"
 #include "result/grid_totals.h"
 #include "rules/rule_set.h"
-#include "util/error.h"
 #include "util/text.h"
 
 namespace talvex {
@@ -68,115 +64,6 @@ void FillGrid(const db::Recordset& result, const ColumnPlan& plan, ResultState& 
   state.GridRows = result.Clone();
 }
 }  // namespace
-
-const std::string& ExportTableOf(const WindowContext& context, ResultState& state, forms::Ui* ui) {
-  if (!state.ExportPending || !state.ResultRecordset) return state.ExportTable;
-  db::Connection& conn = context.Connection();
-  // The result in the order the statement gave it, whatever a clone of it was set to since.
-  db::Recordset result = state.ResultRecordset->Clone();
-  result.SetFilter("");
-  result.SetSort("");
-  std::optional<ExportTable> table;
-  auto write = [&] {
-    table = WriteExportTable(conn, context.server_process_id, result, state.Plan);
-  };
-  if (ui)
-    ui->RunCancellable("正在导出到 Excel ...", write, [&] { conn.Cancel(); });
-  else
-    write();
-  state.ExportTable = table->name;
-  state.CaptionRows = std::move(table->caption_rows);
-  if (table->description) state.Description = std::move(table->description);
-  state.ExportPending = false;
-  return state.ExportTable;
-}
-
-db::Recordset ExportRows(db::Connection& conn, const ResultState& state) {
-  if (state.ExportTable.empty()) throw Error(kErrGeneric, "ExportRows", "没有可导出的查询结果。");
-  // The column names first (no rows), then the rows in the table's order.
-  db::Recordset columns = conn.Open("Select * From " + state.ExportTable + " Where 1=0");
-  std::string names;
-  for (const auto& f : columns.Fields()) names += (names.empty() ? "" : ",") + f.name;
-  return conn.Open("Select " + names + " From " + state.ExportTable);
-}
-
-std::optional<ExportRowMaker> ExportRowsOf(db::Connection& conn, const ResultState& state) {
-  if (!state.ResultRecordset) return std::nullopt;
-  db::Recordset result = state.ResultRecordset->Clone();
-  result.SetFilter("");
-  result.SetSort("");
-  return std::optional<ExportRowMaker>(std::in_place, conn, result, state.Plan);
-}
-
-std::string ExportResultWorkbook(db::Connection& conn, const ResultState& state,
-                                 const std::string& title, forms::Ui& ui) {
-  std::optional<ExportRowMaker> rows = ExportRowsOf(conn, state);
-  if (!rows || state.Plan.Empty() || state.ExportTable.empty()) return "";
-  const ColumnPlan& plan = state.Plan;
-  db::Recordset result = state.ResultRecordset->Clone();
-  result.SetFilter("");
-  // The table's columns but the hidden ones (the class number the grid shows with width 0, which
-  // the table holds empty); numbers become number cells, dates date cells in the grid's look
-  // (the table's text of a date has no time).
-  std::vector<int> kept;
-  std::vector<ColumnFormat> formats;
-  std::vector<std::optional<CellFormat>> date_looks;
-  for (size_t k = 0; k < plan.shown.size(); ++k) {
-    const int field = plan.shown[k];
-    if (plan.fields[field].kind == ColumnKind::InvisibleRule) continue;
-    kept.push_back(static_cast<int>(k));
-    ColumnFormat f;
-    f.number = db::IsNumericType(result.Field(field).type);
-    f.date = DateLookOf(result, field);
-    date_looks.push_back(f.date ? std::optional<CellFormat>(ColumnFormatOf(result, field))
-                                : std::nullopt);
-    formats.push_back(f);
-  }
-  std::vector<std::string> texts(kept.size());
-  return ExportBlockToExcel(
-      title, result.FieldCount(), formats,
-      [&](const BlockRowFn& row) {
-        rows->Run([&](const ExportCells& cells, bool caption) {
-          const db::Recordset* at = caption ? nullptr : rows->Row();
-          for (size_t n = 0; n < kept.size(); ++n) {
-            const int k = kept[n];
-            if (at && date_looks[n] && cells[k])
-              texts[n] = FormatCell(at->Get(plan.shown[k]), *date_looks[n]);
-            else
-              texts[n].assign(cells[k] ? *cells[k] : std::string_view());
-          }
-          row(texts, caption);
-        });
-      },
-      ui);
-}
-
-forms::Grid& BuildResultTab(forms::Form& form, forms::Frame& page, std::function<void()> on_excel,
-                            std::function<void()> on_zoom,
-                            std::function<std::optional<forms::PrintJob>()> print_job) {
-  auto& excel = form.Place<forms::Button>(&page, "FIX", 120, 240, 1095, 375, "cmdExcel");
-  excel.SetCaption("To Excel..");
-  excel.on_click = std::move(on_excel);
-  auto& print = form.Place<forms::Button>(&page, "FIX", 1320, 240, 1095, 375, "cmdPrint");
-  print.SetCaption("打印");
-  auto& bar = form.Place<forms::ToolBar>(&page, "LEFT", 10740, 240, 495, 450, "Toolbar1");
-  bar.SetImages({"zoom-in"});
-  // Alt+Z presses it, and it is a Tab stop in the Qt view.
-  bar.AddButton({"Zoom", "&Zoom", "放大显示", 0});
-  bar.on_button_click = [zoom = std::move(on_zoom)](const forms::ToolBar::ToolButton&) { zoom(); };
-  auto& grid = form.Place<forms::Grid>(&page, "", 120, 705, 11115, 5595, "DBGrid");
-  print.on_click = AttachGridTools(form, grid, std::move(print_job));
-  // No rows and no columns before the first query: nothing to show, no cell to stand on.
-  ClearResultGrid(grid);
-  grid.SetCols(1);
-  EnableResultActions(form, false);
-  return grid;
-}
-
-void EnableResultActions(forms::Form& form, bool has_result) {
-  for (const char* name : {"cmdExcel", "Toolbar1"})
-    if (forms::Control* c = form.Find(name)) c->SetEnabled(has_result);
-}
 
 RecordsetCells::RecordsetCells(const db::Recordset& rs, std::vector<int> fields,
                                std::vector<std::string> captions)

@@ -1,10 +1,11 @@
 #pragma once
-// The result grid of the document windows: lays a query result into the grid through its column
-// plan, titles the remark columns F1..Fn for the material class of the current row, and writes the
-// export table. Raises what the database raises; its own message is "请选择输出字段！".
+// The result grid of the document windows: what a window keeps of its last result, and laying
+// that result into the grid through its column plan, with the remark columns F1..Fn titled for the
+// material class of the current row. The result tab's controls are in result_tab.h, the export of
+// the held result in export/result_export.h. Raises what the database raises; its own message is
+// "请选择输出字段！".
 // The rules are only read: hiding the class number the statement added concerns this result alone.
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,12 +13,10 @@
 #include "db/recordset.h"
 #include "forms/controls.h"
 #include "forms/form.h"
-#include "forms/print_job.h"
 #include "forms/ui.h"
 #include "host/window_context.h"
 #include "result/cell_format.h"
 #include "result/column_plan.h"
-#include "result/export_table.h"
 
 namespace talvex {
 
@@ -86,36 +85,6 @@ void ClearResultGrid(forms::Grid& grid);
 // column per field keyed by its name (header: the field name, numbers right-aligned), the rows'
 // trimmed texts (null left empty), and the totals row. Leaves redraw off for the caller to finish.
 void BindRecordsetToGrid(db::Recordset& rs, forms::Grid& grid);
-// The controls of a result tab inside `page`: "To Excel..", 打印, the tool bar with Zoom and the
-// grid DBGrid with its find bar (see AttachGridTools); the first two actions are the window's
-// handlers, 打印 (and Ctrl+P) prints what `print_job` gives. Returns the grid, empty. Export and
-// zoom start disabled: they have nothing to act on before a query (see EnableResultActions).
-forms::Grid& BuildResultTab(forms::Form& form, forms::Frame& page, std::function<void()> on_excel,
-                            std::function<void()> on_zoom,
-                            std::function<std::optional<forms::PrintJob>()> print_job);
-// Enables "To Excel.." and Zoom of the result tab of `form` while there is a result to act on.
-void EnableResultActions(forms::Form& form, bool has_result);
-// The export table of the last result: written now (caption rows and description row with it)
-// when it is still due, so the rows are walked only when the user exports. With `ui` the writing
-// runs as long work that the user can cancel (it touches only the database; the state is taken
-// on the caller's thread). Empty without a result to export. Raises what the database raises
-// (a cancel too); the table then stays due.
-const std::string& ExportTableOf(const WindowContext& context, ResultState& state,
-                                 forms::Ui* ui = nullptr);
-// The rows of the export table of the last result, read back from the table. The table must
-// have been written (ExportTableOf).
-db::Recordset ExportRows(db::Connection& connection, const ResultState& state);
-// The export table's rows of the last result, made from the result as the table was written
-// (ExportRowMaker): the result in the statement's order, whatever its clones were set to since.
-// Empty without a result.
-std::optional<ExportRowMaker> ExportRowsOf(db::Connection& connection, const ResultState& state);
-// The last result exported to a new workbook under `title`: the export table's rows (caption rows
-// and all) under the title merged over all fields of the result, without the hidden columns (the
-// class number the grid shows with width 0); the columns of numeric fields become number cells,
-// those of date fields date cells in the grid's look. Returns the workbook's path; empty when
-// nothing was kept (also when the last result has no export table: it showed nothing).
-std::string ExportResultWorkbook(db::Connection& connection, const ResultState& state,
-                                 const std::string& title, forms::Ui& ui);
 // The class number of grid row `row` (1-based) of the last result; empty without one.
 std::string RowMaterialNo(const ResultState& state, long row);
 // Titles the remark columns of the grid for the class of grid row `row`; a row without a class

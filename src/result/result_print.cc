@@ -6,6 +6,7 @@
 
 #include "common/remarks.h"
 #include "result/cell_format.h"
+#include "result/export/result_export.h"
 #include "result/grid_tools.h"
 #include "result/paper_rows.h"
 #include "util/text.h"

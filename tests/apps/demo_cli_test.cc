@@ -6,16 +6,18 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "support/own_folders.h"
 #include "support/sample_fixture.h"
+#include "util/atomic_file.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+using talvex::ReadWholeFile;
 
 struct Result {
   int code = -1;
@@ -26,13 +28,6 @@ std::string Quote(const std::string& s) {
   std::string q = "'";
   for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return q + "'";
-}
-
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 // Runs talvex-demo with `args` under `env` (words for env(1): "-u", "DISPLAY", "NAME=value").
@@ -51,9 +46,14 @@ Result Demo(std::vector<std::string> args,
   int status = std::system(cmd.c_str());
   Result r;
   r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  r.out = Slurp(dir / "out");
-  r.err = Slurp(dir / "err");
+  r.out = ReadWholeFile(dir / "out");
+  r.err = ReadWholeFile(dir / "err");
   return r;
+}
+
+// The environment of a run whose home is `folder` (its data folder folder/data), offscreen.
+std::vector<std::string> OwnHome(const std::string& folder) {
+  return {"QT_QPA_PLATFORM=offscreen", "HOME=" + folder, "XDG_DATA_HOME=" + folder + "/data"};
 }
 
 bool Has(const std::string& text, const std::string& part) {
@@ -274,8 +274,7 @@ TEST(DemoCommandLine, ControlsListTheOpenWindowsControls) {
 TEST(DemoCommandLine, ASavedSetSurvivesTheProgram) {
   const std::string folder = talvex::testing::NewTempFolder("demo_cli_sets");
   const std::string db = talvex::testing::FreshSampleDbPath();
-  const std::vector<std::string> env = {"QT_QPA_PLATFORM=offscreen", "HOME=" + folder,
-                                        "XDG_DATA_HOME=" + folder + "/data"};
+  const std::vector<std::string> env = OwnHome(folder);
   std::ofstream(folder + "/save.txt")
       << "open 12\ntab 4\nselect ctlRules.lstSrc 0 1\n"
          "click ctlRules.cmdMove(0)\ntab 3\nclick cmdSelect(2)\nselect List2(0) 1 3\n"
@@ -307,7 +306,7 @@ TEST(DemoCommandLine, ReadmeHoldsTheScriptCommandTable) {
   ASSERT_EQ(r.code, 0);
   EXPECT_TRUE(Has(r.out, "| `open N` |"));
   EXPECT_TRUE(Has(r.out, "| `tab [NAME] INDEX` |"));
-  EXPECT_TRUE(Has(Slurp(TALVEX_README_PATH), r.out))
+  EXPECT_TRUE(Has(ReadWholeFile(TALVEX_README_PATH), r.out))
       << "refresh the README's table with: talvex-demo script --commands\n"
       << r.out;
 }
@@ -357,10 +356,10 @@ TEST(DemoScript, WithoutADisplayItSaysSoBeforeBuilding) {
     int status = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 2) << platform;
-    std::string err = Slurp(tools / "err");
+    std::string err = ReadWholeFile(tools / "err");
     EXPECT_EQ(err.rfind("scripts/demo: error: no display", 0), 0u) << err;
     EXPECT_TRUE(Has(err, "xvfb-run -a scripts/demo")) << err;
-    EXPECT_FALSE(fs::exists(called)) << Slurp(called);
+    EXPECT_FALSE(fs::exists(called)) << ReadWholeFile(called);
   }
 }
 
@@ -371,8 +370,7 @@ namespace {
 struct ReportHome {
   std::string folder = talvex::testing::NewTempFolder("demo_cli_report");
   std::string db = talvex::testing::FreshSampleDbPath();
-  std::vector<std::string> env = {"QT_QPA_PLATFORM=offscreen", "HOME=" + folder,
-                                  "XDG_DATA_HOME=" + folder + "/data"};
+  std::vector<std::string> env = OwnHome(folder);
   ReportHome() {
     fs::create_directories(folder + "/out");
     std::ofstream(folder + "/save.txt")
@@ -396,7 +394,7 @@ int PdfPages(const std::string& pdf) {
   std::string out = pdf + ".info";
   std::string cmd = "pdfinfo '" + pdf + "' > '" + out + "'";
   if (std::system(cmd.c_str()) != 0) return -1;
-  std::string info = Slurp(out);
+  std::string info = ReadWholeFile(out);
   size_t at = info.find("Pages:");
   return at == std::string::npos ? -1 : std::stoi(info.substr(at + 6));
 }

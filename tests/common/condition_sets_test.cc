@@ -11,8 +11,8 @@
 #include <fstream>
 #include <functional>
 #include <set>
-#include <sstream>
 
+#include "support/lock_holder.h"
 #include "support/sample_fixture.h"
 #include "util/atomic_file.h"
 #include "util/error.h"
@@ -21,13 +21,6 @@ using namespace talvex;
 namespace fs = std::filesystem;
 
 namespace {
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 void WriteFile(const std::string& path, const std::string& text) {
   fs::create_directories(fs::path(path).parent_path());
   std::ofstream(path, std::ios::binary) << text;
@@ -137,7 +130,7 @@ TEST(ConditionSetStore, AChangeThatDoesNotGetTheLockInTimeRaisesAndChangesNothin
   const std::string folder = talvex::testing::NewTempFolder("sets");
   ConditionSetStore store(folder, "001", "frmSea_PO");
   store.Put(SampleSet("甲"));
-  const std::string before = ReadFile(store.Path());
+  const std::string before = ReadWholeFile(store.Path());
   ConditionSetStore::SetLockWait(std::chrono::milliseconds(50));
   struct Restore {
     ~Restore() { ConditionSetStore::SetLockWait(ConditionSetStore::kLockWait); }
@@ -150,20 +143,8 @@ TEST(ConditionSetStore, AChangeThatDoesNotGetTheLockInTimeRaisesAndChangesNothin
   };
   {
     // The other program: a process of its own that holds the lock until told to let go.
-    int to_child[2], from_child[2];
-    ASSERT_EQ(::pipe(to_child), 0);
-    ASSERT_EQ(::pipe(from_child), 0);
-    pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      FileLock held(store.LockPath(), std::chrono::milliseconds(0));
-      char c = 0;
-      if (::write(from_child[1], "L", 1) != 1) ::_exit(1);
-      if (::read(to_child[0], &c, 1) != 1) ::_exit(1);
-      ::_exit(0);
-    }
-    char c = 0;
-    ASSERT_EQ(::read(from_child[0], &c, 1), 1);
+    talvex::testing::LockHolder other;
+    ASSERT_NO_FATAL_FAILURE(other.Start(store.LockPath()));
     for (const auto& [what, change] : changes) {
       SCOPED_TRACE(what);
       try {
@@ -174,16 +155,12 @@ TEST(ConditionSetStore, AChangeThatDoesNotGetTheLockInTimeRaisesAndChangesNothin
         EXPECT_NE(e.Description().find("正被另一个程序改动"), std::string::npos) << e.Description();
         EXPECT_NE(e.Description().find("这次的改动没有保存"), std::string::npos) << e.Description();
       }
-      EXPECT_EQ(ReadFile(store.Path()), before);
+      EXPECT_EQ(ReadWholeFile(store.Path()), before);
       ASSERT_EQ(store.Sets().size(), 1u);
       EXPECT_EQ(store.Sets()[0].name, "甲");
       EXPECT_FALSE(store.LastUsed().has_value());
     }
-    ASSERT_EQ(::write(to_child[1], "U", 1), 1);
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    for (int fd : {to_child[0], to_child[1], from_child[0], from_child[1]}) ::close(fd);
+    ASSERT_NO_FATAL_FAILURE(other.Release());
   }
   for (const auto& [what, change] : changes) {
     SCOPED_TRACE(what);
@@ -237,12 +214,12 @@ TEST(ConditionSetStore, ChangesThatCannotBeMadeRaiseAndChangeNothing) {
   ConditionSetStore store(folder, "001", "frmSea_PO");
   store.Put(SampleSet("甲"));
   store.Put(SampleSet("乙"));
-  std::string before = ReadFile(store.Path());
+  std::string before = ReadWholeFile(store.Path());
   EXPECT_THROW(store.Rename("甲", "乙"), Error);  // the name is taken
   EXPECT_THROW(store.Rename("丙", "丁"), Error);  // no such set
   EXPECT_THROW(store.Remove("丙"), Error);
   EXPECT_THROW(store.Put(SampleSet("  ")), Error);  // no name
-  EXPECT_EQ(ReadFile(store.Path()), before);
+  EXPECT_EQ(ReadWholeFile(store.Path()), before);
   EXPECT_EQ(store.Sets().size(), 2u);
 }
 
@@ -297,7 +274,7 @@ TEST(ConditionSetStore, DamagedOrForeignFilesAreReportedAndLeftAlone) {
   {
     ConditionSetStore s(talvex::testing::NewTempFolder("sets"), "001", "frmSea_PO");
     s.Put(SampleSet("甲"));
-    good = ReadFile(s.Path());
+    good = ReadWholeFile(s.Path());
   }
   auto replace = [&](const std::string& from, const std::string& to) {
     std::string t = good;
@@ -348,7 +325,7 @@ TEST(ConditionSetStore, DamagedOrForeignFilesAreReportedAndLeftAlone) {
     EXPECT_THROW(store.Put(SampleSet("乙")), Error);
     EXPECT_THROW(store.PutLastUsed(SampleSet("")), Error);
     EXPECT_THROW(store.Remove("甲"), Error);
-    EXPECT_EQ(ReadFile(store.Path()), c.text);
+    EXPECT_EQ(ReadWholeFile(store.Path()), c.text);
     // Nothing else appeared beside it.
     int files = 0;
     for (const auto& e : fs::directory_iterator(fs::path(store.Path()).parent_path())) {
@@ -398,7 +375,7 @@ TEST(ConditionSetStore, ChoosingEveryListedDocumentIsKeptAndOlderFilesStillLoad)
   all.pages[0].version = 2;
   all.pages[0].chosen_all_listed = true;
   store.Put(all);
-  std::string text = ReadFile(path);
+  std::string text = ReadWholeFile(path);
   EXPECT_EQ(text.find("chosen_all_listed"), text.rfind("chosen_all_listed")) << text;
   EXPECT_NE(text.find("\"chosen_all_listed\": true"), std::string::npos) << text;
   ConditionSetStore again(folder, "001", "frmSea_PO");

@@ -23,31 +23,6 @@ struct Page : Form {
 };
 }  // namespace
 
-TEST(Conditions, TextWidthsAndCuts) {
-  EXPECT_EQ(CodePageByteLength("AB中文"), 6);
-  EXPECT_EQ(CodePageByteLength(Pad(1)), 2);
-  EXPECT_EQ(CodePageByteLength(std::string(10001, 'a')), 10000);
-  EXPECT_EQ(CodePageByteLength(std::string(10000, 'a')), 10000);
-  struct Cut {
-    const char* text;
-    int width;
-    const char* cut;
-    const char* fit;
-  } cases[] = {{"AB中文", 5, "AB中文", "AB中"},
-               {"AB中文", 4, "AB中", "AB中"},
-               {"AB中文", 9, "AB中文", "AB中文"},
-               {"", 3, "", ""},
-               {"ABCDEF", 3, "ABC", "ABC"}};
-  for (const auto& c : cases) {
-    EXPECT_EQ(CutToByteWidth(c.text, c.width, true), c.cut) << c.text << " " << c.width;
-    EXPECT_EQ(FitToByteWidth(c.text, c.width), c.fit) << c.text << " " << c.width;
-  }
-  std::string line = "PO-001" + Pad(5) + "H1";
-  EXPECT_EQ(CutToByteWidth(line, 16, false), "PO-001          ");
-  EXPECT_EQ(CutToByteWidth(line, 16, true), "PO-001" + Pad(5));
-  EXPECT_EQ(DoubleQuotes("O'K''"), "O''K''''");
-}
-
 TEST(Conditions, StripLeadingAndAndStatementCleanUps) {
   EXPECT_EQ(StripLeadingAnd(" And X.A=1"), " X.A=1 ");
   EXPECT_EQ(StripLeadingAnd("X.A=1"), "X.A=1 ");

@@ -3,7 +3,6 @@
 #include <climits>
 #include <filesystem>
 #include <fstream>
-#include <tuple>
 #include <vector>
 
 #include "common/lists.h"
@@ -14,6 +13,7 @@
 #include "forms/headless_ui.h"
 #include "rules/rule_set.h"
 #include "support/sample_fixture.h"
+#include "util/atomic_file.h"
 #include "util/text.h"
 
 using namespace talvex;
@@ -94,9 +94,7 @@ TEST(Settings, IniValuesKeepTheRestOfTheFile) {
   for (int i = 0; i < 200; ++i) chinese += "中";
   WriteIniValue("frmMain", "Chinese", chinese, path);
   EXPECT_EQ(GbkByteWidth(ReadIniValue("frmMain", "Chinese", "", path)), 254);
-  std::ifstream in(path);
-  std::string text((std::istreambuf_iterator<char>(in)), {});
-  EXPECT_EQ(text.find("; host settings"), 0u);
+  EXPECT_EQ(ReadWholeFile(path).find("; host settings"), 0u);
 }
 
 TEST(Settings, LibraryFolderAndErrorReport) {
@@ -264,39 +262,4 @@ TEST(TempTables, IntegerAndDateTextsAreTheirReReadTexts) {
   EXPECT_EQ(TempValueText(d, db::Value("2026-03-04 10:11:12"), db::adDBTimeStamp), "2026-03-04");
   EXPECT_EQ(TempValueText(d, db::Value("  "), db::adDBTimeStamp), "");
   EXPECT_EQ(TempValueText(d, db::Value(), db::adDBTimeStamp), "");
-}
-
-// Ill-formed UTF-8 from outside (the database): each maximal part that cannot be completed
-// becomes one U+FFFD, as Unicode recommends; well-formed text is kept as it is.
-TEST(Texts, IllFormedUtf8BecomesReplacementCharacters) {
-  const std::vector<std::tuple<std::string, bool, std::string>> cases = {
-      {"", true, ""},
-      {"ASCII 0012", true, "ASCII 0012"},
-      {"采购单\xF0\x9F\x98\x80", true, "采购单\xF0\x9F\x98\x80"},  // four bytes
-      {"\xEF\xBF\xBE", true, "\xEF\xBF\xBE"},  // U+FFFE is UTF-8 (XML refuses it elsewhere)
-      {"a\xFF"
-       "b",
-       false,
-       "a\uFFFD"
-       "b"},
-      {"\x80\xBF", false, "\uFFFD\uFFFD"},  // stray continuation bytes
-      {"\xE4\xB8", false, "\uFFFD"},        // cut short at the end: one part
-      {"\xE4\xB8"
-       "A",
-       false,
-       "\uFFFD"
-       "A"},                                                    // cut short before a letter
-      {"\xC0\xAF", false, "\uFFFD\uFFFD"},                      // overlong "/"
-      {"\xE0\x80\xAF", false, "\uFFFD\uFFFD\uFFFD"},            // overlong in three bytes
-      {"\xED\xA0\x80", false, "\uFFFD\uFFFD\uFFFD"},            // a surrogate
-      {"\xF4\x90\x80\x80", false, "\uFFFD\uFFFD\uFFFD\uFFFD"},  // above U+10FFFF
-      {"\xF0\x9F\x98", false, "\uFFFD"},
-      {"\xF8\x88\x80\x80\x80", false, "\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD"},
-  };
-  for (const auto& [text, valid, fixed] : cases) {
-    SCOPED_TRACE(::testing::PrintToString(text));
-    EXPECT_EQ(IsValidUtf8(text), valid);
-    EXPECT_EQ(ToValidUtf8(text), fixed);
-    EXPECT_TRUE(IsValidUtf8(ToValidUtf8(text)));
-  }
 }

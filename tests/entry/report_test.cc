@@ -13,7 +13,7 @@
 
 #include "common/settings.h"
 #include "entry/cls_main.h"
-#include "result/excel_export.h"
+#include "result/export/excel_export.h"
 #include "support/sample_fixture.h"
 #include "support/xlsx_reader.h"
 #include "talvex63/windows.h"

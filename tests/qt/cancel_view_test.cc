@@ -12,7 +12,9 @@
 #include "qt/qt_ui.h"
 #include "query/catalog.h"
 #include "query/query_form.h"
+#include "support/endless_query.h"
 #include "support/sample_fixture.h"
+#include "support/window_fixture.h"
 #include "talvex63/modules.h"
 
 using namespace talvex;
@@ -29,13 +31,11 @@ class TwoRuns : public forms::ModalDriver {
     for (int i = 0; i < src.ListCount(); ++i)
       if (src.List(i) == "收货单号") src.UserSelect({i});
     f.ctlRules().cmdMove(0).UserPress();
-    SetRemarkView(
-        "Select D.DescField, D.Remarks From DictFieldDesc D, N A, N B, N C, N E "
-        "Where A.x + B.x + C.x + E.x > 0");
+    talvex::testing::SetRemarkViewEndless(conn_, true);
     rows_before = f.DBGrid().Rows();
     f.Get<forms::Button>("cmdOK").UserPress();
     rows_after_cancel = f.DBGrid().Rows();
-    SetRemarkView("Select DescField, Remarks From DictFieldDesc");
+    talvex::testing::SetRemarkViewEndless(conn_, false);
     f.Get<forms::Button>("cmdOK").UserPress();
     rows_after_next = f.DBGrid().Rows();
     f.Close();
@@ -43,33 +43,25 @@ class TwoRuns : public forms::ModalDriver {
   int rows_before = -1, rows_after_cancel = -1, rows_after_next = -1;
 
  private:
-  void SetRemarkView(const std::string& select) {
-    conn_.Execute("Drop View v_DictFieldRemarks");
-    conn_.Execute("Create View v_DictFieldRemarks As " + select);
-  }
   db::Connection& conn_;
+};
+
+class LongQueryView : public talvex::testing::WindowTestOf<qt::QtUi> {
+ protected:
+  // A time limit only so that a dialog that never shows fails the test instead of hanging it.
+  db::ConnectionPtr OpenDatabase() override {
+    db::Limits limits;
+    limits.query_timeout_seconds = 60;
+    return db::OpenSqlite(talvex::testing::FreshSampleDbPath(), limits);
+  }
 };
 }  // namespace
 
-TEST(LongQueryView, CancelOfTheBusyDialogStopsTheStatementAndTheWindowGoesOn) {
-  // A time limit only so that a dialog that never shows fails the test instead of hanging it.
-  db::Limits limits;
-  limits.query_timeout_seconds = 60;
-  WindowContext ctx;
-  ctx.connection = db::OpenSqlite(talvex::testing::FreshSampleDbPath(), limits);
-  ctx.first_field_length = 16;
+TEST_F(LongQueryView, CancelOfTheBusyDialogStopsTheStatementAndTheWindowGoesOn) {
   ctx.server_process_id = 60;
-  ctx.user_no = "001";
-  ctx.rule_folder = talvex::testing::NewTempFolder("qtcancel") + "/data";
-  SetLibraryFolderPath(talvex::testing::NewTempFolder("qtcancel"));
   db::Connection& conn = ctx.Connection();
-  conn.Execute("Create Table N (x int)");
-  std::string values;
-  for (int i = 1; i <= 100; ++i) values += (i > 1 ? ",(" : "(") + std::to_string(i) + ")";
-  conn.Execute("Insert Into N Values " + values);
+  talvex::testing::AddHundredNumbers(conn);
 
-  qt::QtUi ui;
-  ctx.ui = &ui;
   TwoRuns driver(conn);
   ui.SetDriver(&driver);  // messages are recorded, not shown
   // The user presses 取消 once the busy dialog shows; any message box is closed.
@@ -103,5 +95,4 @@ TEST(LongQueryView, CancelOfTheBusyDialogStopsTheStatementAndTheWindowGoesOn) {
   EXPECT_GT(driver.rows_after_next, 2);
   for (QWidget* w : QApplication::topLevelWidgets())
     EXPECT_FALSE(qobject_cast<QProgressDialog*>(w) && w->isVisible());
-  SetLibraryFolderPath("");
 }

@@ -19,8 +19,8 @@
 #include "qt/qt_ui.h"
 #include "qt/view_support.h"
 #include "result/grid_tools.h"
-#include "result/search_preview.h"
-#include "result/search_view.h"
+#include "result/preview/search_preview.h"
+#include "result/preview/search_view.h"
 #include "support/sample_fixture.h"
 #include "util/text.h"
 

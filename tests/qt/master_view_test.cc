@@ -15,7 +15,7 @@
 #include "query/windows/list_view_ex.h"
 #include "query/windows/material_no_window.h"
 #include "query/windows/supplier_window.h"
-#include "result/excel_export.h"
+#include "result/export/excel_export.h"
 #include "support/sample_fixture.h"
 
 using namespace talvex;

@@ -23,6 +23,7 @@
 #include "forms/script.h"
 #include "forms/test_forms.h"
 #include "qt/form_view.h"
+#include "qt/list_font.h"
 #include "qt/qt_ui.h"
 #include "qt/view_support.h"
 #include "rules/csql.h"

@@ -14,6 +14,7 @@
 
 #include "host/modules.h"
 #include "qt/form_view.h"
+#include "qt/list_font.h"
 #include "qt/qt_ui.h"
 #include "qt/view_support.h"
 #include "query/catalog.h"

@@ -18,9 +18,9 @@
 #include "forms/headless_ui.h"
 #include "qt/form_view.h"
 #include "qt/qt_ui.h"
-#include "result/excel_export.h"
-#include "result/search_preview.h"
-#include "result/search_view.h"
+#include "result/export/excel_export.h"
+#include "result/preview/search_preview.h"
+#include "result/preview/search_view.h"
 #include "support/sample_fixture.h"
 #include "support/xlsx_reader.h"
 

@@ -19,31 +19,25 @@
 #include "query/catalog.h"
 #include "query/query_form.h"
 #include "support/sample_fixture.h"
+#include "support/window_fixture.h"
 #include "talvex63/modules.h"
 
 using namespace talvex;
 
 namespace {
 using talvex::testing::WidgetFor;
+using SavedSetsView = talvex::testing::WindowTestOf<qt::QtUi>;
 }  // namespace
 
 // The 方案 button opens the dialog; the user picks a set in the list, names a new one, chooses
 // 本月 and saves it, and the new set is in the user's file, selected in the list.
-TEST(SavedSetsView, TheSetsButtonOpensTheDialogWhereTheUserSavesASet) {
-  WindowContext ctx;
-  ctx.connection = talvex::testing::OpenFreshSampleDb();
+TEST_F(SavedSetsView, TheSetsButtonOpensTheDialogWhereTheUserSavesASet) {
   ctx.server_process_id = 62;
-  ctx.user_no = "001";
-  ctx.rule_folder = talvex::testing::NewTempFolder("qtsets") + "/data";
-  ctx.user_folder = talvex::testing::NewTempFolder("qtsets_user");
-  SetLibraryFolderPath(talvex::testing::NewTempFolder("qtsets"));
   ConditionSet earlier;
   earlier.name = "月报";
   earlier.saved_at = "2026-12-01 09:00:00";
   ConditionSetStore(ctx.user_folder, "001", "frmSea_PO").Put(earlier);
 
-  qt::QtUi ui;
-  ctx.ui = &ui;
   QueryForm f(*FindDocumentWindow(queryPo), ctx);
   int step = 0, rows_before = -1, rows_after = -1;
   QString info, selected, dates_shown;
@@ -102,5 +96,4 @@ TEST(SavedSetsView, TheSetsButtonOpensTheDialogWhereTheUserSavesASet) {
   ASSERT_NE(store.Find("晨报"), nullptr);
   EXPECT_EQ(store.Find("晨报")->Dates(), DateRangeKind::ThisMonth);
   EXPECT_TRUE(ui.Messages().empty());
-  SetLibraryFolderPath("");
 }

@@ -7,7 +7,9 @@
 #include "forms/long_work.h"
 #include "query/catalog.h"
 #include "query/query_form.h"
+#include "support/endless_query.h"
 #include "support/sample_fixture.h"
+#include "support/window_fixture.h"
 #include "talvex63/modules.h"
 #include "util/error.h"
 
@@ -15,46 +17,28 @@ using namespace talvex;
 using namespace talvex::forms;
 
 namespace {
-constexpr const char* kPlainRemarks =
-    "Create View v_DictFieldRemarks As Select DescField, Remarks From DictFieldDesc";
-// The remark view joined with four copies of 100 numbers: the query of every document window
-// then runs for hours.
-constexpr const char* kEndlessRemarks =
-    "Create View v_DictFieldRemarks As Select D.DescField, D.Remarks "
-    "From DictFieldDesc D, N A, N B, N C, N E Where A.x + B.x + C.x + E.x > 0";
-
 struct StopCase {
   const char* name;
   bool user_cancels;    // else the time limit of one second stops the statement
   const char* message;  // what the window shows
 };
 
-class LongQuery : public ::testing::TestWithParam<StopCase> {
+class LongQuery
+    : public talvex::testing::WindowTestOf<HeadlessUi, ::testing::TestWithParam<StopCase>> {
  protected:
   void SetUp() override {
+    WindowTestOf::SetUp();
+    ctx.server_process_id = 60;
+    talvex::testing::AddHundredNumbers(ctx.Connection());
+  }
+  db::ConnectionPtr OpenDatabase() override {
     db::Limits limits;
     limits.query_timeout_seconds = GetParam().user_cancels ? 0 : 1;
-    ctx.connection = db::OpenSqlite(talvex::testing::FreshSampleDbPath(), limits);
-    ctx.first_field_length = 16;
-    ctx.server_process_id = 60;
-    ctx.user_no = "001";
-    ctx.rule_folder = talvex::testing::NewTempFolder("lib") + "/data";
-    ctx.ui = &ui;
-    SetLibraryFolderPath(talvex::testing::NewTempFolder("lib"));
-    SetDefaultUi(&ui);
-    db::Connection& conn = ctx.Connection();
-    conn.Execute("Create Table N (x int)");
-    std::string values;
-    for (int i = 1; i <= 100; ++i) values += (i > 1 ? ",(" : "(") + std::to_string(i) + ")";
-    conn.Execute("Insert Into N Values " + values);
+    return db::OpenSqlite(talvex::testing::FreshSampleDbPath(), limits);
   }
-  void TearDown() override {
-    SetDefaultUi(nullptr);
-    SetLibraryFolderPath("");
-  }
-  void RemarkView(const char* create) {
-    ctx.Connection().Execute("Drop View v_DictFieldRemarks");
-    ctx.Connection().Execute(create);
+  // The query of every document window runs for hours (endless), or as usual.
+  void RemarkView(bool endless) {
+    talvex::testing::SetRemarkViewEndless(ctx.Connection(), endless);
   }
   static std::vector<std::string> Cells(Grid& g) {
     std::vector<std::string> cells;
@@ -65,8 +49,6 @@ class LongQuery : public ::testing::TestWithParam<StopCase> {
   long ExportRowCount(const std::string& table) {
     return ctx.Connection().Open("Select Count(*) From " + table).Get(0).AsInt();
   }
-  HeadlessUi ui;
-  WindowContext ctx;
 };
 }  // namespace
 
@@ -87,7 +69,7 @@ TEST_P(LongQuery, AStoppedOkKeepsTheLastResultAndTheNextOkGivesTheFullResult) {
   ASSERT_GT(f.DBGrid().Rows(), 2);
   const long table_rows = ExportRowCount(table);
 
-  RemarkView(kEndlessRemarks);
+  RemarkView(true);
   ui.cancel_long_work = GetParam().user_cancels;
   f.SSTab1().UserSelectTab(0);
   ok.UserPress();
@@ -105,7 +87,7 @@ TEST_P(LongQuery, AStoppedOkKeepsTheLastResultAndTheNextOkGivesTheFullResult) {
   EXPECT_EQ(ui.LongWork(), (std::vector<std::string>{kQueryProgressText, "正在导出到 Excel ...",
                                                      kQueryProgressText}));
 
-  RemarkView(kPlainRemarks);
+  RemarkView(false);
   ui.cancel_long_work = false;
   ok.UserPress();
   ASSERT_EQ(ui.Messages().size(), 1u) << ui.Messages().back().text;

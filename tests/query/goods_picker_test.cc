@@ -9,6 +9,7 @@
 #include "query/goods/ctl_list_move.h"
 #include "query/goods/frm_sele_goods.h"
 #include "support/sample_fixture.h"
+#include "support/window_fixture.h"
 #include "util/text.h"
 
 using namespace talvex;
@@ -16,15 +17,12 @@ using namespace talvex::forms;
 
 namespace {
 
-class GoodsPicker : public ::testing::Test {
+class GoodsPicker : public talvex::testing::WindowTest {
  protected:
   void SetUp() override {
-    ctx.connection = talvex::testing::OpenFreshSampleDb();
+    talvex::testing::WindowTest::SetUp();
     ctx.server_process_id = 62;
-    ctx.ui = &ui;
-    SetDefaultUi(&ui);
   }
-  void TearDown() override { SetDefaultUi(nullptr); }
   std::unique_ptr<frmSele_Goods> Loaded() {
     auto d = std::make_unique<frmSele_Goods>(ctx);
     d->Load();
@@ -33,8 +31,6 @@ class GoodsPicker : public ::testing::Test {
   }
   long Count(const std::string& sql) { return ctx.Connection().Open(sql).Get(0).AsInt(); }
   static std::vector<std::string> Lines(const ListBox& l) { return l.Items(); }
-  HeadlessUi ui;
-  WindowContext ctx;
 };
 
 // A window with a goods box and a button that opens the picker, as the query pages have.
@@ -267,20 +263,16 @@ TEST_F(GoodsPicker, ScriptPicksGoodsThroughTheNestedModalWindow) {
       "click cmdSeleGoods\n"
       "key cmdEnd(2) 27\n"
       "close\n";
-  std::ostringstream out;
-  ScriptDriver driver(script, ui, out);
-  ui.SetDriver(&driver);
-  ui.ShowModal(host, nullptr);
-  ui.SetDriver(nullptr);
+  const std::string out = RunShown(host, script);
   db::Recordset rs = ctx.Connection().Open(
       "Select Goods_No From Goods Where Category='衬衫' And [Year]='2025' And NewOld='旧款' "
       "Order By Goods_No");
   std::vector<std::string> want;
   for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) want.push_back(rs.Get(0).AsText());
-  ASSERT_GE(want.size(), 2u) << out.str();
+  ASSERT_GE(want.size(), 2u) << out;
   EXPECT_EQ(host.picks, 1);  // Esc in the second picker sends nothing
   EXPECT_EQ(host.box->Text(), "'" + want[0] + "','" + want[1] + "'");
-  EXPECT_NE(out.str().find(want[0] + "\\t"), std::string::npos) << out.str();
+  EXPECT_NE(out.find(want[0] + "\\t"), std::string::npos) << out;
 }
 
 }  // namespace

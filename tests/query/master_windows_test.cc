@@ -17,8 +17,8 @@
 #include "query/windows/list_view_ex.h"
 #include "query/windows/material_no_window.h"
 #include "query/windows/supplier_window.h"
-#include "result/excel_export.h"
-#include "result/search_view.h"
+#include "result/export/excel_export.h"
+#include "result/preview/search_view.h"
 #include "support/sample_fixture.h"
 #include "support/window_fixture.h"
 #include "support/xlsx_reader.h"
@@ -59,27 +59,15 @@ class FailingConnection : public db::Connection {
   std::string fail_on_;
 };
 
-class MasterWindows : public ::testing::Test {
+class MasterWindows : public talvex::testing::WindowTest {
  protected:
   void SetUp() override {
-    ctx.connection = talvex::testing::OpenFreshSampleDb();
-    ctx.server_process_id = 61;
-    ctx.user_no = "001";
-    ctx.rule_folder = talvex::testing::NewTempFolder("lib") + "/data";
-    ctx.ui = &ui;
+    talvex::testing::WindowTest::SetUp();
     folder = talvex::testing::NewTempFolder("master");
     ctx.ini_file_name = folder + "/host.ini";
     ctx.parent_name = "frmMain";
-    SetLibraryFolderPath(talvex::testing::NewTempFolder("lib"));
-    SetExportFolder(folder + "/exports");
-    SetDefaultUi(&ui);
+    UseExportFolder(folder + "/exports");
   }
-  void TearDown() override {
-    SetDefaultUi(nullptr);
-    SetExportFolder("");
-    SetLibraryFolderPath("");
-  }
-  db::Connection& conn() { return ctx.Connection(); }
   long Count(const std::string& sql) { return conn().Open(sql).Get(0).AsInt(); }
   // Runs a script through the host's clsMain (user 001, the fixture's settings file); `open N`
   // opens module N. Returns what the script printed.
@@ -136,8 +124,6 @@ class MasterWindows : public ::testing::Test {
     std::sort(v.begin(), v.end());
     return v;
   }
-  HeadlessUi ui;
-  WindowContext ctx;
   std::string folder;
 };
 

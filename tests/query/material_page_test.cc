@@ -281,14 +281,10 @@ TEST_F(MaterialPageTest, ScriptTicksMaterialsAndGetsOnlyTheirRowsOnTwoWindows) {
                          "click ctlRules.cmdMove(1)\n"
                          "click cmdOK\n"
                          "close\n";
-    std::ostringstream out;
-    ScriptDriver driver(script, ui, out);
-    ui.SetDriver(&driver);
-    ui.ShowModal(*f, nullptr);
-    ui.SetDriver(nullptr);
+    const std::string out = RunShown(*f, script);
     ListView& l = *f->MaterialList();
     std::string ids = l.CellByKey(0, "Material_ID") + "," + l.CellByKey(2, "Material_ID");
-    ASSERT_TRUE(f->Result().ResultRecordset.has_value()) << out.str();
+    ASSERT_TRUE(f->Result().ResultRecordset.has_value()) << out;
     db::Recordset rs = f->Result().ResultRecordset->Clone();
     ASSERT_TRUE(rs.HasField("MatNo")) << *f->GetSQL();
     ASSERT_GT(rs.RecordCount(), 0);

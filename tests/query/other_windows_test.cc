@@ -15,9 +15,10 @@
 #include "query/windows/pmc_window.h"
 #include "query/windows/prod_window.h"
 #include "query/windows/windows.h"
-#include "result/excel_export.h"
-#include "result/search_view.h"
+#include "result/export/excel_export.h"
+#include "result/preview/search_view.h"
 #include "rules/rule_set.h"
+#include "support/export_rows.h"
 #include "support/sample_fixture.h"
 #include "support/window_fixture.h"
 #include "support/xlsx_reader.h"
@@ -25,6 +26,7 @@
 
 using namespace talvex;
 using namespace talvex::forms;
+using talvex::testing::ExportRows;
 
 namespace {
 
@@ -58,23 +60,12 @@ std::vector<std::string> Sorted(std::vector<std::string> v) {
 // A number as the grid shows it, from a bare statement's value.
 std::string Num(const db::Value& v) { return db::FormatPlainNumber(v.AsDouble()); }
 
-class OtherWindows : public ::testing::Test {
+class OtherWindows : public talvex::testing::WindowTest {
  protected:
   void SetUp() override {
-    ctx.connection = talvex::testing::OpenFreshSampleDb();
-    ctx.first_field_length = 16;
-    ctx.server_process_id = 61;
-    ctx.user_no = "001";
-    ctx.rule_folder = talvex::testing::NewTempFolder("lib") + "/data";
-    ctx.ui = &ui;
-    SetDefaultUi(&ui);
-    SetExportFolder(talvex::testing::NewTempFolder("exports"));
+    talvex::testing::WindowTest::SetUp();
+    UseExportFolder();
   }
-  void TearDown() override {
-    SetExportFolder("");
-    SetDefaultUi(nullptr);
-  }
-  db::Connection& conn() { return ctx.Connection(); }
   template <class W>
   void Choose(W& f, const std::vector<std::string>& captions) {
     f.SSTab1().UserSelectTab(2);  // the user sees the chooser's page
@@ -113,8 +104,6 @@ class OtherWindows : public ::testing::Test {
                    "','ZZ-B','RED','100',3,4)");
     return p1;
   }
-  HeadlessUi ui;
-  WindowContext ctx;
 };
 
 // ------------------------------------------------------------------ production orders

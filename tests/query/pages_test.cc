@@ -21,7 +21,7 @@
 #include "query/pages/prod_page.h"
 #include "query/pages/supplier_page.h"
 #include "query/query_form.h"
-#include "result/excel_export.h"
+#include "result/export/excel_export.h"
 #include "support/sample_fixture.h"
 #include "support/window_fixture.h"
 #include "util/text.h"

@@ -20,10 +20,13 @@
 #include "query/catalog.h"
 #include "query/query_form.h"
 #include "query/statement.h"
-#include "result/excel_export.h"
+#include "result/export/excel_export.h"
+#include "result/export/result_export.h"
+#include "result/layout/layout_file.h"
+#include "result/preview/search_preview.h"
 #include "result/result_grid.h"
 #include "result/result_print.h"
-#include "result/search_preview.h"
+#include "support/export_rows.h"
 #include "support/sample_fixture.h"
 #include "support/window_fixture.h"
 #include "support/xlsx_reader.h"
@@ -31,25 +34,16 @@
 
 using namespace talvex;
 using namespace talvex::forms;
+using talvex::testing::ExportRows;
 
 namespace {
 std::string Pad(int n) { return talvex::testing::ListPads(n); }
 
-class Windows : public ::testing::Test {
+class Windows : public talvex::testing::WindowTest {
  protected:
   void SetUp() override {
-    ctx.connection = talvex::testing::OpenFreshSampleDb();
-    ctx.first_field_length = 16;
+    talvex::testing::WindowTest::SetUp();
     ctx.server_process_id = 60;
-    ctx.user_no = "001";
-    NewRuleFolder();
-    ctx.ui = &ui;
-    SetLibraryFolderPath(talvex::testing::NewTempFolder("lib"));
-    SetDefaultUi(&ui);
-  }
-  void TearDown() override {
-    SetDefaultUi(nullptr);
-    SetLibraryFolderPath("");
   }
   void NewRuleFolder() { ctx.rule_folder = talvex::testing::NewTempFolder("lib") + "/data"; }
   std::unique_ptr<QueryForm> Open(int number) {
@@ -57,14 +51,11 @@ class Windows : public ::testing::Test {
     f->Load();
     return f;
   }
-  db::Connection& conn() { return ctx.Connection(); }
   // Chooses output fields by caption, in this order.
   void Choose(QueryForm& f, const std::vector<std::string>& captions) {
     f.SSTab1().UserSelectTab(f.TabOf(PageKind::Rules));  // the user sees the chooser's page
     talvex::testing::ChooseOutputFields(f.ctlRules(), captions);
   }
-  HeadlessUi ui;
-  WindowContext ctx;
 };
 }  // namespace
 

@@ -41,15 +41,6 @@ std::vector<std::string> Lines(const std::string& text) {
 
 class ResultTools : public talvex::testing::WindowTest {
  protected:
-  // Runs `script` on a shown window; returns what it printed.
-  std::string Run(Form& form, const std::string& script) {
-    std::ostringstream out;
-    ScriptDriver driver(script, ui, out);
-    ui.SetDriver(&driver);
-    ui.ShowModal(form, nullptr);
-    ui.SetDriver(nullptr);
-    return out.str();
-  }
   // The sum of `expression` over the rows of `statement`, with `decimals` decimals (those of
   // its column in the grid, which the totals row keeps).
   std::string SqlSum(const std::string& statement, const std::string& expression, int decimals,
@@ -86,7 +77,7 @@ class ResultTools : public talvex::testing::WindowTest {
 
 TEST_F(ResultTools, TheTotalsRowHoldsTheBareStatementsSums) {
   auto f = OpenPo();
-  std::string out = Run(*f, "click cmdOK\ntotals DBGrid\n");
+  std::string out = RunShown(*f, "click cmdOK\ntotals DBGrid\n");
   const std::string statement = f->Result().ResultRecordset->Source();
   const Grid& g = f->DBGrid();
   std::vector<std::string> totals = SplitTabs(Lines(out).at(0));
@@ -108,11 +99,11 @@ TEST_F(ResultTools, TheTotalsRowHoldsTheBareStatementsSums) {
 TEST_F(ResultTools, TheProductionOrderWindowTotalsItsSizeQuantities) {
   frmSea_Prod f(ctx);
   f.Load();
-  std::string out = Run(f,
-                        "tab 2\n"
-                        "click ctlRules.cmdMove(1)\n"
-                        "click cmdOK\n"
-                        "totals DBGrid\n");
+  std::string out = RunShown(f,
+                             "tab 2\n"
+                             "click ctlRules.cmdMove(1)\n"
+                             "click cmdOK\n"
+                             "totals DBGrid\n");
   const Grid& g = f.DBGrid();
   std::vector<std::string> totals = SplitTabs(Lines(out).at(0));
   ASSERT_EQ(static_cast<int>(totals.size()), g.Cols());
@@ -156,7 +147,7 @@ TEST_F(ResultTools, TheTotalsFollowTheFilterAndSortOfTheRowsShown) {
   Form form("frmRows");
   Grid& grid = form.Add<Grid>("grdRows");
   BindRecordsetToGrid(rs, grid);
-  std::string out = Run(form, "totals grdRows\n");
+  std::string out = RunShown(form, "totals grdRows\n");
   EXPECT_EQ(SplitTabs(Lines(out).at(0)),
             (std::vector<std::string>{
                 TotalsLabel(SqlCount(statement, "Quantity > 50")), "", "",
@@ -175,21 +166,21 @@ TEST_F(ResultTools, FindCountsTheMatchesAndEscClosesOnlyTheBar) {
                              .Get(0)
                              .AsText();
   ASSERT_FALSE(supplier.empty());
-  std::string out = Run(*f, "find DBGrid " + AsciiLower(po) +
-                                "\n"
-                                "dump lblFindCount\n"
-                                "key txtFind 13\n"
-                                "dump lblFindCount\n"
-                                "key txtFind 27\n"
-                                "find DBGrid " +
-                                supplier +
-                                "\n"
-                                "dump lblFindCount\n"
-                                "key txtFind 27\n"
-                                "find DBGrid 没有这样的字\n"
-                                "dump lblFindCount\n"
-                                "key txtFind 27\n"
-                                "print still open\n");
+  std::string out = RunShown(*f, "find DBGrid " + AsciiLower(po) +
+                                     "\n"
+                                     "dump lblFindCount\n"
+                                     "key txtFind 13\n"
+                                     "dump lblFindCount\n"
+                                     "key txtFind 27\n"
+                                     "find DBGrid " +
+                                     supplier +
+                                     "\n"
+                                     "dump lblFindCount\n"
+                                     "key txtFind 27\n"
+                                     "find DBGrid 没有这样的字\n"
+                                     "dump lblFindCount\n"
+                                     "key txtFind 27\n"
+                                     "print still open\n");
   long po_rows = SqlCount(statement, "Po_No = '" + po + "'");
   long supplier_rows = SqlCount(statement, "ShortName Like '%" + supplier + "%'");
   ASSERT_GT(po_rows, 1);
@@ -205,14 +196,14 @@ TEST_F(ResultTools, FindCountsTheMatchesAndEscClosesOnlyTheBar) {
 
 TEST_F(ResultTools, CopyGivesTheSelectedCellsWithCaptions) {
   auto f = OpenPo();
-  std::string out = Run(*f,
-                        "click cmdOK\n"
-                        "range DBGrid 2 1 4 2\n"
-                        "copy DBGrid\n"
-                        "clipboard\n"
-                        "rows DBGrid 7\n"
-                        "copy DBGrid\n"
-                        "clipboard\n");
+  std::string out = RunShown(*f,
+                             "click cmdOK\n"
+                             "range DBGrid 2 1 4 2\n"
+                             "copy DBGrid\n"
+                             "clipboard\n"
+                             "rows DBGrid 7\n"
+                             "copy DBGrid\n"
+                             "clipboard\n");
   const Grid& g = f->DBGrid();
   std::string want = g.TextMatrix(0, 1) + "\t" + g.TextMatrix(0, 2) + "\n";
   for (int r = 2; r <= 4; ++r) want += g.TextMatrix(r, 1) + "\t" + g.TextMatrix(r, 2) + "\n";
@@ -228,7 +219,7 @@ TEST_F(ResultTools, CopyGivesTheSelectedCellsWithCaptions) {
 
 TEST_F(ResultTools, PrintGivesTheExportsCaptionRowsPerClassAndTheTotals) {
   auto f = OpenPo();
-  Run(*f, "click cmdOK\nclick cmdPrint\n");
+  RunShown(*f, "click cmdOK\nclick cmdPrint\n");
   ASSERT_EQ(ui.Printed().size(), 1u);
   const PrintJob& job = ui.Printed()[0];
   const ResultState& state = f->Result();

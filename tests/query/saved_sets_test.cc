@@ -23,6 +23,7 @@
 #include "query/frm_condition_sets.h"
 #include "query/query_form.h"
 #include "query/windows/prod_window.h"
+#include "support/lock_holder.h"
 #include "support/window_fixture.h"
 #include "talvex63/modules.h"
 #include "util/atomic_file.h"
@@ -33,13 +34,6 @@ using namespace talvex::forms;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 std::string Unselected(const std::string& dump);
 
@@ -379,27 +373,13 @@ TEST_F(SavedSetsTest, OkAndSetsSavedByAnotherProgramAtOnceAreAllKept) {
   struct Restore {
     ~Restore() { ConditionSetStore::SetLockWait(ConditionSetStore::kLockWait); }
   } restore;
-  int to_child[2], from_child[2];
-  ASSERT_EQ(::pipe(to_child), 0);
-  ASSERT_EQ(::pipe(from_child), 0);
-  pid = ::fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    FileLock held(store.LockPath(), std::chrono::milliseconds(0));
-    char c = 0;
-    if (::write(from_child[1], "L", 1) != 1) ::_exit(1);
-    if (::read(to_child[0], &c, 1) != 1) ::_exit(1);
-    ::_exit(0);
-  }
-  char c = 0;
-  ASSERT_EQ(::read(from_child[0], &c, 1), 1);
-  const std::string before = ReadFile(store.Path());
+  talvex::testing::LockHolder other;
+  ASSERT_NO_FATAL_FAILURE(other.Start(store.LockPath()));
+  const std::string before = ReadWholeFile(store.Path());
   ui.ClearMessages();
   Run held = Open(queryPo, po_fields + "tab 3\ntext txtSelfNo S\nclick cmdOK\n");
-  ASSERT_EQ(::write(to_child[1], "U", 1), 1);
-  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-  for (int fd : {to_child[0], to_child[1], from_child[0], from_child[1]}) ::close(fd);
-  EXPECT_EQ(ReadFile(store.Path()), before);
+  ASSERT_NO_FATAL_FAILURE(other.Release());
+  EXPECT_EQ(ReadWholeFile(store.Path()), before);
   EXPECT_GT(held.window->Get<Grid>("DBGrid").Rows(), 1) << "the rows are shown";
   ASSERT_EQ(ui.Messages().size(), 1u);
   const std::string& told = ui.Messages().front().text;
@@ -468,7 +448,7 @@ TEST_F(SavedSetsTest, ADamagedFileIsReportedAndLeftAlone) {
                "sets\nexpect 无法使用\ntab 4\nclick ctlRules.cmdMove(1)\nclick cmdOK\nclose\n");
   EXPECT_EQ(r.out, "");
   EXPECT_GT(r.window->Get<Grid>("DBGrid").Rows(), 1);  // the query ran all the same
-  EXPECT_EQ(ReadFile(path), damaged);
+  EXPECT_EQ(ReadWholeFile(path), damaged);
   try {
     Open(queryPo, "sets-save 新方案\nclose\n");
     ADD_FAILURE() << "saving over a damaged file went through";
@@ -476,7 +456,7 @@ TEST_F(SavedSetsTest, ADamagedFileIsReportedAndLeftAlone) {
     EXPECT_NE(e.Description().find("line 1: sets-save:"), std::string::npos) << e.Description();
     EXPECT_NE(e.Description().find(path), std::string::npos) << e.Description();
   }
-  EXPECT_EQ(ReadFile(path), damaged);
+  EXPECT_EQ(ReadWholeFile(path), damaged);
   int files = 0;
   for (const auto& e : fs::directory_iterator(fs::path(path).parent_path())) files += !!e.exists();
   EXPECT_EQ(files, 1);

@@ -1,4 +1,4 @@
-#include "result/cls_resize.h"
+#include "result/layout/cls_resize.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The CSV export: fields as RFC 4180 quotes them, numbers written plainly, one caption row, and
 // the file read back by a spreadsheet (LibreOffice, told the file is UTF-8 as Excel is told by the
 // byte-order mark) and by Python's csv module.
-#include "result/csv_export.h"
+#include "result/export/csv_export.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <sstream>
 
 #include "forms/headless_ui.h"
-#include "result/excel_export.h"
+#include "result/export/excel_export.h"
 #include "support/sample_fixture.h"
 #include "support/xlsx_reader.h"
 

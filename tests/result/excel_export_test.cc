@@ -1,6 +1,6 @@
 // The spreadsheet export: the sheet layout read back from the .xlsx file, continuation sheets,
 // cancelling, failures and the message for a desktop without a spreadsheet program.
-#include "result/excel_export.h"
+#include "result/export/excel_export.h"
 
 #include <elf.h>
 #include <fcntl.h>
@@ -24,7 +24,9 @@
 #include <tuple>
 
 #include "forms/headless_ui.h"
-#include "result/xlsx_module.h"
+#include "result/export/result_export.h"
+#include "result/export/xlsx_module.h"
+#include "result/result_grid.h"
 #include "rules/rule_set.h"
 #include "support/sample_fixture.h"
 #include "support/xlsx_reader.h"
@@ -52,12 +54,21 @@ db::Recordset MakeData(long rows) {
   return rs;
 }
 
-db::Recordset MakeRules() {
-  db::Recordset rules({{"ColumnName", db::adVarChar, 30}, {"Caption", db::adVarChar, 30}});
-  rules.AddNew();
-  rules.Set("ColumnName", "Code");
-  rules.Set("Caption", "编号");
-  rules.Update();
+// Caption rules (every column visible): column name and caption.
+db::Recordset MakeRules(const std::vector<std::pair<std::string, std::string>>& captions = {
+                            {"Code", "编号"}}) {
+  db::Recordset rules({{"ColumnName", db::adVarChar, 30},
+                       {"Caption", db::adVarChar, 30},
+                       {"Visible", db::adBoolean, 2},
+                       {"Width", db::adInteger, 4}});
+  for (const auto& [column, caption] : captions) {
+    rules.AddNew();
+    rules.Set("ColumnName", column);
+    rules.Set("Caption", caption);
+    rules.Set("Visible", true);
+    rules.Set("Width", 0);
+    rules.Update();
+  }
   return rules;
 }
 
@@ -77,6 +88,28 @@ class Export : public ::testing::Test {
   void TearDown() override { SetExportFolder(""); }
   std::string folder;
   forms::HeadlessUi ui;
+};
+
+// The export of a document window's result as the window makes it: the query's result laid into
+// the grid, the export table written, the workbook made from the held result.
+class ResultExport : public Export {
+ protected:
+  void SetUp() override {
+    Export::SetUp();
+    ctx.connection = talvex::testing::OpenFreshSampleDb();
+    ctx.server_process_id = 61;
+  }
+  db::Connection& conn() { return ctx.Connection(); }
+  std::string ExportQuery(const std::string& sql, const db::Recordset& rules,
+                          bool material_no_added = false) {
+    forms::Form form("f");
+    auto& grid = form.Add<forms::Grid>("DBGrid");
+    ResultState state;
+    FillResultGrid(ctx, conn().Open(sql), rules, state, grid, material_no_added, ui);
+    if (ExportTableOf(ctx, state).empty()) return "";
+    return ExportResultWorkbook(conn(), state, "采购单查询", ui);
+  }
+  WindowContext ctx;
 };
 
 }  // namespace
@@ -133,37 +166,36 @@ TEST_F(Export, ExportingTwiceGivesTwoWorkbooksWithTheSameRows) {
   for (long r = 1; r <= 7; ++r) EXPECT_EQ(sa.Row(r, 3), sb.Row(r, 3)) << r;
 }
 
-TEST_F(Export, TitleSpansTheResultAndTheBlockTheExportTable) {
-  // A result of 4 fields whose export table has 3 columns, one caption row per group.
-  db::Recordset result({{"Remarks", db::adVarChar, 10},
-                        {"PO_NO", db::adVarChar, 10},
-                        {"Material_No", db::adVarChar, 10},
-                        {"F1", db::adVarChar, 10}});
-  db::Recordset grid({{"PO_NO", db::adVarChar, 10},
-                      {"Material_No", db::adVarChar, 10},
-                      {"F1", db::adVarChar, 10}});
-  std::vector<std::vector<std::string>> rows = {{"单号", "", "颜色"},
-                                                {"0001", "", "红"},
-                                                {"单号", "", "尺码"},
-                                                {"0002", "", "L"},
-                                                {"0003", "", "M"}};
-  for (const auto& r : rows) {
-    grid.AddNew();
-    for (int i = 0; i < 3; ++i) grid.Set(i, r[i]);
-    grid.Update();
-  }
-  std::vector<long> captions = {0, 2};
-  std::string path = ExportResultToExcel(result, grid, MakeRules(), "采购单查询", ui, &captions);
+TEST_F(ResultExport, TitleSpansTheResultAndTheBlockTheExportTable) {
+  // A result of 4 fields: the remark group (no rule: not shown), the document number, the class
+  // number the statement added (hidden in the grid, left out of the sheet) and a remark titled
+  // per class. One caption row per group, the remark's caption the title of the group's class.
+  conn().Execute(
+      "Insert Into DictFieldDesc (DescField, F1) Values ('ZTC', '颜色'), ('ZTS', '尺码')");
+  conn().Execute(
+      "Insert Into m_Material_No (Material_No, RemarkCode) Values ('ZT01', 'ZTC'), "
+      "('ZT02', 'ZTS')");
+  conn().Execute(
+      "Create Table ZT (Remarks varchar(10), PO_NO varchar(10), Material_No varchar(15), "
+      "F1 varchar(10))");
+  conn().Execute(
+      "Insert Into ZT Values ('A', '0001', 'ZT01', '红'), ('B', '0002', 'ZT02', 'L'), "
+      "('B', '0003', 'ZT02', 'M')");
+  std::string path = ExportQuery("Select Remarks, PO_NO, Material_No, F1 From ZT",
+                                 MakeRules({{"PO_NO", "单号"}, {"Material_No", "分类号"}}), true);
+  ASSERT_FALSE(path.empty());
   XlsxBook book = ReadXlsx(path);
   const auto& sheet = book.sheets[0];
   EXPECT_EQ(sheet.merges, std::vector<std::string>{"A1:D1"});
-  for (size_t k = 0; k < rows.size(); ++k) EXPECT_EQ(sheet.Row(3 + k, 3), rows[k]);
-  EXPECT_FALSE(sheet.Has(3, 4));
+  const std::vector<std::vector<std::string>> rows = {
+      {"单号", "颜色"}, {"0001", "红"}, {"单号", "尺码"}, {"0002", "L"}, {"0003", "M"}};
+  for (size_t k = 0; k < rows.size(); ++k) EXPECT_EQ(sheet.Row(3 + k, 2), rows[k]) << k;
+  EXPECT_FALSE(sheet.Has(3, 3));
   EXPECT_EQ(sheet.LastRow(), 7);
-  // The column that only the title spans is hidden: neither the sheet nor its print is wider
+  // The columns that only the title spans are hidden: neither the sheet nor its print is wider
   // than the block.
-  for (int c = 1; c <= 3; ++c) EXPECT_FALSE(sheet.columns.at(c).hidden) << c;
-  EXPECT_TRUE(sheet.columns.at(4).hidden);
+  for (int c = 1; c <= 2; ++c) EXPECT_FALSE(sheet.columns.at(c).hidden) << c;
+  for (int c = 3; c <= 4; ++c) EXPECT_TRUE(sheet.columns.at(c).hidden) << c;
   EXPECT_TRUE(sheet.fit_to_page);
   EXPECT_EQ(sheet.fit_to_width, 1);
 }
@@ -379,32 +411,21 @@ TEST_F(Export, EverySheetIsSetUpForPaperAndFrozenBelowItsCaptions) {
   }
 }
 
-TEST_F(Export, NumericFieldsOfTheExportTableBecomeNumbers) {
+TEST_F(ResultExport, NumericFieldsOfTheExportTableBecomeNumbers) {
   // The export table holds texts; its columns of numeric result fields become numbers with the
   // decimals the column needs (caption rows stay text, a text that is no number stays text).
-  db::Recordset result({{"Remarks", db::adVarChar, 10},
-                        {"PO_NO", db::adVarChar, 10},
-                        {"Qty", db::adDouble, 8},
-                        {"Amount", db::adNumeric, 19},
-                        {"Lines", db::adInteger, 4},
-                        {"Done", db::adBoolean, 2}});
-  db::Recordset grid({{"PO_NO", db::adVarChar, 10},
-                      {"Qty", db::adVarChar, 30},
-                      {"Amount", db::adVarChar, 30},
-                      {"Lines", db::adVarChar, 30},
-                      {"Done", db::adVarChar, 30}});
-  std::vector<std::vector<std::string>> rows = {{"单号", "数量", "金额", "行数", "完成"},
-                                                {"0001", "16.7", "85.73", "3", "1"},
-                                                {"0002", "-2", "1200", "12", "0"},
-                                                {"单号", "数量", "金额", "行数", "完成"},
-                                                {"0003", "0.125", "", "0", "1"}};
-  for (const auto& r : rows) {
-    grid.AddNew();
-    for (int i = 0; i < 5; ++i) grid.Set(i, r[i]);
-    grid.Update();
-  }
-  std::vector<long> captions = {0, 3};
-  std::string path = ExportResultToExcel(result, grid, MakeRules(), "采购单查询", ui, &captions);
+  conn().Execute(
+      "Create Table ZT (Remarks varchar(10), PO_NO varchar(10), Qty float, Amount numeric(19,4), "
+      "Lines int, Done bit)");
+  conn().Execute(
+      "Insert Into ZT Values ('A', '0001', 16.7, 85.73, 3, 1), ('A', '0002', -2, 1200, 12, 0), "
+      "('B', '0003', 0.125, Null, 0, 1)");
+  std::string path = ExportQuery("Select Remarks, PO_NO, Qty, Amount, Lines, Done From ZT",
+                                 MakeRules({{"PO_NO", "单号"},
+                                            {"Qty", "数量"},
+                                            {"Amount", "金额"},
+                                            {"Lines", "行数"},
+                                            {"Done", "完成"}}));
   ASSERT_FALSE(path.empty());
   XlsxBook book = ReadXlsx(path);
   const auto& sheet = book.sheets[0];
@@ -421,10 +442,10 @@ TEST_F(Export, NumericFieldsOfTheExportTableBecomeNumbers) {
       {7, 2, "0.125", "", "0.000", "right"},
       {4, 3, "85.73", "", "0.00", "right"},
       {5, 3, "1200", "", "0.00", "right"},
-      {7, 3, "", "", "@", "left"},  // no value: a bordered blank
+      {7, 3, "0", "", "0.00", "right"},  // no value: the export table holds 0 for it
       {4, 4, "3", "", "0", "right"},
       {6, 4, "行数", "inlineStr", "@", "left"},  // the second group's caption row
-      {4, 5, "1", "inlineStr", "@", "left"},     // a bit field stays text
+      {4, 5, "0", "inlineStr", "@", "left"},     // a bit field: the table's 0, as text
   };
   for (const auto& e : expected) {
     SCOPED_TRACE(std::to_string(e.row) + "," + std::to_string(e.col));
@@ -840,23 +861,15 @@ TEST_F(Export, AFullDiskIsToldInChinese) {
 // LibreOffice reads the set-up back: the column widths, the page (landscape, one page wide),
 // the caption row repeated on every page, numbers as numbers shown with their decimals, texts
 // as texts with their leading zeros, and the hidden column that only the title spans.
-TEST_F(Export, LibreOfficeReadsWidthsPageSetUpAndCellTypes) {
+TEST_F(ResultExport, LibreOfficeReadsWidthsPageSetUpAndCellTypes) {
   if (!talvex::testing::HaveLibreOffice()) GTEST_SKIP() << "soffice is not installed";
-  db::Recordset result({{"Remarks", db::adVarChar, 10},
-                        {"PO_NO", db::adVarChar, 10},
-                        {"Name", db::adVarChar, 30},
-                        {"Qty", db::adDouble, 8}});
-  db::Recordset grid(
-      {{"PO_NO", db::adVarChar, 10}, {"Name", db::adVarChar, 30}, {"Qty", db::adVarChar, 30}});
-  std::vector<std::vector<std::string>> rows = {
-      {"单号", "品名", "数量"}, {"000123", "纯棉针织面料", "16.7"}, {"000124", "Cotton", "85.73"}};
-  for (const auto& r : rows) {
-    grid.AddNew();
-    for (int i = 0; i < 3; ++i) grid.Set(i, r[i]);
-    grid.Update();
-  }
-  std::vector<long> captions = {0};
-  std::string path = ExportResultToExcel(result, grid, MakeRules(), "采购单查询", ui, &captions);
+  conn().Execute(
+      "Create Table ZT (Remarks varchar(10), PO_NO varchar(10), Name varchar(30), Qty float)");
+  conn().Execute(
+      "Insert Into ZT Values ('A', '000123', '纯棉针织面料', 16.7), ('A', '000124', 'Cotton', "
+      "85.73)");
+  std::string path = ExportQuery("Select Remarks, PO_NO, Name, Qty From ZT",
+                                 MakeRules({{"PO_NO", "单号"}, {"Name", "品名"}, {"Qty", "数量"}}));
   ASSERT_FALSE(path.empty());
   auto written = ReadXlsx(path).sheets[0];
   auto lo = talvex::testing::ReadLayoutWithLibreOffice(path);

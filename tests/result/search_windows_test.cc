@@ -10,8 +10,9 @@
 
 #include "common/settings.h"
 #include "forms/headless_ui.h"
-#include "result/search_preview.h"
-#include "result/search_view.h"
+#include "result/layout/layout_file.h"
+#include "result/preview/search_preview.h"
+#include "result/preview/search_view.h"
 #include "support/sample_fixture.h"
 
 using namespace talvex;

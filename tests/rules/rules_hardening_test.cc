@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <vector>
 
 #include "forms/form.h"
 #include "forms/headless_ui.h"
@@ -17,24 +19,6 @@
 
 using namespace talvex;
 namespace fs = std::filesystem;
-
-TEST(ColumnNames, OnlyPlainOrBracketedIdentifiersPass) {
-  struct Case {
-    const char* name;
-    bool ok;
-  } cases[] = {
-      {"Po_No", true},  {"MATERIAL_NO", true},
-      {"F10", true},    {"[Qty Sum]", true},
-      {"[a]]b]", true}, {"_x@#$", true},
-      {"数量", true},   {"", false},
-      {"1abc", false},  {"X FROM v_Po_Sea;DROP TABLE m_Supplier;--", false},
-      {"a,b", false},   {"a b", false},
-      {"[a]b]", false}, {"[]", false},
-      {"[abc", false},  {"a'b", false},
-      {"a--", false},   {"a)", false},
-  };
-  for (const auto& c : cases) EXPECT_EQ(IsSqlIdentifier(c.name), c.ok) << c.name;
-}
 
 TEST(ColumnNames, AStatementWithAForgedColumnNameIsRefusedNamingTheRuleFile) {
   auto rules_with = [](const std::string& column) {
@@ -108,53 +92,38 @@ struct DamagedRuleFile : ::testing::Test {
 };
 }  // namespace
 
+// A rule file that is damaged (not the format, a wrong type, a value of the wrong kind, not JSON)
+// or planted (a pipe, a device, a file of unreasonable size) neither hangs the window nor eats
+// its memory: it is reported by name, the rules are read from the database, and a regular rule
+// file is written anew that loads without a word next time.
 TEST_F(DamagedRuleFile, IsReportedByNameAndTheRulesAreReadFromTheDatabaseAgain) {
   long visible = conn->Open(
                          "Select Count(*) From ColumnRules Where TableName='POSearch' And "
                          "Visible=1")
                      .Get(0)
                      .AsInt();
-  const char* docs[] = {
-      "{\"format\":1,\"fields\":[],\"rows\":[]}",
-      "{\"format\":\"talvex-recordset\",\"fields\":[{\"name\":\"A\",\"type\":1.7e44}],\"rows\":[]}",
-      "{\"format\":\"talvex-recordset\",\"fields\":[{\"name\":\"A\",\"type\":200}],\"rows\":[]}",
-      "{\"format\":\"talvex-recordset\",\"fields\":[{\"name\":\"ColumnName\",\"type\":3},"
-      "{\"name\":\"Caption\",\"type\":3},{\"name\":\"Visible\",\"type\":11},{\"name\":"
-      "\"isSelected\",\"type\":11},{\"name\":\"ShowIndex\",\"type\":3}],\"rows\":[[1,2,true,true,"
-      "1]]}",
-      "not json at all",
+  struct Case {
+    std::string name;
+    std::function<void(const std::string&)> plant;
   };
+  std::vector<Case> cases;
+  for (const char* doc : {
+           "{\"format\":1,\"fields\":[],\"rows\":[]}",
+           "{\"format\":\"talvex-recordset\",\"fields\":[{\"name\":\"A\",\"type\":1.7e44}],"
+           "\"rows\":[]}",
+           "{\"format\":\"talvex-recordset\",\"fields\":[{\"name\":\"A\",\"type\":200}],"
+           "\"rows\":[]}",
+           "{\"format\":\"talvex-recordset\",\"fields\":[{\"name\":\"ColumnName\",\"type\":3},"
+           "{\"name\":\"Caption\",\"type\":3},{\"name\":\"Visible\",\"type\":11},{\"name\":"
+           "\"isSelected\",\"type\":11},{\"name\":\"ShowIndex\",\"type\":3}],\"rows\":[[1,2,"
+           "true,true,1]]}",
+           "not json at all",
+       })
+    cases.push_back({doc, [doc](const std::string& path) { std::ofstream(path) << doc; }});
+  for (const auto& planted : talvex::testing::PlantedFiles())
+    cases.push_back({planted.name, planted.plant});
   std::string file = folder + "/POSearch.Dat";
-  for (const char* doc : docs) {
-    SCOPED_TRACE(doc);
-    std::ofstream(file) << doc;
-    ui.ClearMessages();
-    std::unique_ptr<ctlRulesOfSea> c;
-    ASSERT_NO_THROW(c = Make());
-    ASSERT_EQ(ui.Messages().size(), 1u);
-    EXPECT_NE(ui.Messages()[0].text.find(file), std::string::npos) << ui.Messages()[0].text;
-    EXPECT_EQ(c->lstSrc().ListCount(), visible);
-    EXPECT_EQ(c->lstDes().ListCount(), 0);
-    // The file is written anew from the database and loads without a word next time.
-    c.reset();
-    ui.ClearMessages();
-    c = Make();
-    EXPECT_TRUE(ui.Messages().empty());
-    EXPECT_EQ(c->lstSrc().ListCount(), visible);
-  }
-}
-
-// A pipe, a device or a file of unreasonable size planted as the rule file neither hangs the
-// window nor eats its memory: it is refused by name, and the rules come from the database and are
-// kept in a rule file again.
-TEST_F(DamagedRuleFile, APipeOrADeviceInItsPlaceIsRefusedByName) {
-  long visible = conn->Open(
-                         "Select Count(*) From ColumnRules Where TableName='POSearch' And "
-                         "Visible=1")
-                     .Get(0)
-                     .AsInt();
-  std::string file = folder + "/POSearch.Dat";
-  for (const auto& planted : talvex::testing::PlantedFiles()) {
+  for (const Case& planted : cases) {
     SCOPED_TRACE(planted.name);
     fs::remove(file);
     planted.plant(file);
@@ -164,6 +133,7 @@ TEST_F(DamagedRuleFile, APipeOrADeviceInItsPlaceIsRefusedByName) {
     ASSERT_EQ(ui.Messages().size(), 1u);
     EXPECT_NE(ui.Messages()[0].text.find(file), std::string::npos) << ui.Messages()[0].text;
     EXPECT_EQ(c->lstSrc().ListCount(), visible);
+    EXPECT_EQ(c->lstDes().ListCount(), 0);
     c.reset();
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file)));
     ui.ClearMessages();

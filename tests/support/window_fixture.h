@@ -1,15 +1,18 @@
 #pragma once
 // What the window tests share: a window context on a fresh copy of the sample database with a
-// headless UI (user 001), the library folder in a temporary folder, and choosing output fields on
-// a window's chooser by caption as a user does.
+// headless UI (user 001), the library, rule, user and export folders in temporary folders, and
+// choosing output fields on a window's chooser by caption as a user does.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "common/settings.h"
 #include "forms/headless_ui.h"
+#include "forms/script.h"
 #include "host/window_context.h"
+#include "result/export/excel_export.h"
 #include "rules/ctl_rules_of_sea.h"
 #include "support/sample_fixture.h"
 
@@ -29,12 +32,14 @@ inline void ChooseOutputFields(ctlRulesOfSea& chooser, const std::vector<std::st
   }
 }
 
-// UiT: the headless UI, or a test's own kind of it.
-template <class UiT = forms::HeadlessUi>
-class WindowTestOf : public ::testing::Test {
+// UiT: the headless UI, or a test's own kind of it; Base: ::testing::Test, or a parameterized
+// test. A test that needs more (another server process id, a settings file) sets it in its own
+// SetUp after this one's.
+template <class UiT = forms::HeadlessUi, class Base = ::testing::Test>
+class WindowTestOf : public Base {
  protected:
   void SetUp() override {
-    ctx.connection = OpenFreshSampleDb();
+    ctx.connection = OpenDatabase();
     ctx.server_process_id = 61;
     ctx.user_no = "001";
     ctx.rule_folder = NewTempFolder("lib") + "/data";
@@ -45,11 +50,34 @@ class WindowTestOf : public ::testing::Test {
   }
   void TearDown() override {
     forms::SetDefaultUi(nullptr);
+    if (export_folder_set_) SetExportFolder("");
     SetLibraryFolderPath("");
   }
+  // The database the windows work on: a fresh copy of the sample database.
+  virtual db::ConnectionPtr OpenDatabase() { return OpenFreshSampleDb(); }
+  // Exports go to `folder` (a new temporary folder when empty) until the test ends; returns it.
+  std::string UseExportFolder(std::string folder = "") {
+    if (folder.empty()) folder = NewTempFolder("exports");
+    SetExportFolder(folder);
+    export_folder_set_ = true;
+    return folder;
+  }
   db::Connection& conn() { return ctx.Connection(); }
+  // Shows `form` modally, driven by `script` as a user would drive it; returns what the script
+  // printed.
+  std::string RunShown(forms::Form& form, const std::string& script) {
+    std::ostringstream out;
+    forms::ScriptDriver driver(script, ui, out);
+    ui.SetDriver(&driver);
+    ui.ShowModal(form, nullptr);
+    ui.SetDriver(nullptr);
+    return out.str();
+  }
   WindowContext ctx;
   UiT ui;
+
+ private:
+  bool export_folder_set_ = false;
 };
 using WindowTest = WindowTestOf<>;
 

@@ -1,7 +1,7 @@
 #include "query/windows/goods_window.h"
 
 #include "common/temp_tables.h"
-#include "result/excel_export.h"
+#include "result/export/excel_export.h"
 
 namespace talvex {
 

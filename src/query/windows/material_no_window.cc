@@ -7,7 +7,7 @@
 #include "common/settings.h"
 #include "common/temp_tables.h"
 #include "forms/long_work.h"
-#include "result/excel_export.h"
+#include "result/export/excel_export.h"
 #include "util/error.h"
 #include "util/text.h"
 

@@ -15,7 +15,7 @@
 #include "query/catalog.h"
 #include "query/pages/page.h"
 #include "query/saved_sets.h"
-#include "result/cls_resize.h"
+#include "result/layout/cls_resize.h"
 #include "result/result_grid.h"
 #include "rules/ctl_rules_of_sea.h"
 

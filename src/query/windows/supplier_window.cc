@@ -1,8 +1,8 @@
 #include "query/windows/supplier_window.h"
 
 #include "forms/long_work.h"
-#include "result/excel_export.h"
-#include "result/search_view.h"
+#include "result/export/excel_export.h"
+#include "result/preview/search_view.h"
 #include "rules/rule_set.h"
 #include "util/error.h"
 #include "util/text.h"

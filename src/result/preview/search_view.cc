@@ -1,4 +1,4 @@
-#include "result/search_view.h"
+#include "result/preview/search_view.h"
 
 #include "common/lists.h"
 #include "common/remarks.h"

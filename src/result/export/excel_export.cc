@@ -1,4 +1,4 @@
-#include "result/excel_export.h"
+#include "result/export/excel_export.h"
 
 #include <charconv>
 #include <chrono>
@@ -12,7 +12,7 @@
 #include "common/lists.h"
 #include "common/settings.h"
 #include "result/cell_format.h"
-#include "result/csv_export.h"
+#include "result/export/csv_export.h"
 #include "rules/rule_set.h"
 #include "util/error.h"
 #include "util/file_error.h"
@@ -371,32 +371,6 @@ std::string ExportBlockToExcel(const std::string& title, int title_columns,
     rows([&](const std::vector<std::string>& cells, bool caption) {
       sheet.WriteRow(cells, false, caption);
     });
-  });
-}
-
-std::string ExportResultToExcel(const db::Recordset& result, const db::Recordset& grid,
-                                const db::Recordset& rules, const std::string& title, forms::Ui& ui,
-                                const std::vector<long>* caption_rows) {
-  (void)rules;  // the caption rows are in the export table already; the title spans the result
-  int columns = result.FieldCount();
-  db::Recordset data = grid.Clone();
-  data.SetFilter("");
-  // The table's columns are the result's fields of the same names.
-  std::vector<bool> numeric(static_cast<size_t>(data.FieldCount()));
-  std::vector<std::optional<DateLook>> dates(numeric.size());
-  for (int c = 0; c < data.FieldCount(); ++c) {
-    int f = result.FieldIndex(data.Field(c).name);
-    numeric[c] = f >= 0 && db::IsNumericType(result.Field(f).type);
-    dates[c] = DateLookOf(result, f);
-  }
-  std::vector<ColumnFormat> formats(numeric.size());
-  for (size_t c = 0; c < formats.size(); ++c) {
-    formats[c].number = numeric[c];
-    formats[c].date = dates[c];
-  }
-  return WriteWorkbook(title, columns, data.RecordCount(), ui, [&](ExcelSheet& sheet) {
-    data.MoveFirst();
-    ExcelWriteBlock(sheet, data, 3, false, caption_rows, &formats);
   });
 }
 

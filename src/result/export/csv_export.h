@@ -20,7 +20,7 @@
 #include <string>
 #include <string_view>
 
-#include "result/workbook.h"
+#include "result/export/workbook.h"
 
 namespace talvex {
 

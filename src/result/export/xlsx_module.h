@@ -5,7 +5,7 @@
 // keeps it open. Everything else crosses as the Workbook class and talvex::Error.
 #include <string>
 
-#include "result/workbook.h"
+#include "result/export/workbook.h"
 
 namespace talvex {
 

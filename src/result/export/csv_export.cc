@@ -1,4 +1,4 @@
-#include "result/csv_export.h"
+#include "result/export/csv_export.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,6 +1,6 @@
 // The library's side of the workbook writer: opens the module on the first workbook, and clears
 // stale part files (which needs no writer).
-#include "result/workbook.h"
+#include "result/export/workbook.h"
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <mutex>
 
-#include "result/xlsx_module.h"
+#include "result/export/xlsx_module.h"
 #include "util/error.h"
 #include "util/installed_files.h"
 

@@ -8,46 +8,20 @@
 // Building the grid ignores failures step by step. A damaged layout file (not one, or not a
 // regular file) is reported once and moved aside, and a fresh one is started. A layout file that
 // cannot be read or written is reported once per showing; the window then keeps the rules'
-// layout. Statements run on the connection given at construction; nothing in the database
-// changes.
+// layout (the file's routines: layout/layout_file.h). Statements run on the connection given at
+// construction; nothing in the database changes.
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
-#include <utility>
 
 #include "db/connection.h"
 #include "db/recordset.h"
 #include "forms/form.h"
-#include "result/cls_resize.h"
+#include "result/layout/cls_resize.h"
 #include "util/error.h"
 
 namespace talvex {
-
-// The layout file: LayoutFolderPath() + "FormInfo.DAT" (beside the library when its folder can be
-// written, else in the per-user data folder).
-std::string FormInfoPath();
-// Moves a damaged layout file aside to "<file>.damaged-<YYYYMMDD-HHMMSS>" (a number added when
-// that name is taken) and returns the new name, so that a fresh file is started. Raises
-// talvex::Error when it cannot be moved.
-std::string MoveDamagedLayoutAside(const std::string& path);
-// Replaces the rows of (window, grid) in the layout file by one row per keyed column in displayed
-// order and the grid's own row; the file is replaced atomically. Raises talvex::Error when the
-// file cannot be read or written (an unreadable file is not overwritten).
-void SaveGridLayout(const std::string& path, const std::string& window, const forms::Grid& grid);
-// Applies the stored widths and order of (window, grid): stored columns that still exist come
-// first, in stored order; columns stored no more are passed over and new columns follow in
-// their own order. A stored width is given only to a shown column (width 0 stays the rules'
-// business). No file: nothing happens. Raises talvex::Error when the file cannot be read.
-void ApplySavedLayout(const std::string& path, const std::string& window, forms::Grid& grid);
-// The size of a window kept beside the grid layout: the rows of (window, the form's name) with
-// FieldName "Width" and "Height" and the outer size in twips as their Width (a grid layout
-// reader passes over them: no grid has that name). Raises talvex::Error as SaveGridLayout does.
-void SaveWindowSize(const std::string& path, const std::string& window, const forms::Form& form);
-// The size kept by SaveWindowSize (width, height), nullopt when none is kept.
-std::optional<std::pair<long, long>> SavedWindowSize(const std::string& path,
-                                                     const std::string& window,
-                                                     const std::string& form_name);
 
 class frmSearchPreView : public forms::Form {
  public:

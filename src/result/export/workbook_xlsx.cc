@@ -1,5 +1,5 @@
 // The workbook writer module (libtalvex_xlsx.so): the .xlsx Workbook over libxlsxwriter. The
-// library opens it on the first export (result/workbook.cc).
+// library opens it on the first export (result/export/workbook.cc).
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -14,8 +14,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "result/workbook.h"
-#include "result/xlsx_module.h"
+#include "result/export/workbook.h"
+#include "result/export/xlsx_module.h"
 #include "util/error.h"
 #include "util/file_error.h"
 #include "util/text.h"
@@ -337,7 +337,7 @@ class XlsxWorkbook : public Workbook {
 
 }  // namespace talvex
 
-// The module's entry point (result/xlsx_module.h).
+// The module's entry point (result/export/xlsx_module.h).
 extern "C" __attribute__((visibility("default"))) talvex::Workbook* talvex_xlsx_workbook_v1(
     const std::string& path, long max_rows) {
   static_assert(std::is_same_v<decltype(&talvex_xlsx_workbook_v1), talvex::XlsxModuleEntry>);

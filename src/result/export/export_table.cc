@@ -1,4 +1,4 @@
-#include "result/export_table.h"
+#include "result/export/export_table.h"
 
 #include <memory>
 

@@ -21,7 +21,7 @@
 
 #include "db/recordset.h"
 #include "forms/ui.h"
-#include "result/workbook.h"
+#include "result/export/workbook.h"
 
 namespace talvex {
 
@@ -127,13 +127,6 @@ std::string ExportBlockToExcel(const std::string& title, int title_columns,
                                const std::vector<ColumnFormat>& columns,
                                const std::function<void(const BlockRowFn&)>& rows, forms::Ui& ui);
 
-// The export of the document windows: the export table (a caption row per remark group, listed
-// in caption_rows) under a title merged over all fields of the result. The export table holds
-// texts: its columns of numeric result fields (matched by name) become number cells, those of
-// date fields date cells.
-std::string ExportResultToExcel(const db::Recordset& result, const db::Recordset& grid,
-                                const db::Recordset& rules, const std::string& title, forms::Ui& ui,
-                                const std::vector<long>* caption_rows = nullptr);
 // The export of the windows without an export table: a caption row made from the rules (the
 // field name where there is no rule), then the data (its numeric fields number cells, its date
 // fields date cells).
