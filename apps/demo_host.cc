@@ -9,7 +9,7 @@
 #include "entry/host_context.h"
 #include "forms/form.h"
 #include "forms/headless_ui.h"
-#include "query/saved_sets.h"
+#include "query/frame/saved_sets.h"
 #include "util/error.h"
 
 namespace talvex::demo {

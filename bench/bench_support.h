@@ -10,7 +10,7 @@
 
 #include "common/settings.h"
 #include "forms/headless_ui.h"
-#include "query/query_form.h"
+#include "query/frame/query_form.h"
 #include "sample_db.h"
 
 namespace talvex::bench {

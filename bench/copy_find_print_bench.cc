@@ -7,8 +7,9 @@
 // * the print preview's first page (time, peak memory) and a PDF written page by page (peak
 //   memory), at 100 and at 10,000 pages of the same rows.
 //
-// Run: QT_QPA_PLATFORM=offscreen build/bin/copy_find_print_bench [SCALE]
-// (default 380: 1,028,121 result rows). The database is made once in /tmp and reused.
+// Run: QT_QPA_PLATFORM=offscreen build/bin/copy_find_print_bench [SCALE [PAGES]]
+// (default 380: 1,028,121 result rows; PAGES, default 10000: the larger print). The database is
+// made once in /tmp and reused.
 #include <QApplication>
 #include <QDialog>
 #include <QTimer>
@@ -68,6 +69,7 @@ struct PrintRun {
 // The preview of the grid's first `rows` rows until its first page is painted, then a PDF of
 // them, each with the resident memory's peak over what was there before.
 PrintRun PrintRows(const forms::Grid& shown, int rows, const std::string& pdf) {
+  // (pdf empty: the preview alone)
   PrintRun run;
   // A grid of the first rows of the window's grid, its cells read from the same source.
   forms::Form form("frmBench");
@@ -96,6 +98,7 @@ PrintRun PrintRows(const forms::Grid& shown, int rows, const std::string& pdf) {
     qt::ShowPrintPreview(job, nullptr);
   }
   run.peak_mib = bench::StatusMiB("VmHWM") - before;
+  if (pdf.empty()) return run;
   // The PDF.
   bench::ResetPeak();
   before = bench::StatusMiB("VmRSS");
@@ -189,18 +192,21 @@ int main(int argc, char** argv) {
   // --- print
   const int lines = forms::LayOutPrintJob(PrintJobOfGrid(grid, "t")).lines;
   const long rows = grid.Rows() - 1;
-  const PrintRun small = PrintRows(grid, static_cast<int>(std::min<long>(rows, 100L * lines)),
-                                   "/tmp/talvex_print_bench_100.pdf");
-  const PrintRun large = PrintRows(grid, static_cast<int>(std::min<long>(rows, 10000L * lines)),
-                                   "/tmp/talvex_print_bench_10000.pdf");
+  PrintRows(grid, lines, "/tmp/talvex_print_bench_warm.pdf");  // Qt's fonts and dialogs, once
+  const long many = argc > 2 ? std::stol(argv[2]) : 10000;
+  auto rows_of = [&](long pages) { return static_cast<int>(std::min<long>(rows, pages * lines)); };
+  const PrintRun small = PrintRows(grid, rows_of(100), "/tmp/talvex_print_bench_100.pdf");
+  const PrintRun large = PrintRows(grid, rows_of(10000), "");
+  const PrintRun large_pdf = PrintRows(grid, rows_of(many), "/tmp/talvex_print_bench_many.pdf");
   for (const PrintRun* r : {&small, &large})
-    std::printf(
-        "print %6ld pages: first preview page %7.1f ms, peak +%6.1f MiB; PDF %8.1f ms "
-        "(%.2f ms a page), peak +%6.1f MiB\n",
-        r->pages, r->first_page_ms, r->peak_mib, r->pdf_ms, r->pdf_ms / r->pages, r->pdf_peak_mib);
-  std::printf("  10,000 / 100 pages: first page %.2f x, preview peak %.2f x, PDF peak %.2f x\n",
+    std::printf("preview of %6ld pages: first page %7.1f ms, peak +%6.1f MiB\n", r->pages,
+                r->first_page_ms, r->peak_mib);
+  for (const PrintRun* r : {&small, &large_pdf})
+    std::printf("PDF of %6ld pages: %8.1f ms (%.2f ms a page), peak +%6.1f MiB\n", r->pages,
+                r->pdf_ms, r->pdf_ms / r->pages, r->pdf_peak_mib);
+  std::printf("  larger / 100 pages: first page %.2f x, preview peak %.2f x, PDF peak %.2f x\n",
               large.first_page_ms / small.first_page_ms,
               large.peak_mib / std::max(0.1, small.peak_mib),
-              large.pdf_peak_mib / std::max(0.1, small.pdf_peak_mib));
+              large_pdf.pdf_peak_mib / std::max(0.1, small.pdf_peak_mib));
   return 0;
 }

@@ -11,8 +11,8 @@
 #include "common/settings.h"
 #include "forms/headless_ui.h"
 #include "host/modules.h"
+#include "query/frame/query_form.h"
 #include "query/pages/material_page.h"
-#include "query/query_form.h"
 #include "sample_db.h"
 
 using Clock = std::chrono::steady_clock;

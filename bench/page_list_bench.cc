@@ -11,8 +11,8 @@
 #include "entry/host_context.h"
 #include "forms/headless_ui.h"
 #include "host/modules.h"
+#include "query/frame/query_form.h"
 #include "query/pages/document_page.h"
-#include "query/query_form.h"
 
 using Clock = std::chrono::steady_clock;
 using namespace talvex;

@@ -35,8 +35,8 @@
 #include "db/tsql/translator.h"
 #include "entry/cls_main.h"
 #include "forms/headless_ui.h"
-#include "query/query_form.h"
-#include "query/statement.h"
+#include "query/frame/query_form.h"
+#include "query/frame/statement.h"
 #include "result/export/excel_export.h"
 
 using Clock = std::chrono::steady_clock;

@@ -32,8 +32,8 @@
 #include "db/tds_responder.h"
 #include "entry/cls_main.h"
 #include "forms/headless_ui.h"
-#include "query/query_form.h"
-#include "query/statement.h"
+#include "query/frame/query_form.h"
+#include "query/frame/statement.h"
 
 using Clock = std::chrono::steady_clock;
 using namespace talvex;

@@ -15,8 +15,8 @@
 #include "common/settings.h"
 #include "entry/cls_main.h"
 #include "forms/headless_ui.h"
-#include "query/query_form.h"
-#include "query/statement.h"
+#include "query/frame/query_form.h"
+#include "query/frame/statement.h"
 #include "result/grid_tools.h"
 #include "result/grid_totals.h"
 

@@ -21,7 +21,7 @@
 #include "forms/headless_ui.h"
 #include "qt/form_view.h"
 #include "qt/qt_ui.h"
-#include "query/query_form.h"
+#include "query/frame/query_form.h"
 
 using Clock = std::chrono::steady_clock;
 using namespace talvex;

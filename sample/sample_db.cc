@@ -56,7 +56,7 @@ long DaysFromCivil(int y, int m, int d) {
   long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
   return era * 146097 + doe - 719468;
 }
-db::DateTime CivilFromDays(long z) {
+DateTime CivilFromDays(long z) {
   z += 719468;
   long era = (z >= 0 ? z : z - 146096) / 146097;
   long doe = z - era * 146097;
@@ -66,14 +66,14 @@ db::DateTime CivilFromDays(long z) {
   long mp = (5 * doy + 2) / 153;
   long d = doy - (153 * mp + 2) / 5 + 1;
   long m = mp + (mp < 10 ? 3 : -9);
-  db::DateTime r;
+  DateTime r;
   r.year = static_cast<int>(y + (m <= 2));
   r.month = static_cast<int>(m);
   r.day = static_cast<int>(d);
   return r;
 }
 std::string Day(long days, int hour = 0, int minute = 0) {
-  db::DateTime d = CivilFromDays(days);
+  DateTime d = CivilFromDays(days);
   d.hour = hour;
   d.minute = minute;
   return Q(d.Format());
@@ -211,7 +211,7 @@ const SizeClass kSizeClasses[] = {
 
 long TodayDays(const std::string& today) {
   if (!today.empty()) {
-    auto d = db::DateTime::Parse(today);
+    auto d = DateTime::Parse(today);
     if (!d) throw Error(kErrGeneric, "sampledb", "not a date: " + today);
     return DaysFromCivil(d->year, d->month, d->day);
   }
@@ -425,7 +425,7 @@ class Generator {
     for (int i = 0; i < count; ++i) {
       char no[20];
       long day = RandomDay();
-      db::DateTime d = CivilFromDays(day);
+      DateTime d = CivilFromDays(day);
       std::snprintf(no, sizeof no, "SC%02d%02d-%04d", d.year % 100, d.month, i + 1);
       const auto& g = goods_[r_.Next() % goods_.size()];
       bool posted = r_.Chance(75);
@@ -486,7 +486,7 @@ class Generator {
     int count = k.per_scale * scale_;
     for (int i = 0; i < count; ++i) {
       long day = RandomDay();
-      db::DateTime d = CivilFromDays(day);
+      DateTime d = CivilFromDays(day);
       char no[24];
       std::snprintf(no, sizeof no, "%s%02d%02d%05d", k.prefix, d.year % 100, d.month, i + 1);
       std::vector<std::string> row{Q(no)};
@@ -537,7 +537,7 @@ class Generator {
       int count = 300 * scale_;
       for (int i = 0; i < count; ++i) {
         long day = RandomDay();
-        db::DateTime d = CivilFromDays(day);
+        DateTime d = CivilFromDays(day);
         char no[24];
         std::snprintf(no, sizeof no, "PO%02d%02d%05d", d.year % 100, d.month, i + 1);
         bool posted = r_.Chance(70);

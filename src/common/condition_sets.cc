@@ -29,7 +29,7 @@ int DaysIn(int year, int month) {
   return days[month - 1] + (month == 2 && leap);
 }
 
-db::DateTime DaysBefore(db::DateTime d, int n) {
+DateTime DaysBefore(DateTime d, int n) {
   d.hour = d.minute = d.second = 0;
   for (; n > 0; --n) {
     if (--d.day == 0) {
@@ -195,9 +195,9 @@ const char* DateRangeCaption(DateRangeKind kind) {
   }
 }
 
-std::pair<db::DateTime, db::DateTime> ResolveDateRange(DateRangeKind kind, db::DateTime today) {
+std::pair<DateTime, DateTime> ResolveDateRange(DateRangeKind kind, DateTime today) {
   today.hour = today.minute = today.second = 0;
-  db::DateTime first = today, last = today;
+  DateTime first = today, last = today;
   switch (kind) {
     case DateRangeKind::ThisMonth:
       first.day = 1;
@@ -218,9 +218,9 @@ std::pair<db::DateTime, db::DateTime> ResolveDateRange(DateRangeKind kind, db::D
   return {first, last};
 }
 
-std::pair<db::DateTime, db::DateTime> SavedDates::Resolve(const db::DateTime& today) const {
+std::pair<DateTime, DateTime> SavedDates::Resolve(const DateTime& today) const {
   if (range != DateRangeKind::Fixed) return ResolveDateRange(range, today);
-  auto b = db::DateTime::Parse(begin), e = db::DateTime::Parse(end);
+  auto b = DateTime::Parse(begin), e = DateTime::Parse(end);
   return {b ? *b : today, e ? *e : today};
 }
 

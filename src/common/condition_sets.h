@@ -39,7 +39,7 @@ std::optional<DateRangeKind> DateRangeFromName(std::string_view name);
 const char* DateRangeCaption(DateRangeKind kind);
 // The first and last day of a range that follows `today`: this month and last month are whole
 // calendar months, the last 7 days end with today. Fixed gives today for both.
-std::pair<db::DateTime, db::DateTime> ResolveDateRange(DateRangeKind kind, db::DateTime today);
+std::pair<DateTime, DateTime> ResolveDateRange(DateRangeKind kind, DateTime today);
 
 // One date box's pickers (dpkBegin(picker), dpkEnd(picker)).
 struct SavedDates {
@@ -47,7 +47,7 @@ struct SavedDates {
   std::string begin, end;  // "YYYY-MM-DD" as they were when saved
   DateRangeKind range = DateRangeKind::Fixed;
   // The dates to show: the saved ones, or the range for `today`.
-  std::pair<db::DateTime, db::DateTime> Resolve(const db::DateTime& today) const;
+  std::pair<DateTime, DateTime> Resolve(const DateTime& today) const;
   bool operator==(const SavedDates&) const = default;
 };
 

@@ -2,11 +2,11 @@
 
 #include <chrono>
 #include <cmath>
-#include <ctime>
 #include <random>
 #include <set>
 
 #include "common/conditions.h"
+#include "util/date_time.h"
 #include "util/text.h"
 
 namespace talvex {
@@ -15,14 +15,12 @@ std::string NewTempTableName(db::Connection& conn, int32_t server_process_id) {
   // Names this process made in the current second: a second table of the same statement must not
   // get (and so drop) the name of the first one.
   static std::set<std::string> issued;
-  static std::time_t issued_second = 0;
+  static DateTime issued_second;
   static std::mt19937 gen;
-  std::time_t t = std::time(nullptr);
-  if (t != issued_second) issued.clear(), issued_second = t;
-  std::tm tm{};
-  localtime_r(&t, &tm);
+  DateTime now = DateTime::Now();
+  if (now != issued_second) issued.clear(), issued_second = now;
   char hms[8];
-  std::snprintf(hms, sizeof hms, "%02d%02d%02d", tm.tm_hour, tm.tm_min, tm.tm_sec);
+  std::snprintf(hms, sizeof hms, "%02d%02d%02d", now.hour, now.minute, now.second);
   std::string name;
   do {
     // Re-seeded from the clock at every draw.

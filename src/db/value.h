@@ -1,11 +1,13 @@
 #pragma once
 // Database values and field definitions. A Value is null, boolean, integer, floating, text or a
-// date-time; a FieldDef names a field with its ADO type number and defined size.
+// date-time (util/date_time.h); a FieldDef names a field with its ADO type number and defined size.
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
+
+#include "util/date_time.h"
 
 namespace talvex::db {
 
@@ -39,16 +41,6 @@ bool IsIntegerType(int ado_type);
 bool IsNumericType(int ado_type);  // integers, floating, currency, decimal
 // The defined size ADO reports for fixed-size types (texts: their declared length).
 int DefaultSizeOf(int ado_type);
-
-struct DateTime {
-  int year = 1899, month = 12, day = 30, hour = 0, minute = 0, second = 0;
-  // Parses "YYYY-MM-DD", "YYYY-MM-DD HH:MM[:SS[.fff]]", also with "T" or "/" separators.
-  static std::optional<DateTime> Parse(std::string_view text);
-  std::string Format() const;      // "YYYY-MM-DD HH:MM:SS"
-  std::string FormatDate() const;  // "YYYY-MM-DD"
-  bool HasTime() const { return hour || minute || second; }
-  auto operator<=>(const DateTime&) const = default;
-};
 
 class Value {
  public:

@@ -3,19 +3,15 @@
 #include "common/settings.h"
 #include "entry/host_context.h"
 #include "forms/form.h"
-#include "query/query_form.h"
-#include "query/windows/master_windows.h"
 #include "query/windows/windows.h"
 
 namespace talvex {
 
 namespace {
 // The built-in windows register on first use; a host's own registration may replace them.
-void RegisterBuiltInWindows() {
+void RegisterWindowsOnce() {
   static const bool done = [] {
-    RegisterDocumentWindows();
-    RegisterMasterDataWindows();
-    RegisterOtherWindows();
+    RegisterBuiltInWindows();
     return true;
   }();
   (void)done;
@@ -23,7 +19,7 @@ void RegisterBuiltInWindows() {
 }  // namespace
 
 bool HasQueryWindow(int number) {
-  RegisterBuiltInWindows();
+  RegisterWindowsOnce();
   return FindQueryWindow(number) != nullptr;
 }
 
@@ -59,7 +55,7 @@ void clsMain::ParentName(const std::string& value) { parent_name_ = value; }
 void clsMain::IniFileName(const std::string& value) { ini_file_name_ = value; }
 
 std::string clsMain::ShowQuery(int QueryModule) {
-  RegisterBuiltInWindows();
+  RegisterWindowsOnce();
   // The host name and process id are read on every call, before the window is made.
   if (!Host().Connection) throw Error(91, "Talvex63", "没有数据库连接：宿主程序尚未设置 Connect。");
   db::Recordset rs = Host().Connection->Open("Select Host_Name(),@@SPID");

@@ -13,7 +13,7 @@
 #include "forms/headless_ui.h"
 #include "forms/pdf_printer.h"
 #include "host/modules.h"
-#include "query/saved_sets.h"
+#include "query/frame/saved_sets.h"
 #include "util/file_error.h"
 #include "util/text.h"
 

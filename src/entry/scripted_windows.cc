@@ -4,7 +4,7 @@
 #include "forms/form.h"
 #include "forms/headless_ui.h"
 #include "forms/script.h"
-#include "query/saved_sets.h"
+#include "query/frame/saved_sets.h"
 #include "talvex63/windows.h"
 
 namespace talvex {

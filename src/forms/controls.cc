@@ -1,7 +1,6 @@
 #include "forms/controls.h"
 
 #include <algorithm>
-#include <ctime>
 
 #include "forms/form.h"
 #include "util/error.h"
@@ -229,18 +228,6 @@ void CheckBox::UserToggle() {
 }
 
 namespace {
-db::DateTime LocalToday() {
-  std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  db::DateTime d;
-  d.year = tm.tm_year + 1900;
-  d.month = tm.tm_mon + 1;
-  d.day = tm.tm_mday;
-  d.hour = d.minute = d.second = 0;
-  return d;
-}
-
 bool IsCalendarDay(int year, int month, int day) {
   static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   // The server's datetime starts in 1753.
@@ -250,7 +237,7 @@ bool IsCalendarDay(int year, int month, int day) {
 }
 }  // namespace
 
-std::optional<db::DateTime> ParseTypedDate(std::string_view text, const db::DateTime& today) {
+std::optional<DateTime> ParseTypedDate(std::string_view text, const DateTime& today) {
   text = TrimBlanks(text);
   // Runs of digits and the one separator between them.
   std::vector<std::string_view> parts;
@@ -287,20 +274,20 @@ std::optional<db::DateTime> ParseTypedDate(std::string_view text, const db::Date
     return std::nullopt;
   }
   if (!IsCalendarDay(year, month, day)) return std::nullopt;
-  db::DateTime d;
+  DateTime d;
   d.year = year, d.month = month, d.day = day;
   d.hour = d.minute = d.second = 0;
   return d;
 }
 
 DatePicker::DatePicker(Form* f, std::string n, int i)
-    : Control(f, ControlType::DatePicker, std::move(n), i), value_(LocalToday()) {}
+    : Control(f, ControlType::DatePicker, std::move(n), i), value_(DateTime::Today()) {}
 
 bool DatePicker::UserTypeDate(std::string_view text) {
   if (!Enabled()) return false;
   if (TrimBlanks(text).empty()) return false;
-  const db::DateTime today = LocalToday();
-  std::optional<db::DateTime> d = ParseTypedDate(text, today);
+  const DateTime today = DateTime::Today();
+  std::optional<DateTime> d = ParseTypedDate(text, today);
   if (!d) {
     // The forms it takes, shown with today's date.
     std::string ymd = today.FormatDate(), md = ymd.substr(5);
@@ -314,9 +301,9 @@ bool DatePicker::UserTypeDate(std::string_view text) {
   UserSetDate(*d);
   return true;
 }
-void DatePicker::UserSetDate(const db::DateTime& d) {
+void DatePicker::UserSetDate(const DateTime& d) {
   if (!Enabled()) return;
-  db::DateTime v = d;
+  DateTime v = d;
   v.hour = v.minute = v.second = 0;
   if (v == value_) return;
   value_ = v;

@@ -14,7 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "db/value.h"
+#include "util/date_time.h"
 
 namespace talvex::forms {
 
@@ -273,25 +273,25 @@ class CheckBox : public Control {
 // A date as a clerk types it: "2026-10-01", "2026/10/01", "2026.10.01" (months and days of one
 // or two digits), "20261001", and "10-01" or "10/01" for that day of `today`'s year. Blanks
 // around it are ignored. nullopt for any other text and for a day the calendar does not have.
-std::optional<db::DateTime> ParseTypedDate(std::string_view text, const db::DateTime& today);
+std::optional<DateTime> ParseTypedDate(std::string_view text, const DateTime& today);
 
 class DatePicker : public Control {
  public:
   DatePicker(Form* f, std::string n, int i);
-  const db::DateTime& Value() const { return value_; }
-  void SetValue(const db::DateTime& d) {
+  const DateTime& Value() const { return value_; }
+  void SetValue(const DateTime& d) {
     value_ = d, value_.hour = value_.minute = value_.second = 0, Touch();
   }
   bool CanFocus() const override { return true; }
   // The user sets a date: Change when it differs.
-  void UserSetDate(const db::DateTime& d);
+  void UserSetDate(const DateTime& d);
   // The user typed a date into the box (ParseTypedDate, this year by the machine's clock): the
   // date is set as UserSetDate sets it. A text that is no date is refused with a message and
   // the date stays; so is an empty text, without a message. Returns whether the date was taken.
   bool UserTypeDate(std::string_view text);
 
  private:
-  db::DateTime value_;
+  DateTime value_;
 };
 
 class Button : public Control {

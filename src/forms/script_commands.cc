@@ -130,7 +130,7 @@ std::vector<ScriptCommand> BuiltInCommands() {
       {"date", "NAME YYYY-MM-DD", "sets a date picker", Scope::kForm,
        [](ScriptLine& l) {
          Control& c = l.ActOn(1);
-         auto d = l.size() > 2 ? db::DateTime::Parse(l.words()[2]) : std::nullopt;
+         auto d = l.size() > 2 ? DateTime::Parse(l.words()[2]) : std::nullopt;
          if (!d) l.Fail("date: YYYY-MM-DD expected");
          Focused(As<DatePicker>(l, c)).UserSetDate(*d);
        }},

@@ -308,7 +308,7 @@ class DateBinding : public Binding {
       edit_->setText(Shown());
       return true;
     }
-    db::DateTime today;
+    DateTime today;
     QDate q = QDate::currentDate();
     today.year = q.year(), today.month = q.month(), today.day = q.day();
     const bool valid = forms::ParseTypedDate(S(text), today).has_value();
@@ -350,7 +350,7 @@ class DateBinding : public Binding {
   }
 
   void SetDate(const QDate& q) {
-    db::DateTime d;
+    DateTime d;
     d.year = q.year(), d.month = q.month(), d.day = q.day();
     Act([&] { d_.UserSetDate(d); });
   }

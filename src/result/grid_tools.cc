@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <ctime>
 #include <filesystem>
 #include <map>
 #include <utility>
@@ -10,6 +9,7 @@
 
 #include "common/settings.h"
 #include "result/paper_rows.h"
+#include "util/date_time.h"
 #include "util/error.h"
 #include "util/text.h"
 
@@ -195,14 +195,7 @@ std::optional<std::string> SelectionTsv(const forms::Grid& grid, const WorkProgr
 }
 
 // ------------------------------------------------------------------ print
-std::string TodayText() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[16];
-  std::strftime(text, sizeof text, "%Y-%m-%d", &local);
-  return text;
-}
+std::string TodayText() { return DateTime::Today().FormatDate(); }
 
 forms::PrintJob PrintJobOfGrid(
     const forms::Grid& grid, const std::string& title,

@@ -32,7 +32,7 @@ std::string Repeat(const std::string& s, int n) {
   return out;
 }
 
-db::DateTime Day(const char* text) { return *db::DateTime::Parse(text); }
+DateTime Day(const char* text) { return *DateTime::Parse(text); }
 
 ConditionSet SampleSet(const std::string& name) {
   ConditionSet s;

@@ -50,8 +50,8 @@ TEST(Conditions, FragmentsFromControls) {
   auto checks = p.Array<CheckBox>("chkSelect");
   auto begins = p.Array<DatePicker>("dpkBegin");
   auto ends = p.Array<DatePicker>("dpkEnd");
-  begins[1]->SetValue(*db::DateTime::Parse("2026-01-05"));
-  ends[1]->SetValue(*db::DateTime::Parse("2026-02-05"));
+  begins[1]->SetValue(*DateTime::Parse("2026-01-05"));
+  ends[1]->SetValue(*DateTime::Parse("2026-02-05"));
   EXPECT_EQ(DateRangeCondition(checks, begins, ends, "CreateDate", 0, 1), "");
   checks[0]->SetValue(1);
   EXPECT_EQ(DateRangeCondition(checks, begins, ends, "CreateDate", 0, 1),

@@ -250,8 +250,7 @@ TEST(TempTables, IntegerAndDateTextsAreTheirReReadTexts) {
   EXPECT_EQ(TempValueText(f, db::Value("  12.50 x"), db::adInteger), "12.5");
 
   db::FieldDef d{"Day", db::adDBTimeStamp, 16};
-  const db::DateTime dates[] = {
-      {2026, 1, 5, 0, 0, 0}, {2026, 12, 31, 23, 59, 59}, {1, 2, 3, 4, 5, 6}};
+  const DateTime dates[] = {{2026, 1, 5, 0, 0, 0}, {2026, 12, 31, 23, 59, 59}, {1, 2, 3, 4, 5, 6}};
   for (const auto& day : dates) {
     db::Value v(day);
     std::string text(TrimBlanks(v.AsText()));

@@ -20,7 +20,7 @@ namespace {
 // Columns as the export table declares them, and typed ones whose affinity converts values.
 const char* kColumns = "(A varchar(20), B varchar(100), C int, D float, E datetime)";
 
-Value Date(const char* text) { return Value(*db::DateTime::Parse(text)); }
+Value Date(const char* text) { return Value(*DateTime::Parse(text)); }
 
 // Rows of every kind of value in every kind of column, texts as the export writes them.
 std::vector<std::vector<Value>> SampleRows() {

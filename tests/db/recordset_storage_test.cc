@@ -16,6 +16,7 @@
 #include "util/text.h"
 
 using namespace talvex::db;
+using talvex::DateTime;
 
 namespace {
 

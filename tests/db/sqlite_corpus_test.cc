@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <ctime>
 #include <filesystem>
 
 #include "db/connection.h"
 #include "util/error.h"
 
 using namespace talvex::db;
+using talvex::DateTime;
 namespace fs = std::filesystem;
 
 namespace {
@@ -320,12 +320,7 @@ TEST_F(Corpus, ServerDateHostNameAndProcessId) {
   Recordset d = conn_->Open("Select SysDate = getdate()");
   ASSERT_EQ(d.Field(0).name, "SysDate");
   EXPECT_EQ(d.Field(0).type, adDBTimeStamp);
-  std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  char today[16];
-  std::strftime(today, sizeof today, "%Y-%m-%d", &tm);
-  EXPECT_EQ(d["SysDate"].AsDate()->FormatDate(), today);
+  EXPECT_EQ(d["SysDate"].AsDate()->FormatDate(), DateTime::Today().FormatDate());
 
   Recordset h1 = conn_->Open("Select Host_Name(),@@SPID");
   Recordset h2 = conn_->Open("Select Host_Name(),@@SPID");

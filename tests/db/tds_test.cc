@@ -13,8 +13,8 @@
 #include "db/tds_responder.h"
 #include "entry/cls_main.h"
 #include "forms/headless_ui.h"
-#include "query/catalog.h"
-#include "query/query_form.h"
+#include "query/frame/catalog.h"
+#include "query/frame/query_form.h"
 #include "support/sample_fixture.h"
 #include "support/stop_errors.h"
 #include "support/window_fixture.h"
@@ -522,7 +522,7 @@ using talvex::testing::TdsError;
 using talvex::testing::TdsExecution;
 using Texts = std::vector<std::optional<std::string>>;
 
-db::Value Date(const char* text) { return db::Value(*db::DateTime::Parse(text)); }
+db::Value Date(const char* text) { return db::Value(*DateTime::Parse(text)); }
 
 // The values of each execution, as the responder decoded them.
 std::vector<Texts> ValuesOf(const std::vector<TdsExecution>& executions) {

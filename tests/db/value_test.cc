@@ -9,6 +9,7 @@
 #include <string>
 
 using namespace talvex::db;
+using talvex::DateTime;
 
 TEST(Value, PlainNumbersAndLeadingNumbers) {
   struct Case {
@@ -144,11 +145,24 @@ TEST(Value, DatesPrintAsPrintfPrintsThem) {
                       {-5, -1, 0, 0, 0, 0},
                       {1899, 12, 30, 0, 0, 0}};
   for (const auto& d : cases) {
-    char full[96], day[64];
+    char full[96], day[64], stamp[96];
     std::snprintf(full, sizeof full, "%04d-%02d-%02d %02d:%02d:%02d", d.year, d.month, d.day,
                   d.hour, d.minute, d.second);
     std::snprintf(day, sizeof day, "%04d-%02d-%02d", d.year, d.month, d.day);
+    std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", d.year, d.month, d.day, d.hour,
+                  d.minute, d.second);
     EXPECT_EQ(d.Format(), full);
     EXPECT_EQ(d.FormatDate(), day);
+    EXPECT_EQ(d.FormatStamp(), stamp);
   }
+}
+
+TEST(Value, TodayIsTheDateOfNowAtMidnight) {
+  DateTime before = DateTime::Now();
+  DateTime today = DateTime::Today();
+  DateTime after = DateTime::Now();
+  EXPECT_FALSE(today.HasTime());
+  EXPECT_TRUE(today.FormatDate() == before.FormatDate() || today.FormatDate() == after.FormatDate())
+      << today.FormatDate();
+  EXPECT_TRUE(DateTime::Parse(before.Format())) << before.Format();
 }

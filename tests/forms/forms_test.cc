@@ -292,7 +292,7 @@ TEST(Forms, ScriptKeysCarryTheirShiftState) {
 // Dates as clerks type them: the usual forms give that day, anything else is no date at all (a
 // day the calendar does not have included).
 TEST(Forms, TypedDatesInTheUsualForms) {
-  db::DateTime today;
+  DateTime today;
   today.year = 2026, today.month = 12, today.day = 14;
   struct Case {
     const char* typed;
@@ -344,7 +344,7 @@ TEST(Forms, ATypedDateThatIsNoDateIsRefusedAndTheOldDateKept) {
   auto& picker = f.Add<DatePicker>("dpkBegin", 0);
   int changes = 0;
   picker.on_change = [&] { ++changes; };
-  db::DateTime start = *db::DateTime::Parse("2025-03-09");
+  DateTime start = *DateTime::Parse("2025-03-09");
   picker.SetValue(start);
 
   EXPECT_TRUE(picker.UserTypeDate("2026/10/01"));

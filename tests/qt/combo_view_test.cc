@@ -17,8 +17,7 @@
 #include "qt/form_view.h"
 #include "qt/qt_ui.h"
 #include "qt/view_support.h"
-#include "query/query_form.h"
-#include "query/windows/master_windows.h"
+#include "query/frame/query_form.h"
 #include "query/windows/windows.h"
 #include "support/window_fixture.h"
 
@@ -88,9 +87,7 @@ std::string PickByKeys(forms::ComboBox& c, qt::FormView& view) {
 }  // namespace
 
 TEST_F(ComboView, EveryComboBoxOfEveryWindowShowsTheLinePickedFromItsList) {
-  RegisterDocumentWindows();
-  RegisterOtherWindows();
-  RegisterMasterDataWindows();
+  RegisterBuiltInWindows();
   int checked = 0;
   for (const QueryModule& m : QueryModules()) {
     const WindowFactory* make = FindQueryWindow(m.number);

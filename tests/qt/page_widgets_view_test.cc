@@ -22,9 +22,9 @@
 #include "qt/grid_footer.h"
 #include "qt/qt_ui.h"
 #include "qt/view_support.h"
-#include "query/catalog.h"
+#include "query/frame/catalog.h"
+#include "query/frame/query_form.h"
 #include "query/pages/page.h"
-#include "query/query_form.h"
 #include "support/window_fixture.h"
 
 using namespace talvex;
@@ -179,7 +179,7 @@ TEST_F(PageWidgetsView, ValuesSetOnAPageNeverShownShowWhenItIs) {
   po_type.SetListIndex(1);
   audited.SetValue(1);
   begin.SetEnabled(true);
-  db::DateTime d;
+  DateTime d;
   d.year = 2026, d.month = 3, d.day = 9;
   begin.SetValue(d);
   self_no.SetFocus();  // the focus, given while its page is not shown, waits for the page too

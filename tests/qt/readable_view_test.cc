@@ -17,8 +17,8 @@
 #include "qt/list_font.h"
 #include "qt/qt_ui.h"
 #include "qt/view_support.h"
-#include "query/catalog.h"
-#include "query/query_form.h"
+#include "query/frame/catalog.h"
+#include "query/frame/query_form.h"
 #include "result/result_grid.h"
 #include "support/window_fixture.h"
 
@@ -134,8 +134,8 @@ TEST(ReadableGrid, DefaultColumnsFitTheirDatesAndNumbers) {
                     {"Amount", db::adDouble, 8},
                     {"Memo", db::adVarChar, 200},
                     {"Set", db::adVarChar, 20}});
-  rs.AppendRow({db::DateTime{2026, 6, 30, 8, 15, 0}, 1234567.25, std::string(120, 'x'), "a"});
-  rs.AppendRow({db::DateTime{2026, 7, 1, 17, 45, 0}, 16.7, "短", "b"});
+  rs.AppendRow({DateTime{2026, 6, 30, 8, 15, 0}, 1234567.25, std::string(120, 'x'), "a"});
+  rs.AppendRow({DateTime{2026, 7, 1, 17, 45, 0}, 16.7, "短", "b"});
   BindRecordsetToGrid(rs, g);
   g.SetColWidth(4, 700);
   g.SetRedraw(true);

@@ -4,9 +4,9 @@
 
 #include "common/settings.h"
 #include "forms/headless_ui.h"
-#include "forms/long_work.h"
-#include "query/catalog.h"
-#include "query/query_form.h"
+#include "host/long_work.h"
+#include "query/frame/catalog.h"
+#include "query/frame/query_form.h"
 #include "support/endless_query.h"
 #include "support/sample_fixture.h"
 #include "support/window_fixture.h"

@@ -12,10 +12,10 @@
 
 #include "common/condition_sets.h"
 #include "common/conditions.h"
-#include "query/catalog.h"
+#include "query/frame/catalog.h"
+#include "query/frame/query_form.h"
+#include "query/frame/saved_sets.h"
 #include "query/pages/page.h"
-#include "query/query_form.h"
-#include "query/saved_sets.h"
 #include "query/windows/prod_window.h"
 #include "support/window_fixture.h"
 #include "talvex63/modules.h"

@@ -109,7 +109,7 @@ class OtherWindows : public talvex::testing::WindowTest {
 // ------------------------------------------------------------------ production orders
 
 TEST_F(OtherWindows, ProdWindowOpensOnItsOrderPageWithItsSelects) {
-  RegisterOtherWindows();
+  RegisterBuiltInWindows();
   ASSERT_NE(FindQueryWindow(queryProd), nullptr);
   auto f = OpenProd();
   EXPECT_EQ(f->Caption(), "生产单查询");
@@ -381,8 +381,8 @@ TEST_F(OtherWindows, PmcStatementTexts) {
   std::string s1(TrimBlanks(f->lstProd(0).List(0).substr(0, f->lstProd(0).List(0).find('\t'))));
   f->cmdMove(0).UserPress();
   f->SSTab1().UserSelectTab(0);
-  f->Get<DatePicker>("dpkBegin", 1).SetValue(*db::DateTime::Parse("2026-03-01"));
-  f->Get<DatePicker>("dpkEnd", 1).SetValue(*db::DateTime::Parse("2026-03-31"));
+  f->Get<DatePicker>("dpkBegin", 1).SetValue(*DateTime::Parse("2026-03-01"));
+  f->Get<DatePicker>("dpkEnd", 1).SetValue(*DateTime::Parse("2026-03-31"));
   f->Get<CheckBox>("chkSelect", 1).UserToggle();
   f->Get<CheckBox>("chkSelect", 4).UserToggle();
   EXPECT_EQ(*f->GetSQL(),
@@ -403,8 +403,8 @@ TEST_F(OtherWindows, PmcConditionsGiveTheRowsAndTotalsOfBareStatements) {
     std::function<std::string(const PmcWindow&, PmcQueryForm&)> bare;
   };
   auto dates = [](PmcQueryForm& f, int box, const char* from, const char* to) {
-    f.Get<DatePicker>("dpkBegin", box).SetValue(*db::DateTime::Parse(from));
-    f.Get<DatePicker>("dpkEnd", box).SetValue(*db::DateTime::Parse(to));
+    f.Get<DatePicker>("dpkBegin", box).SetValue(*DateTime::Parse(from));
+    f.Get<DatePicker>("dpkEnd", box).SetValue(*DateTime::Parse(to));
     f.SSTab1().UserSelectTab(0);
     f.Get<CheckBox>("chkSelect", box).UserToggle();
   };
@@ -578,8 +578,8 @@ TEST_F(OtherWindows, PmcReversedDateRangeSaysTheRangeIsEmpty) {
   Choose(*f, {"费用单号"});
   f->SSTab1().UserSelectTab(0);
   f->Get<CheckBox>("chkSelect", 1).UserToggle();
-  f->Get<DatePicker>("dpkBegin", 1).UserSetDate(*db::DateTime::Parse("2026-12-01"));
-  f->Get<DatePicker>("dpkEnd", 1).UserSetDate(*db::DateTime::Parse("2026-01-01"));
+  f->Get<DatePicker>("dpkBegin", 1).UserSetDate(*DateTime::Parse("2026-12-01"));
+  f->Get<DatePicker>("dpkEnd", 1).UserSetDate(*DateTime::Parse("2026-01-01"));
   EXPECT_NE(f->GetSQL()->find("PaysDate >= '2026-12-01' And PaysDate < '2026-01-02'"),
             std::string::npos)
       << *f->GetSQL();

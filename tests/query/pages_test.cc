@@ -15,12 +15,12 @@
 #include "forms/headless_ui.h"
 #include "forms/script.h"
 #include "host/modules.h"
-#include "query/catalog.h"
+#include "query/frame/catalog.h"
+#include "query/frame/query_form.h"
 #include "query/pages/document_page.h"
 #include "query/pages/po_page.h"
 #include "query/pages/prod_page.h"
 #include "query/pages/supplier_page.h"
-#include "query/query_form.h"
 #include "result/export/excel_export.h"
 #include "support/sample_fixture.h"
 #include "support/window_fixture.h"
@@ -335,9 +335,9 @@ TEST_F(Pages, DateAndFlagBoxes) {
   EXPECT_TRUE(begin.Enabled() && end.Enabled());
   EXPECT_EQ(offered.ListCount(), 0);  // ticking the box alone lists nothing
   begin.SetFocus();
-  begin.UserSetDate(*db::DateTime::Parse("2026-01-01"));
+  begin.UserSetDate(*DateTime::Parse("2026-01-01"));
   end.SetFocus();  // leaving the picker lists with the range
-  end.UserSetDate(*db::DateTime::Parse("2026-03-31"));
+  end.UserSetDate(*DateTime::Parse("2026-03-31"));
   f->Get<Button>("cmdOK").SetFocus();
   int64_t in_range = Count(conn(),
                            "Select Count(*) From PoAccept A,m_Store B Where A.Store_ID=B.Store_ID "

@@ -17,9 +17,9 @@
 #include "entry/host_context.h"
 #include "forms/headless_ui.h"
 #include "forms/script.h"
-#include "query/catalog.h"
-#include "query/query_form.h"
-#include "query/statement.h"
+#include "query/frame/catalog.h"
+#include "query/frame/query_form.h"
+#include "query/frame/statement.h"
 #include "result/export/excel_export.h"
 #include "result/export/result_export.h"
 #include "result/layout/layout_file.h"
@@ -961,8 +961,8 @@ TEST_F(Windows, AReversedDateRangeListsAndSaysItIsEmpty) {
       conn().Open("Select PO_NO From PO Where CreateDate Is Null").Get(0).AsText();
   f->SSTab1().UserSelectTab(f->TabOf(PageKind::PurchaseOrder));
   f->Get<CheckBox>("chkSelect", 0).UserToggle();
-  f->Get<DatePicker>("dpkBegin", 0).UserSetDate(*db::DateTime::Parse("2026-12-01"));
-  f->Get<DatePicker>("dpkEnd", 0).UserSetDate(*db::DateTime::Parse("2026-01-01"));
+  f->Get<DatePicker>("dpkBegin", 0).UserSetDate(*DateTime::Parse("2026-12-01"));
+  f->Get<DatePicker>("dpkEnd", 0).UserSetDate(*DateTime::Parse("2026-01-01"));
   f->Get<Button>("cmdSelect", 2).UserPress();
   ASSERT_EQ(ui.Messages().size(), 1u);
   EXPECT_EQ(ui.Messages()[0].text,
@@ -975,8 +975,8 @@ TEST_F(Windows, AReversedDateRangeListsAndSaysItIsEmpty) {
     EXPECT_TRUE(offered.List(1).starts_with(undated));
   }
   // In order again: no message.
-  f->Get<DatePicker>("dpkBegin", 0).UserSetDate(*db::DateTime::Parse("2000-01-01"));
-  f->Get<DatePicker>("dpkEnd", 0).UserSetDate(*db::DateTime::Parse("2030-12-31"));
+  f->Get<DatePicker>("dpkBegin", 0).UserSetDate(*DateTime::Parse("2000-01-01"));
+  f->Get<DatePicker>("dpkEnd", 0).UserSetDate(*DateTime::Parse("2030-12-31"));
   f->Get<Button>("cmdSelect", 2).UserPress();
   EXPECT_EQ(ui.Messages().size(), 1u);
   EXPECT_GT(offered.ListCount(), 1);

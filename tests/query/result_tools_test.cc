@@ -8,8 +8,8 @@
 
 #include "entry/cls_main.h"
 #include "forms/script.h"
-#include "query/catalog.h"
-#include "query/query_form.h"
+#include "query/frame/catalog.h"
+#include "query/frame/query_form.h"
 #include "query/windows/prod_window.h"
 #include "result/grid_totals.h"
 #include "result/result_grid.h"

@@ -1,7 +1,7 @@
 // Saved condition sets (方案) on the windows of the sample database, driven by script commands as
 // a user drives them: each kind of condition page comes back as it was saved, dates follow today,
 // what no longer exists is reported, and a damaged store file is reported and left alone.
-#include "query/saved_sets.h"
+#include "query/frame/saved_sets.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -19,9 +19,9 @@
 #include "common/conditions.h"
 #include "forms/script.h"
 #include "host/modules.h"
-#include "query/catalog.h"
-#include "query/frm_condition_sets.h"
-#include "query/query_form.h"
+#include "query/frame/catalog.h"
+#include "query/frame/frm_condition_sets.h"
+#include "query/frame/query_form.h"
 #include "query/windows/prod_window.h"
 #include "support/lock_holder.h"
 #include "support/window_fixture.h"

@@ -916,7 +916,7 @@ TEST_F(Export, DateFieldsBecomeDateCellsInTheGridsLook) {
     data.AddNew();
     data.Set(0, row[0]);
     for (int c = 1; c < 4; ++c)
-      data.Set(c, row[c].empty() ? db::Value() : db::Value(*db::DateTime::Parse(row[c])));
+      data.Set(c, row[c].empty() ? db::Value() : db::Value(*DateTime::Parse(row[c])));
     data.Update();
   }
   std::string path = ExportToExcel("到货", data, nullptr, ui);

@@ -85,7 +85,7 @@ TEST(ResultCells, CellsOfChosenFieldsWithCaptions) {
 
 // One look per column: what a clerk reads, whatever the values' own forms.
 TEST(ResultCells, EachColumnReadsInOneFormat) {
-  using db::DateTime;
+  using DateTime;
   db::Recordset rs({{"CreateDate", db::adDBTimeStamp, 8},
                     {"ArriveDate", db::adDBTimeStamp, 8},
                     {"PostedDate", db::adDBTimeStamp, 8},

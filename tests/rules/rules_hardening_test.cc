@@ -10,7 +10,7 @@
 
 #include "forms/form.h"
 #include "forms/headless_ui.h"
-#include "query/statement.h"
+#include "query/frame/statement.h"
 #include "rules/csql.h"
 #include "rules/ctl_rules_of_sea.h"
 #include "support/sample_fixture.h"

@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <ctime>
 #include <new>
 #include <string>
 
@@ -253,12 +252,8 @@ void Convert(sqlite3_context* ctx, int, sqlite3_value** argv) {
 }
 
 void GetDate(sqlite3_context* ctx, int, sqlite3_value**) {
-  std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  char b[32];
-  std::strftime(b, sizeof b, "%Y-%m-%d %H:%M:%S", &tm);
-  sqlite3_result_text(ctx, b, -1, SQLITE_TRANSIENT);
+  const std::string now = DateTime::Now().Format();
+  sqlite3_result_text(ctx, now.c_str(), -1, SQLITE_TRANSIENT);
 }
 
 void HostName(sqlite3_context* ctx, int, sqlite3_value**) {

@@ -7,6 +7,7 @@
 #include "common/conditions.h"
 #include "common/lists.h"
 #include "common/remarks.h"
+#include "forms/guarded.h"
 #include "util/error.h"
 #include "util/text.h"
 
@@ -132,13 +133,7 @@ void MaterialPage::Run(const std::function<void()>& handler, bool report) {
   if (busy_) return;
   BusyScope busy(busy_);
   if (!report) return handler();
-  try {
-    handler();
-  } catch (const Error& e) {
-    form().ui().MsgBox(e.Description());
-  } catch (const std::exception& e) {
-    form().ui().MsgBox(e.what());
-  }
+  forms::Guarded(form().ui(), handler);
 }
 
 void MaterialPage::Load() {
@@ -463,7 +458,7 @@ std::optional<PageState> MaterialPage::Capture() const {
   return s;
 }
 
-void MaterialPage::Restore(const PageState& state, const db::DateTime& today,
+void MaterialPage::Restore(const PageState& state, const DateTime& today,
                            std::vector<std::string>& dropped) {
   (void)today;
   if (!Active()) return;

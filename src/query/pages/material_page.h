@@ -43,7 +43,7 @@ class MaterialPage : public ConditionPage {
   // are, before any fill) and the ticked materials. Restoring fills the list by them (when
   // materials were ticked) and ticks the saved materials that it holds.
   std::optional<PageState> Capture() const override;
-  void Restore(const PageState& state, const db::DateTime& today,
+  void Restore(const PageState& state, const DateTime& today,
                std::vector<std::string>& dropped) override;
   const char* StateName() const override { return "material"; }
 

@@ -411,8 +411,7 @@ void ConditionPage::RestoreCombo(const PageState& state, forms::ComboBox& box,
   box.SetText(t ? *t : std::string());
 }
 
-void ConditionPage::RestoreDates(const PageState& state, int picker,
-                                 const db::DateTime& today) const {
+void ConditionPage::RestoreDates(const PageState& state, int picker, const DateTime& today) const {
   const SavedDates* d = state.Dates(picker);
   auto* b = dynamic_cast<forms::DatePicker*>(form_.Find("dpkBegin", picker));
   auto* e = dynamic_cast<forms::DatePicker*>(form_.Find("dpkEnd", picker));
@@ -441,7 +440,7 @@ std::optional<PageState> DocumentListPage::Capture() const {
   return s;
 }
 
-void DocumentListPage::Restore(const PageState& state, const db::DateTime& today,
+void DocumentListPage::Restore(const PageState& state, const DateTime& today,
                                std::vector<std::string>& dropped) {
   if (!Active()) return;
   for (auto* t : texts_) RestoreText(state, *t);

@@ -12,7 +12,7 @@
 #include "common/condition_sets.h"
 #include "forms/form.h"
 #include "host/window_context.h"
-#include "query/catalog.h"
+#include "query/frame/catalog.h"
 
 namespace talvex {
 
@@ -43,7 +43,7 @@ class ConditionPage {
   // name and of a version it reads). Relative date ranges follow `today`. Adds to `dropped` what
   // no longer exists: chosen documents, suppliers and materials, picked combo items. Raises what
   // the database raises.
-  virtual void Restore(const PageState& state, const db::DateTime& today,
+  virtual void Restore(const PageState& state, const DateTime& today,
                        std::vector<std::string>& dropped) {
     (void)state, (void)today, (void)dropped;
   }
@@ -86,7 +86,7 @@ class ConditionPage {
                     std::string caption = "") const;
   // The pickers of a date box: the saved dates or the range for `today`; untouched when the
   // state has none for this picker.
-  void RestoreDates(const PageState& state, int picker, const db::DateTime& today) const;
+  void RestoreDates(const PageState& state, int picker, const DateTime& today) const;
 
  private:
   forms::Frame* page_frame_ = nullptr;
@@ -119,7 +119,7 @@ class DocumentListPage : public ConditionPage {
   // fields (when documents were chosen); it then chooses every listed one (when all were chosen)
   // or the saved ones again.
   std::optional<PageState> Capture() const override;
-  void Restore(const PageState& state, const db::DateTime& today,
+  void Restore(const PageState& state, const DateTime& today,
                std::vector<std::string>& dropped) override;
   // Version 2 keeps whether all listed documents were chosen; a state without that is saved as
   // version 1, which older programs read.

@@ -154,7 +154,7 @@ std::optional<PageState> SupplierPage::Capture() const {
   return s;
 }
 
-void SupplierPage::Restore(const PageState& state, const db::DateTime& today,
+void SupplierPage::Restore(const PageState& state, const DateTime& today,
                            std::vector<std::string>& dropped) {
   (void)today;
   if (window().supplier == SupplierLayout::None || !Active()) return;

@@ -18,7 +18,7 @@ class SupplierPage : public ConditionPage {
   // The filter boxes and the chosen suppliers. Restoring fills the offered list as the window
   // opens with it and chooses the saved suppliers that it holds.
   std::optional<PageState> Capture() const override;
-  void Restore(const PageState& state, const db::DateTime& today,
+  void Restore(const PageState& state, const DateTime& today,
                std::vector<std::string>& dropped) override;
   const char* StateName() const override { return "supplier"; }
 

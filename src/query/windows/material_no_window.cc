@@ -6,7 +6,7 @@
 #include "common/conditions.h"
 #include "common/settings.h"
 #include "common/temp_tables.h"
-#include "forms/long_work.h"
+#include "host/long_work.h"
 #include "result/export/excel_export.h"
 #include "util/error.h"
 #include "util/text.h"
@@ -158,7 +158,7 @@ std::string frmSea_MaterialNO::QueryStatement() {
 
 void frmSea_MaterialNO::RunQuery() {
   forms::PointerGuard pointer(ui(), forms::kPointerHourglass);
-  db::Recordset rs = forms::OpenCancellable(ui(), context_.Connection(), QueryStatement());
+  db::Recordset rs = OpenCancellable(ui(), context_.Connection(), QueryStatement());
   // Widths the user set since the last query are kept before the columns are made again.
   if (lvw_->ColumnCount() > 0) SaveColumnWidths(*lvw_, section_, ini_file_);
   list_->Recordset(rs);

@@ -2,7 +2,8 @@
 
 #include "common/conditions.h"
 #include "common/lists.h"
-#include "forms/long_work.h"
+#include "forms/guarded.h"
+#include "host/long_work.h"
 #include "host/modules.h"
 #include "query/windows/window_parts.h"
 #include "result/export/excel_export.h"
@@ -220,7 +221,7 @@ std::optional<db::Recordset> PmcQueryForm::OpenResult() {
   {
     forms::PointerGuard pointer(ui(), forms::kPointerHourglass);
     std::string sql = *GetSQL();
-    rs = forms::OpenCancellable(ui(), context_.Connection(), sql);
+    rs = OpenCancellable(ui(), context_.Connection(), sql);
   }
   if (rs->Bof() && rs->Eof()) {
     // A date range that ends before it begins is why nothing was found: say that instead.
@@ -236,7 +237,7 @@ std::optional<db::Recordset> PmcQueryForm::OpenResult() {
 }
 
 void PmcQueryForm::cmdPreview_Click() {
-  try {
+  forms::Guarded(ui(), [&] {
     std::optional<db::Recordset> rs = OpenResult();
     if (!rs) return;
     db::Recordset rules = chooser_->Recordset().Clone();
@@ -248,32 +249,17 @@ void PmcQueryForm::cmdPreview_Click() {
     view.RecordsetRule(rules);
     view.SetGridHead(0);
     ui().ShowModal(view, this);
-  } catch (const Error& e) {
-    ui().MsgBox(e.Description());
-  } catch (const std::exception& e) {
-    ui().MsgBox(e.what());
-  }
+  });
 }
 
 void PmcQueryForm::cmdExcel_Click() {
-  try {
+  forms::Guarded(ui(), [&] {
     std::optional<db::Recordset> rs = OpenResult();
     if (!rs) return;
     db::Recordset rules = chooser_->Recordset().Clone();
     rules.SetFilter("");
     ExportToExcel(window_.caption, *rs, &rules, ui());
-  } catch (const Error& e) {
-    ui().MsgBox(e.Description());
-  } catch (const std::exception& e) {
-    ui().MsgBox(e.what());
-  }
-}
-
-void RegisterPmcWindows() {
-  for (const PmcWindow* w : {&PmcPayWindow(), &PmcFeeWindow()})
-    RegisterQueryWindow(w->number, [w](const WindowContext& context) {
-      return std::make_unique<PmcQueryForm>(*w, context);
-    });
+  });
 }
 
 }  // namespace talvex

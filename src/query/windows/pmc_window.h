@@ -11,7 +11,7 @@
 #include "db/recordset.h"
 #include "forms/form.h"
 #include "host/window_context.h"
-#include "query/catalog.h"
+#include "query/frame/catalog.h"
 #include "query/pages/page.h"
 #include "rules/ctl_rules_of_sea.h"
 
@@ -75,7 +75,5 @@ class PmcQueryForm : public forms::Form {
   std::unique_ptr<ctlRulesOfSea> chooser_;
   std::optional<db::Recordset> last_;
 };
-
-void RegisterPmcWindows();
 
 }  // namespace talvex

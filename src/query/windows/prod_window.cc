@@ -2,9 +2,10 @@
 
 #include "common/conditions.h"
 #include "common/temp_tables.h"
-#include "forms/long_work.h"
+#include "forms/guarded.h"
+#include "host/long_work.h"
 #include "host/modules.h"
-#include "query/statement.h"
+#include "query/frame/statement.h"
 #include "query/windows/window_parts.h"
 #include "result/export/excel_export.h"
 #include "result/preview/search_view.h"
@@ -305,7 +306,7 @@ void frmSea_Prod::RunQuery() {
   LastUsedWrite remembered = sets_->RememberLastUsed();
   DropEmptyWhere(sql);
   db::Connection& conn = context_.Connection();
-  db::Recordset rs = forms::OpenCancellable(ui(), conn, sql);
+  db::Recordset rs = OpenCancellable(ui(), conn, sql);
   if (std::string told = remembered.Wait(); !told.empty())
     ui().MsgBox(told, forms::MsgButtons::Ok, forms::MsgIcon::Exclamation);
   if (rs.Bof() && rs.Eof()) {
@@ -325,13 +326,7 @@ void frmSea_Prod::RunQuery() {
 
 void frmSea_Prod::cmdOK_Click() {
   forms::PointerGuard pointer(ui(), forms::kPointerHourglass);
-  try {
-    RunQuery();
-  } catch (const Error& e) {
-    ui().MsgBox(e.Description());
-  } catch (const std::exception& e) {
-    ui().MsgBox(e.what());
-  }
+  forms::Guarded(ui(), [&] { RunQuery(); });
 }
 
 void frmSea_Prod::Toolbar1_ButtonClick() {
@@ -353,12 +348,6 @@ void frmSea_Prod::Toolbar1_ButtonClick() {
 void frmSea_Prod::cmdExcel_Click() {
   if (!result_.ResultRecordset || !result_.ResultRules) return;
   ExportToExcel("生产单", *result_.ResultRecordset, &*result_.ResultRules, ui());
-}
-
-void RegisterProdWindow() {
-  RegisterQueryWindow(queryProd, [](const WindowContext& context) {
-    return std::make_unique<frmSea_Prod>(context);
-  });
 }
 
 }  // namespace talvex

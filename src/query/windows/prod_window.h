@@ -12,9 +12,9 @@
 
 #include "forms/form.h"
 #include "host/window_context.h"
-#include "query/catalog.h"
+#include "query/frame/catalog.h"
+#include "query/frame/saved_sets.h"
 #include "query/pages/page.h"
-#include "query/saved_sets.h"
 #include "result/layout/cls_resize.h"
 #include "result/result_grid.h"
 #include "rules/ctl_rules_of_sea.h"
@@ -87,6 +87,5 @@ class frmSea_Prod : public forms::Form, public HasSavedSets {
 
 // The catalogue row of the production-order window's pages.
 const DocWindow& ProdWindowRow();
-void RegisterProdWindow();
 
 }  // namespace talvex

@@ -1,6 +1,6 @@
 #include "query/windows/supplier_window.h"
 
-#include "forms/long_work.h"
+#include "host/long_work.h"
 #include "result/export/excel_export.h"
 #include "result/preview/search_view.h"
 #include "rules/rule_set.h"
@@ -132,7 +132,7 @@ std::optional<db::Recordset> frmSea_Supplier::OpenResult() {
     ui().MsgBox("没有选择输出字段！", forms::MsgButtons::Ok, forms::MsgIcon::Information);
     return std::nullopt;
   }
-  db::Recordset rs = forms::OpenCancellable(ui(), context_.Connection(), sql);
+  db::Recordset rs = OpenCancellable(ui(), context_.Connection(), sql);
   if (rs.Bof() && rs.Eof()) {
     ui().MsgBox("没有合适的数据！", forms::MsgButtons::Ok, forms::MsgIcon::Information);
     return std::nullopt;

@@ -12,13 +12,13 @@ int DaysIn(int year, int month) {
 }
 }  // namespace
 
-db::DateTime MonthBefore(db::DateTime d) {
+DateTime MonthBefore(DateTime d) {
   if (--d.month == 0) d.month = 12, --d.year;
   if (d.day > DaysIn(d.year, d.month)) d.day = DaysIn(d.year, d.month);
   return d;
 }
 
-db::DateTime DayAfter(db::DateTime d) {
+DateTime DayAfter(DateTime d) {
   if (++d.day > DaysIn(d.year, d.month)) {
     d.day = 1;
     if (++d.month > 12) d.month = 1, ++d.year;
@@ -27,7 +27,7 @@ db::DateTime DayAfter(db::DateTime d) {
 }
 
 void PresetDatePickers(forms::Form& form, db::Connection& connection) {
-  auto d = db::DateTime::Parse(GetServerDate(connection));
+  auto d = DateTime::Parse(GetServerDate(connection));
   if (!d) return;
   for (auto* p : form.Array<forms::DatePicker>("dpkBegin"))
     if (p) p->SetValue(MonthBefore(*d));
@@ -35,8 +35,7 @@ void PresetDatePickers(forms::Form& form, db::Connection& connection) {
     if (p) p->SetValue(*d);
 }
 
-std::string DayRangeCondition(const std::string& column, const db::DateTime& from,
-                              const db::DateTime& to) {
+std::string DayRangeCondition(const std::string& column, const DateTime& from, const DateTime& to) {
   return " AND (" + column + " >= '" + from.FormatDate() + "' And " + column + " < '" +
          DayAfter(to).FormatDate() + "')";
 }

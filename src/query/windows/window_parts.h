@@ -10,16 +10,15 @@
 namespace talvex {
 
 // The same day one month earlier (the last day of that month when it is shorter).
-db::DateTime MonthBefore(db::DateTime d);
+DateTime MonthBefore(DateTime d);
 // The next day.
-db::DateTime DayAfter(db::DateTime d);
+DateTime DayAfter(DateTime d);
 // Every dpkBegin picker of the form one month before the server date, every dpkEnd the server
 // date. Nothing changes when the server date cannot be read as a date.
 void PresetDatePickers(forms::Form& form, db::Connection& connection);
 // " AND (column >= 'from' And column < 'day after to')": every document of the last day counts,
 // whatever its time of day.
-std::string DayRangeCondition(const std::string& column, const db::DateTime& from,
-                              const db::DateTime& to);
+std::string DayRangeCondition(const std::string& column, const DateTime& from, const DateTime& to);
 // 帮助(&H) of the query windows: shows the window's keys in a message box.
 void ShowWindowKeys(forms::Form& form);
 

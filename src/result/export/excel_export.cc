@@ -4,7 +4,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -14,6 +13,7 @@
 #include "result/cell_format.h"
 #include "result/export/csv_export.h"
 #include "rules/rule_set.h"
+#include "util/date_time.h"
 #include "util/error.h"
 #include "util/file_error.h"
 #include "util/text.h"
@@ -63,12 +63,7 @@ std::string NewWorkbookPath(const std::string& title) {
   if (ec)
     throw Error(kErrGeneric, "ExportFolder",
                 "不能创建导出文件夹 " + folder.string() + "：" + DescribeFileError(ec.value()));
-  std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
-  return (folder / (FileNameOf(title) + "_" + stamp + ".xlsx")).string();
+  return (folder / (FileNameOf(title) + "_" + DateTime::Now().FormatStamp() + ".xlsx")).string();
 }
 
 // The number a cell text of a number column holds: the whole text, a finite number.
@@ -254,7 +249,7 @@ long ExcelSheet::WriteRow(const std::vector<std::string>& cells, bool keep_forma
         continue;
       }
     if (!caption && c < formats_.size() && formats_[c].date && !cells[c].empty())
-      if (std::optional<db::DateTime> d = db::DateTime::Parse(TrimBlanks(cells[c]))) {
+      if (std::optional<DateTime> d = DateTime::Parse(TrimBlanks(cells[c]))) {
         wb_.WriteBlockDate(next_row_, col,
                            {d->year, d->month, d->day, d->hour, d->minute, d->second},
                            *formats_[c].date);

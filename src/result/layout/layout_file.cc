@@ -2,12 +2,12 @@
 
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 #include <filesystem>
 
 #include "common/settings.h"
 #include "db/recordset.h"
 #include "util/atomic_file.h"
+#include "util/date_time.h"
 #include "util/text.h"
 
 namespace talvex {
@@ -60,11 +60,7 @@ db::Recordset OpenLayout(const std::string& path) {
 std::string FormInfoPath() { return LayoutFolderPath() + "FormInfo.DAT"; }
 
 std::string MoveDamagedLayoutAside(const std::string& path) {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  const std::string stamp = DateTime::Now().FormatStamp();
   std::string aside = path + ".damaged-" + stamp;
   std::error_code ec;
   for (int n = 2; std::filesystem::exists(std::filesystem::symlink_status(aside, ec)); ++n)

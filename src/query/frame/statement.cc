@@ -1,4 +1,4 @@
-#include "query/statement.h"
+#include "query/frame/statement.h"
 
 #include <vector>
 

@@ -9,9 +9,9 @@
 
 #include "forms/form.h"
 #include "host/window_context.h"
-#include "query/catalog.h"
+#include "query/frame/catalog.h"
+#include "query/frame/saved_sets.h"
 #include "query/pages/page.h"
-#include "query/saved_sets.h"
 #include "result/layout/cls_resize.h"
 #include "result/result_grid.h"
 #include "rules/ctl_rules_of_sea.h"
@@ -80,8 +80,5 @@ class QueryForm : public forms::Form, public HasSavedSets {
   std::unique_ptr<clsResize> resize_;
   std::unique_ptr<SavedSets> sets_;
 };
-
-// Registers the eighteen document windows with the module table.
-void RegisterDocumentWindows();
 
 }  // namespace talvex

@@ -43,9 +43,6 @@ class frmConditionSets : public forms::Form {
   void FillList(const std::string& select);
   const ConditionSet* Selected() const;
   void LoadSet(const ConditionSet& set);
-  // Runs a button's work; a failure is shown and leaves the dialog open.
-  template <class F>
-  void Guarded(F f);
 
   SavedSets& sets_;
   ConditionSetStore store_;

@@ -1,14 +1,14 @@
-#include "forms/long_work.h"
+#include "host/long_work.h"
 
 #include <optional>
 
-namespace talvex::forms {
+namespace talvex {
 
-db::Recordset OpenCancellable(Ui& ui, db::Connection& connection, const std::string& sql) {
+db::Recordset OpenCancellable(forms::Ui& ui, db::Connection& connection, const std::string& sql) {
   std::optional<db::Recordset> rs;
   ui.RunCancellable(
       kQueryProgressText, [&] { rs = connection.Open(sql); }, [&] { connection.Cancel(); });
   return std::move(*rs);
 }
 
-}  // namespace talvex::forms
+}  // namespace talvex

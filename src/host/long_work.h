@@ -6,11 +6,11 @@
 #include "db/connection.h"
 #include "forms/ui.h"
 
-namespace talvex::forms {
+namespace talvex {
 
 inline constexpr const char* kQueryProgressText = "正在查询，请稍候 ...";
 
 // Connection::Open of `sql` inside Ui::RunCancellable.
-db::Recordset OpenCancellable(Ui& ui, db::Connection& connection, const std::string& sql);
+db::Recordset OpenCancellable(forms::Ui& ui, db::Connection& connection, const std::string& sql);
 
-}  // namespace talvex::forms
+}  // namespace talvex

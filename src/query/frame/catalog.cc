@@ -1,4 +1,4 @@
-#include "query/catalog.h"
+#include "query/frame/catalog.h"
 
 #include <tuple>
 

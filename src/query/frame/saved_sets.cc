@@ -1,31 +1,20 @@
-#include "query/saved_sets.h"
+#include "query/frame/saved_sets.h"
 
 #include <algorithm>
-#include <ctime>
 #include <ostream>
 #include <system_error>
 #include <thread>
 
 #include "common/settings.h"
 #include "forms/script.h"
-#include "query/frm_condition_sets.h"
+#include "query/frame/frm_condition_sets.h"
 #include "rules/ctl_rules_of_sea.h"
 #include "util/atomic_file.h"
+#include "util/date_time.h"
 #include "util/error.h"
 #include "util/text.h"
 
 namespace talvex {
-
-namespace {
-std::string LocalNow() {
-  std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  char buf[32];
-  std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
-  return buf;
-}
-}  // namespace
 
 SavedSets::SavedSets(forms::Form& window, const WindowContext& context,
                      const std::vector<std::unique_ptr<ConditionPage>>& pages,
@@ -43,7 +32,7 @@ ConditionSetStore SavedSets::OpenStore() const {
 ConditionSet SavedSets::Capture(const std::string& name, DateRangeKind dates) const {
   ConditionSet set;
   set.name = std::string(TrimBlanks(name));
-  set.saved_at = LocalNow();
+  set.saved_at = DateTime::Now().Format();
   for (const auto& page : pages_) {
     if (!page) continue;
     std::optional<PageState> state = page->Capture();
@@ -60,7 +49,7 @@ ConditionSet SavedSets::Capture(const std::string& name, DateRangeKind dates) co
 
 std::vector<std::string> SavedSets::Restore(const ConditionSet& set) {
   std::vector<std::string> dropped;
-  auto today = db::DateTime::Parse(GetServerDate(context_.Connection()));
+  auto today = DateTime::Parse(GetServerDate(context_.Connection()));
   if (!today) throw Error(13, "SavedSets", "服务器日期无法识别。");
   std::vector<bool> used(set.pages.size(), false);
   for (const auto& page : pages_) {

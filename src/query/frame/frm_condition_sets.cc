@@ -1,6 +1,7 @@
-#include "query/frm_condition_sets.h"
+#include "query/frame/frm_condition_sets.h"
 
-#include "query/saved_sets.h"
+#include "forms/guarded.h"
+#include "query/frame/saved_sets.h"
 #include "util/error.h"
 #include "util/text.h"
 
@@ -81,17 +82,6 @@ frmConditionSets::frmConditionSets(SavedSets& sets)
   close->on_click = [this] { cmdClose_Click(); };
 }
 
-template <class F>
-void frmConditionSets::Guarded(F f) {
-  try {
-    f();
-  } catch (const Error& e) {
-    ui().MsgBox(e.Description(), forms::MsgButtons::Ok, forms::MsgIcon::Exclamation, kTitle);
-  } catch (const std::exception& e) {
-    ui().MsgBox(e.what(), forms::MsgButtons::Ok, forms::MsgIcon::Exclamation, kTitle);
-  }
-}
-
 void frmConditionSets::Form_Load() {
   store_.Reload();
   bool usable = store_.Problem().empty();
@@ -143,7 +133,7 @@ void frmConditionSets::cmdSave_Click() {
     ui().MsgBox("请输入方案名称。", forms::MsgButtons::Ok, forms::MsgIcon::Information, kTitle);
     return;
   }
-  Guarded([&] {
+  forms::Guarded(ui(), forms::MsgIcon::Exclamation, kTitle, [&] {
     store_.Reload();
     if (const ConditionSet* old = store_.Find(name)) {
       if (ui().MsgBox("已经有名为“" + old->name + "”的方案，要用现在的条件替换它吗？",
@@ -179,7 +169,7 @@ void frmConditionSets::cmdLoad_Click() {
     ui().MsgBox("请先选择一个方案。", forms::MsgButtons::Ok, forms::MsgIcon::Information, kTitle);
     return;
   }
-  Guarded([&] { LoadSet(*s); });
+  forms::Guarded(ui(), forms::MsgIcon::Exclamation, kTitle, [&] { LoadSet(*s); });
 }
 
 void frmConditionSets::cmdLast_Click() {
@@ -188,7 +178,7 @@ void frmConditionSets::cmdLast_Click() {
                 kTitle);
     return;
   }
-  Guarded([&] { LoadSet(*store_.LastUsed()); });
+  forms::Guarded(ui(), forms::MsgIcon::Exclamation, kTitle, [&] { LoadSet(*store_.LastUsed()); });
 }
 
 void frmConditionSets::cmdRename_Click() {
@@ -203,7 +193,7 @@ void frmConditionSets::cmdRename_Click() {
     ui().MsgBox("请输入新的方案名称。", forms::MsgButtons::Ok, forms::MsgIcon::Information, kTitle);
     return;
   }
-  Guarded([&] {
+  forms::Guarded(ui(), forms::MsgIcon::Exclamation, kTitle, [&] {
     store_.Rename(from, to);
     FillList(to);
     info_->SetCaption("方案“" + from + "”已改名为“" + to + "”。");
@@ -221,7 +211,7 @@ void frmConditionSets::cmdDelete_Click() {
   if (ui().MsgBox("要删除方案“" + name + "”吗？", forms::MsgButtons::YesNo,
                   forms::MsgIcon::Question, kTitle) != forms::MsgResult::Yes)
     return;
-  Guarded([&] {
+  forms::Guarded(ui(), forms::MsgIcon::Exclamation, kTitle, [&] {
     store_.Remove(name);
     FillList("");
     name_->SetText("");

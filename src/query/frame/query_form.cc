@@ -1,11 +1,11 @@
-#include "query/query_form.h"
+#include "query/frame/query_form.h"
 
 #include "common/conditions.h"
 #include "common/settings.h"
-#include "forms/long_work.h"
+#include "host/long_work.h"
 #include "host/modules.h"
+#include "query/frame/statement.h"
 #include "query/pages/material_page.h"
-#include "query/statement.h"
 #include "query/windows/window_parts.h"
 #include "result/export/excel_export.h"
 #include "result/export/result_export.h"
@@ -154,7 +154,7 @@ void QueryForm::Form_Load() {
 }
 
 void QueryForm::PresetPickers() {
-  auto d = db::DateTime::Parse(GetServerDate(context_.Connection()));
+  auto d = DateTime::Parse(GetServerDate(context_.Connection()));
   if (!d) return;
   for (auto* p : Array<forms::DatePicker>("dpkBegin"))
     if (p) p->SetValue(MonthBefore(*d));
@@ -204,7 +204,7 @@ void QueryForm::RunQuery() {
   std::optional<PreparedResult> prepared;
   db::Connection& conn = context_.Connection();
   ui().RunCancellable(
-      forms::kQueryProgressText,
+      kQueryProgressText,
       [&] {
         db::Recordset rs = conn.Open(sql);
         if (!(rs.Bof() && rs.Eof()))
@@ -278,15 +278,6 @@ void QueryForm::Toolbar1_ButtonClick() {
     ui().ShowModal(preview, this);
   } catch (const Error& e) {
     ui().MsgBox(e.Description());
-  }
-}
-
-void RegisterDocumentWindows() {
-  for (const auto& window : DocumentWindows()) {
-    const DocWindow* s = &window;
-    RegisterQueryWindow(window.number, [s](const WindowContext& context) {
-      return std::make_unique<QueryForm>(*s, context);
-    });
   }
 }
 
