@@ -85,7 +85,6 @@ TEST(ResultCells, CellsOfChosenFieldsWithCaptions) {
 
 // One look per column: what a clerk reads, whatever the values' own forms.
 TEST(ResultCells, EachColumnReadsInOneFormat) {
-  using DateTime;
   db::Recordset rs({{"CreateDate", db::adDBTimeStamp, 8},
                     {"ArriveDate", db::adDBTimeStamp, 8},
                     {"PostedDate", db::adDBTimeStamp, 8},
