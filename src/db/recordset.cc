@@ -644,6 +644,14 @@ const ColumnStore& Recordset::Column(int i) const {
   return store_->columns[i];
 }
 
+std::optional<std::string_view> Recordset::TextAt(uint32_t row, int i) const {
+  if (i < 0 || i >= FieldCount()) Fail("Field index out of range");
+  if (row >= store_->rows) Fail("Row out of range");
+  const ColumnStore& column = store_->columns[i];
+  if (column.KindAt(row) != Value::Kind::Text) return std::nullopt;
+  return column.TextAt(row);
+}
+
 Recordset Recordset::Clone() const {
   Recordset c;
   c.store_ = store_;

@@ -67,6 +67,8 @@ class Recordset {
   // The cells of a field, all rows (by their places in the shared rows), to read many of them
   // without a Value each; valid while the rows live.
   const ColumnStore& Column(int index) const;
+  // The text of such a cell without copying it, when it holds a text (as TextView).
+  std::optional<std::string_view> TextAt(uint32_t row, int index) const;
   // --- views
   Recordset Clone() const;
   // ADO-style criteria ("A='x' AND (B>1 OR C LIKE 'ab*')"); empty text clears the filter.

@@ -503,10 +503,12 @@ void Grid::SetRows(int r) {
   rows_ = r;
   if (row_ >= rows_) row_ = rows_ > 0 ? rows_ - 1 : 0;
   if (row_sel_ >= rows_) row_sel_ = row_;
+  ++data_revision_;
   Touch();
 }
 void Grid::SetCols(int c) {
   if (c < 0) c = 0;
+  ++data_revision_;
   if (c != cols_) {
     if (sparse_) {
       for (int k = c; k < cols_; ++k) {
@@ -543,6 +545,77 @@ std::string Grid::TextMatrix(int row, int col) const {
     return source_->CellText(row, info.source_col);
   return std::string();
 }
+void Grid::AppendText(int row, int col, std::string& out) const {
+  if (row < 0 || row >= rows_ || col < 0 || col >= cols_)
+    BadIndex("TextMatrix(" + std::to_string(row) + "," + std::to_string(col) + ")");
+  if (!sparse_) {
+    out += cells_[static_cast<size_t>(row) * cols_ + col];
+    return;
+  }
+  const ColInfo& info = col_info_[col];
+  if (!own_.empty())
+    if (auto it = own_.find(CellKey(row, info.id)); it != own_.end()) {
+      out += it->second;
+      return;
+    }
+  if (source_ && row < source_rows_ && info.source_col >= 0)
+    source_->AppendCellText(row, info.source_col, out);
+}
+
+namespace {
+// A grid's cells at one moment: its cell source (shared, never changing) read through the
+// columns' places then, and the texts set by code then.
+class FrozenGridCells : public GridCellSource {
+ public:
+  std::shared_ptr<const GridCellSource> source;
+  int source_rows = 0;
+  std::vector<int> source_col;                    // a grid column's column of the source
+  std::unordered_map<uint64_t, std::string> own;  // by row << 32 | column
+  std::string CellText(int row, int col) const override {
+    std::string out;
+    AppendCellText(row, col, out);
+    return out;
+  }
+  void AppendCellText(int row, int col, std::string& out) const override {
+    if (row < 0 || col < 0 || col >= static_cast<int>(source_col.size())) return;
+    if (!own.empty())
+      if (auto it = own.find(static_cast<uint64_t>(row) << 32 | static_cast<uint32_t>(col));
+          it != own.end()) {
+        out += it->second;
+        return;
+      }
+    if (source && row < source_rows && source_col[col] >= 0)
+      source->AppendCellText(row, source_col[col], out);
+  }
+};
+}  // namespace
+
+std::shared_ptr<const GridCellSource> Grid::FrozenCells() const {
+  auto frozen = std::make_shared<FrozenGridCells>();
+  auto key = [](int row, int col) {
+    return static_cast<uint64_t>(row) << 32 | static_cast<uint32_t>(col);
+  };
+  frozen->source_col.assign(cols_, -1);
+  if (!sparse_) {
+    for (int r = 0; r < rows_; ++r)
+      for (int c = 0; c < cols_; ++c)
+        if (const std::string& text = cells_[static_cast<size_t>(r) * cols_ + c]; !text.empty())
+          frozen->own.emplace(key(r, c), text);
+    return frozen;
+  }
+  frozen->source = source_;
+  frozen->source_rows = source_rows_;
+  std::unordered_map<uint32_t, int> col_of_id;
+  for (int c = 0; c < cols_; ++c) {
+    frozen->source_col[c] = col_info_[c].source_col;
+    col_of_id[col_info_[c].id] = c;
+  }
+  for (const auto& [k, text] : own_)
+    if (auto it = col_of_id.find(static_cast<uint32_t>(k)); it != col_of_id.end())
+      frozen->own.emplace(key(static_cast<int>(k >> 32), it->second), text);
+  return frozen;
+}
+
 void Grid::SetTextMatrix(int row, int col, std::string text) {
   if (row < 0 || row >= rows_ || col < 0 || col >= cols_)
     BadIndex("TextMatrix(" + std::to_string(row) + "," + std::to_string(col) + ")");
@@ -558,6 +631,7 @@ void Grid::SetTextMatrix(int row, int col, std::string text) {
     own_.clear();
     sparse_ = false;
   }
+  if (row >= fixed_rows_) ++data_revision_;
   if (sparse_)
     own_[CellKey(row, col_info_[col].id)] = std::move(text);
   else
@@ -565,6 +639,7 @@ void Grid::SetTextMatrix(int row, int col, std::string text) {
   if (redraw_) Touch();
 }
 void Grid::ClearCells() {
+  ++data_revision_;
   for (auto& info : col_info_) info.footer.clear();
   footer_ = false;
   if (sparse_) {
@@ -581,6 +656,7 @@ void Grid::ClearCells() {
 }
 void Grid::ShowCells(std::shared_ptr<const GridCellSource> source, int rows) {
   if (rows < 0) rows = 0;
+  ++data_revision_;
   std::vector<std::string>().swap(cells_);
   own_.clear();
   sparse_ = true;
@@ -643,6 +719,7 @@ void Grid::MoveColumn(int from, int to) {
   if (from < 0 || from >= cols_ || to < 0 || to >= cols_)
     BadIndex("ColPosition(" + std::to_string(from) + ")=" + std::to_string(to));
   if (from == to) return;
+  ++data_revision_;
   auto rotate = [&](auto first) {
     if (from < to)
       std::rotate(first + from, first + from + 1, first + to + 1);

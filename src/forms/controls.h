@@ -421,6 +421,11 @@ class GridCellSource {
  public:
   virtual ~GridCellSource() = default;
   virtual std::string CellText(int row, int col) const = 0;
+  // Appends the cell's text to `out`: a source that holds its texts says so without making a
+  // string a cell (a copy or a search of every cell).
+  virtual void AppendCellText(int row, int col, std::string& out) const {
+    out += CellText(row, col);
+  }
 };
 
 class Grid : public Control {
@@ -437,6 +442,12 @@ class Grid : public Control {
   int FixedCols() const { return fixed_cols_; }
   void SetFixedCols(int c) { fixed_cols_ = c, Touch(); }
   std::string TextMatrix(int row, int col) const;
+  // Appends TextMatrix(row, col) to `out`, without a string of its own where the cells allow.
+  void AppendText(int row, int col, std::string& out) const;
+  // The cells as they are now, rows and columns as the grid numbers them, kept whatever happens
+  // to the grid later (new cells, moved columns): a print reads them after the grid has gone on.
+  // Holds the cell source, never a copy of its cells (the texts set by code are copied).
+  std::shared_ptr<const GridCellSource> FrozenCells() const;
   // A text set by code shows on top of the cell source.
   void SetTextMatrix(int row, int col, std::string text);
   // Empties every cell and lets go of the cell source.
@@ -444,6 +455,10 @@ class Grid : public Control {
   // Changes whenever the grid is given its cells anew (ClearCells, ShowCells), so that a view
   // knows when to fit the columns it sizes itself to their new contents.
   uint64_t CellsRevision() const { return cells_revision_; }
+  // Changes whenever a data cell may read otherwise: new cells, a text set below the fixed rows,
+  // rows or columns added, taken away or moved (not the captions of the fixed rows, nor the
+  // widths), so that what was read of the cells (a search's matches) knows when to go.
+  uint64_t DataRevision() const { return data_revision_; }
   // The grid becomes `rows` rows whose cells `source` gives for the current columns (in their
   // current order; columns added later are empty); the grid's own texts are dropped. Moving
   // columns moves the source's columns with them.
@@ -557,6 +572,7 @@ class Grid : public Control {
   uint64_t rows_revision_ = 1;
   GridViewState view_;
   void ChangeView(GridViewState v);
+  uint64_t data_revision_ = 1;
 };
 
 class ToolBar : public Control {

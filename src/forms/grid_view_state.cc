@@ -53,6 +53,7 @@ void Grid::ShowSourceRows(int rows) {
   if (row_ >= rows_) row_ = rows_ > 0 ? rows_ - 1 : 0;
   if (row_sel_ >= rows_) row_sel_ = row_;
   ++rows_revision_;
+  ++data_revision_;  // other rows, or the same in another order: what a search read is gone
   Touch();
 }
 

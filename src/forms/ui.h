@@ -90,8 +90,9 @@ class Ui {
     return false;
   }
 
-  // The clipboard's text (here: kept in the services, for scripts and tests).
-  virtual void SetClipboardText(const std::string& text) { clipboard_ = text; }
+  // The clipboard's text (here: kept in the services, for scripts and tests). The text is taken
+  // over, not copied: a copy of a long result holds its text once.
+  virtual void SetClipboardText(std::string text) { clipboard_ = std::move(text); }
   virtual std::string ClipboardText() const { return clipboard_; }
   // Prints `job`: shows its print preview, from which the user prints. When PrintNextToFile named
   // a PDF file, the job goes to that file instead, without a dialog (the name is used up).
@@ -101,6 +102,7 @@ class Ui {
     return false;
   }
   void PrintNextToFile(std::string pdf_path) { print_file_ = std::move(pdf_path); }
+  bool PrintGoesToFile() const { return !print_file_.empty(); }
   // The PDF file that the next print goes to (empty: none), taken out of the services.
   std::string TakePrintFile() { return std::exchange(print_file_, std::string()); }
   // The workbook of the next export goes to this file (.xlsx, or .csv for comma-separated text)

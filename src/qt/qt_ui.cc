@@ -11,6 +11,7 @@
 #include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
@@ -30,6 +31,8 @@
 namespace talvex::qt {
 
 namespace {
+constexpr const char* kPrintProgressText = "正在打印，请稍候 ...";
+
 QString Q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
 
 void UseChineseFont() {
@@ -321,8 +324,30 @@ bool RenderFormToPng(forms::Form& form, const std::string& png_path) {
   return view.grab().save(Q(png_path), "PNG");
 }
 
-void QtUi::SetClipboardText(const std::string& text) {
-  QApplication::clipboard()->setText(Q(text));
+namespace {
+// The clipboard's text kept once, as it was made (UTF-8): a program that pastes gets its bytes,
+// or a QString made then, so a long copy is not held a second time in UTF-16.
+class Utf8MimeData : public QMimeData {
+ public:
+  explicit Utf8MimeData(std::string text) : text_(std::move(text)) {}
+  QStringList formats() const override {
+    return {QStringLiteral("text/plain"), QStringLiteral("text/plain;charset=utf-8")};
+  }
+
+ protected:
+  QVariant retrieveData(const QString& mime, QMetaType type) const override {
+    if (!mime.startsWith(QLatin1String("text/plain"))) return {};
+    if (type.id() == QMetaType::QString) return Q(text_);
+    return QByteArray::fromRawData(text_.data(), static_cast<qsizetype>(text_.size()));
+  }
+
+ private:
+  std::string text_;
+};
+}  // namespace
+
+void QtUi::SetClipboardText(std::string text) {
+  QApplication::clipboard()->setMimeData(new Utf8MimeData(std::move(text)));
 }
 
 std::string QtUi::ClipboardText() const {
@@ -332,14 +357,25 @@ std::string QtUi::ClipboardText() const {
 bool QtUi::Print(const forms::PrintJob& job) {
   std::string file = TakePrintFile();
   if (!file.empty()) {
-    if (!PrintJobToPdf(job, file)) {
+    bool told = false, stopped = false;
+    const bool written = PrintJobToPdf(job, file, [&](long done, long total) {
+      told = true;
+      stopped = !Progress(kPrintProgressText, done, total);
+      return !stopped;
+    });
+    if (told) EndProgress();
+    if (stopped) return false;
+    if (!written) {
       MsgBox("不能写入文件：" + file, forms::MsgButtons::Ok, forms::MsgIcon::Exclamation, "");
       return false;
     }
     return true;
   }
   if (Driver()) return false;
-  ShowPrintPreview(job, QApplication::activeWindow());
+  ShowPrintPreview(
+      job, QApplication::activeWindow(),
+      [this](long done, long total) { return Progress(kPrintProgressText, done, total); },
+      [this] { EndProgress(); });
   return true;
 }
 

@@ -51,7 +51,7 @@ class QtUi : public forms::Ui {
                       const std::function<void()>& cancel) override;
   bool Screenshot(forms::Form& form, const std::string& png_path) override;
   // The desktop's clipboard.
-  void SetClipboardText(const std::string& text) override;
+  void SetClipboardText(std::string text) override;
   std::string ClipboardText() const override;
   // Qt's print preview over the active window (landscape, fitted to the width); a PDF file when
   // one is asked for. Under a driver (a script) there is nobody to use the preview: the job is

@@ -87,6 +87,22 @@ std::string RecordsetCells::CellText(int row, int col) const {
   return FormatCell(rs_.CellAt(rows_[row - 1], fields_[col - 1]), Format(col));
 }
 
+void RecordsetCells::AppendCellText(int row, int col, std::string& out) const {
+  if (row <= 0 || col <= 0 || col > static_cast<int>(fields_.size()) ||
+      row > static_cast<int>(rows_.size())) {
+    out += CellText(row, col);
+    return;
+  }
+  const CellFormat& format = Format(col);
+  // A text shows trimmed in a text column: read in place, no string made for it.
+  if (format.kind == CellFormat::Kind::Text)
+    if (auto text = rs_.TextAt(rows_[row - 1], fields_[col - 1])) {
+      out += TrimBlanks(*text);
+      return;
+    }
+  out += FormatCell(rs_.CellAt(rows_[row - 1], fields_[col - 1]), format);
+}
+
 void BindRecordsetToGrid(db::Recordset& rs, forms::Grid& g) {
   int n = rs.FieldCount();
   g.SetRedraw(false);

@@ -48,6 +48,7 @@ class RecordsetCells : public forms::GridCellSource {
   RecordsetCells(const db::Recordset& rs, std::vector<int> fields,
                  std::vector<std::string> captions);
   std::string CellText(int row, int col) const override;
+  void AppendCellText(int row, int col, std::string& out) const override;
   long RowCount() const { return static_cast<long>(rows_.size()); }
   // The recordset's rows shown (their places in its shared rows), and the recordset.
   const std::vector<uint32_t>& Rows() const { return rows_; }

@@ -359,6 +359,13 @@ std::string ResultView::CellText(int row, int col) const {
   return cells_.CellText(static_cast<int>(base) + 1, col);
 }
 
+void ResultView::AppendCellText(int row, int col, std::string& out) const {
+  if (row <= 0 || plain_) return cells_.AppendCellText(row, col, out);
+  if (col > 0 && col <= Cols() && group_end_.empty() && row <= Rows())
+    return cells_.AppendCellText(static_cast<int>(shown_[row - 1]) + 1, col, out);
+  out += CellText(row, col);
+}
+
 std::string ResultView::SubtotalText(long group, int col) const {
   if (cached_group_ != group) {
     cached_sums_.assign(sums_.size(), std::string());

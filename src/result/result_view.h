@@ -45,6 +45,9 @@ class ResultView : public forms::GridViewSource {
   ResultView(const db::Recordset& rs, std::vector<int> fields, std::vector<std::string> captions);
 
   std::string CellText(int row, int col) const override;
+  // A data row's cell straight from the result's stored text (a copy of every row reads no
+  // cell through a string of its own).
+  void AppendCellText(int row, int col, std::string& out) const override;
   // What the grid's views show beyond the cells (result_view_source.cc).
   bool IsSubtotalRow(int row) const override;
   forms::GridColumnKind KindOf(int col) const override;

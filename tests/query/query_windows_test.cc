@@ -432,7 +432,7 @@ TEST_F(Windows, TheWorkbookAndThePaperComeFromTheHeldResult) {
   const ResultState& r = f->Result();
   auto rows_of = [](const std::optional<forms::PrintJob>& job) {
     std::vector<std::vector<std::string>> rows;
-    for (const auto& row : job->rows) rows.push_back(row.cells);
+    for (size_t i = 0; i < job->RowCount(); ++i) rows.push_back(job->RowAt(i).cells);
     return rows;
   };
   f->Get<Button>("cmdExcel").UserPress();
@@ -440,7 +440,7 @@ TEST_F(Windows, TheWorkbookAndThePaperComeFromTheHeldResult) {
   const std::string table = r.ExportTable;
   auto paper = ResultPrintJob(conn(), r, f->DBGrid(), f->Caption());
   ASSERT_TRUE(paper);
-  ASSERT_GT(paper->rows.size(), r.CaptionRows.size() + 100);
+  ASSERT_GT(paper->RowCount(), r.CaptionRows.size() + 100);
 
   conn().Execute("Delete From " + table);
   f->Get<Button>("cmdExcel").UserPress();
@@ -450,7 +450,7 @@ TEST_F(Windows, TheWorkbookAndThePaperComeFromTheHeldResult) {
   auto first = talvex::testing::ReadXlsx(ui.OpenedDocuments()[0]);
   auto second = talvex::testing::ReadXlsx(ui.OpenedDocuments()[1]);
   EXPECT_EQ(second.sheets.at(0).xml, first.sheets.at(0).xml);
-  EXPECT_EQ(first.sheets.at(0).LastRow(), 2 + static_cast<long>(paper->rows.size()) - 1);
+  EXPECT_EQ(first.sheets.at(0).LastRow(), 2 + static_cast<long>(paper->RowCount()) - 1);
   auto again = ResultPrintJob(conn(), r, f->DBGrid(), f->Caption());
   ASSERT_TRUE(again);
   EXPECT_EQ(rows_of(again), rows_of(paper));
@@ -485,8 +485,8 @@ TEST_F(Windows, PaperAndWorkbookShowTheCellsAsTheGridDoes) {
   ASSERT_EQ(paper->columns.size(), shown.size());
   for (size_t k = 0; k < shown.size(); ++k)
     EXPECT_EQ(paper->columns[k].right, g.ColAlignment(shown[k]) == Grid::Align::Right) << k;
-  for (const auto& row : paper->rows)
-    if (row.kind == PrintJob::RowKind::Data) on_paper.insert(row.cells);
+  for (size_t i = 0; i < paper->RowCount(); ++i)
+    if (paper->KindAt(i) == PrintJob::RowKind::Data) on_paper.insert(paper->RowAt(i).cells);
   EXPECT_EQ(on_paper, on_screen);
   // The sample's amounts have decimals and its opening dates times: the case would pass on plain
   // texts otherwise.

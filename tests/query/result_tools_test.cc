@@ -212,15 +212,15 @@ TEST_F(ResultTools, PrintGivesTheExportsCaptionRowsPerClassAndTheTotals) {
   const ResultState& state = f->Result();
   EXPECT_EQ(job.title, f->Caption());
   // The export table's rows, its caption rows where it has them, then the totals.
-  ASSERT_EQ(job.rows.size(),
+  ASSERT_EQ(job.RowCount(),
             static_cast<size_t>(SqlCount("Select * From " + state.ExportTable)) + 1);
   std::vector<long> captions;
-  for (size_t i = 0; i < job.rows.size(); ++i)
-    if (job.rows[i].kind == PrintJob::RowKind::Caption) captions.push_back(static_cast<long>(i));
+  for (size_t i = 0; i < job.RowCount(); ++i)
+    if (job.KindAt(i) == PrintJob::RowKind::Caption) captions.push_back(static_cast<long>(i));
   EXPECT_EQ(captions, state.CaptionRows);
   EXPECT_GT(captions.size(), 1u);  // several classes
-  EXPECT_EQ(job.rows.back().kind, PrintJob::RowKind::Totals);
-  EXPECT_EQ(job.rows.back().cells[0], f->DBGrid().FooterText(0));
+  EXPECT_EQ(job.KindAt(job.RowCount() - 1), PrintJob::RowKind::Totals);
+  EXPECT_EQ(job.RowAt(job.RowCount() - 1).cells[0], f->DBGrid().FooterText(0));
   // 打印 changed no statement: the window's statement is the one that ran.
   EXPECT_EQ(job.columns.size(), 5u);
 }

@@ -205,16 +205,32 @@ TEST(GridPrint, TheGridAsShownWithClassCaptionsAndTotals) {
   ASSERT_EQ(job.columns.size(), 3u);  // the hidden column and the row numbers stay off paper
   EXPECT_TRUE(job.columns[2].right);
   std::vector<Kind> kinds;
-  for (const auto& r : job.rows) kinds.push_back(r.kind);
+  for (size_t i = 0; i < job.RowCount(); ++i) kinds.push_back(job.KindAt(i));
   EXPECT_EQ(kinds, (std::vector<Kind>{Kind::Caption, Kind::Data, Kind::Data, Kind::Caption,
                                       Kind::Data, Kind::Data, Kind::Totals}));
-  EXPECT_EQ(job.rows[0].cells, (std::vector<std::string>{"单号", "甲", "数量"}));
-  EXPECT_EQ(job.rows[3].cells, (std::vector<std::string>{"单号", "乙", "数量"}));
-  EXPECT_EQ(job.rows[6].cells, (std::vector<std::string>{"合计 4 行", "", "100"}));
+  EXPECT_EQ(job.RowAt(0).cells, (std::vector<std::string>{"单号", "甲", "数量"}));
+  EXPECT_EQ(job.RowAt(2).cells, (std::vector<std::string>{"po-a2", "说\"明\"", "20"}));
+  EXPECT_EQ(job.RowAt(3).cells, (std::vector<std::string>{"单号", "乙", "数量"}));
+  EXPECT_EQ(job.RowAt(5).cells, (std::vector<std::string>{"布PO", "涤纶", "40"}));
+  EXPECT_EQ(job.RowAt(6).cells, (std::vector<std::string>{"合计 4 行", "", "100"}));
+  // The job reads the cells as they were when it was made, whatever the grid shows since.
+  g.SetTextMatrix(1, 1, "改了");
+  g.MoveColumn(4, 1);
+  EXPECT_EQ(job.RowAt(1).cells, (std::vector<std::string>{"PO-A1", "棉布\t白", "10"}));
+  g.MoveColumn(1, 4);
+  g.SetTextMatrix(1, 1, "PO-A1");
   // Without class captions: the header once.
   job = PrintJobOfGrid(g, "t");
-  EXPECT_EQ(job.rows[0].cells, (std::vector<std::string>{"单号", "品名", "数量"}));
-  EXPECT_EQ(job.rows.size(), 6u);
+  EXPECT_EQ(job.RowAt(0).cells, (std::vector<std::string>{"单号", "品名", "数量"}));
+  EXPECT_EQ(job.RowCount(), 6u);
+  // A class caption on the first row only: no header before it.
+  job = PrintJobOfGrid(g, "t", [](int row) -> std::optional<std::vector<std::string>> {
+    if (row != 1) return std::nullopt;
+    return std::vector<std::string>{"", "甲"};
+  });
+  EXPECT_EQ(job.RowCount(), 6u);
+  EXPECT_EQ(job.RowAt(0).cells, (std::vector<std::string>{"甲", "", ""}));
+  EXPECT_EQ(job.KindAt(1), Kind::Data);
 }
 
 TEST(GridPrint, PagesRepeatTheCaptionInForceAndNeverEndOnACaption) {
