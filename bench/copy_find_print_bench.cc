@@ -24,7 +24,7 @@
 #include "entry/cls_main.h"
 #include "qt/print_view.h"
 #include "qt/qt_ui.h"
-#include "query/query_form.h"
+#include "query/frame/query_form.h"
 #include "result/cell_format.h"
 #include "result/grid_tools.h"
 #include "result/result_grid.h"
