@@ -144,11 +144,11 @@ TEST_F(ResultViewWindow, SortFilterAndGroupThenTotalsFindCopyAndPrintFollowTheVi
   std::optional<PrintJob> job = ResultPrintJob(conn(), f->Result(), g, "采购单");
   ASSERT_TRUE(job);
   std::vector<std::vector<std::string>> printed;
-  for (const auto& row : job->rows)
-    if (row.kind == PrintJob::RowKind::Data) printed.push_back(row.cells);
+  for (size_t r = 0; r < job->RowCount(); ++r)
+    if (job->KindAt(r) == PrintJob::RowKind::Data) printed.push_back(job->RowAt(r).cells);
   ASSERT_EQ(printed.size(), shown.size());
   for (size_t i = 0; i < shown.size(); ++i) EXPECT_EQ(printed[i], SplitTabs(copied[i + 1])) << i;
-  EXPECT_EQ(job->rows.back().kind, PrintJob::RowKind::Totals);
+  EXPECT_EQ(job->KindAt(job->RowCount() - 1), PrintJob::RowKind::Totals);
 }
 
 TEST_F(ResultViewWindow, ScriptCommandsNameColumnsAndRefuseWhatIsNoColumn) {
