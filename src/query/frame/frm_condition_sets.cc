@@ -57,10 +57,6 @@ frmConditionSets::frmConditionSets(SavedSets& sets)
   list_ = &Add<forms::ListBox>("lstSets");
   list_->SetMultiSelect(false);
   list_->Move(120, 390, 3480, 1500);
-  label("lblShared", "公共方案:", 120, 1980, 1800);
-  shared_list_ = &Add<forms::ListBox>("lstShared");
-  shared_list_->SetMultiSelect(false);
-  shared_list_->Move(120, 2250, 3480, 1500);
   label("lblName", "方案名称:", 3780, 120, 1200);
   name_ = &Add<forms::TextBox>("txtName");
   name_->Move(3780, 390, 2820, 315);
@@ -75,6 +71,12 @@ frmConditionSets::frmConditionSets(SavedSets& sets)
   rename_ = button("cmdRename", "改名(&R)", 3780, 2040, 1350);
   delete_ = button("cmdDelete", "删除(&D)", 5250, 2040, 1350);
   last_ = button("cmdLast", "上次查询的条件(&U)", 3780, 2520, 2820);
+  // The shared sets after the own ones in the tab order: a clerk's keys on her own sets stay
+  // as they were.
+  label("lblShared", "公共方案:", 120, 1980, 1800);
+  shared_list_ = &Add<forms::ListBox>("lstShared");
+  shared_list_->SetMultiSelect(false);
+  shared_list_->Move(120, 2250, 3480, 1500);
   publish_ = button("cmdPublish", "发布(&P)", 3780, 3000, 1350);
   unpublish_ = button("cmdUnpublish", "撤销发布(&B)", 5250, 3000, 1350);
   copy_ = button("cmdCopy", "复制到我的方案(&M)", 3780, 3480, 2820);
